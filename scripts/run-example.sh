@@ -1,0 +1,18 @@
+#!/bin/sh
+# Builds GAZETRON and runs it on a scratch copy of the example board.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" -j"$(nproc 2>/dev/null || echo 2)" --target gazetron >/dev/null
+board="$top/build/example-board"
+rm -rf "$board"
+mkdir -p "$board/bbs/txt"
+cp "$top/examples/board/GAZETRON.CFG" "$top/examples/board/NEWS.TXT" "$board/"
+cd "$board"
+status=0
+GAZETRON="$board" "$top/build/gazetron" || status=$?
+echo
+echo "Exit status: $status"
+echo "Bulletin:    $board/NEWS.ANS and $board/NEWS.ASC"
+echo "Copies:      $(ls "$board/bbs/txt" | tr '\n' ' ')(in $board/bbs/txt)"
+exit "$status"

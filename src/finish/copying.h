@@ -1,0 +1,26 @@
+// The finished files copied to where the board software reads them: into
+// PATH, and once more there as ALTNEWS.ASC and ALTNEWS.ANS.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/commands.h"
+
+namespace gazetron {
+
+struct RunContext;
+
+// "copy " + source + " " + target + ">nul".
+CopyCommand copyCommand(const std::string& source, const std::string& target);
+
+// The copies of the PATH step and of the ALTNEWS step, in the order they
+// run; plain file before ANSI file.
+std::vector<CopyCommand> pathCopies(const std::string& plainName, const std::string& ansiName,
+                                    const std::string& path);
+std::vector<CopyCommand> altNewsCopies(const std::string& plainName, const std::string& ansiName,
+                                       const std::string& path);
+
+void copyFiles(RunContext& ctx);
+
+}  // namespace gazetron

@@ -1,0 +1,32 @@
+#include "finish/finish_screen.h"
+
+#include "bulletin/run_context.h"
+
+namespace gazetron {
+
+const std::array<const char*, 5> kFinishCredits = {
+    "News bulletin writer for bulletin-board systems",
+    "The bulletin is written as an ANSI file (.ANS) and a plain file (.ASC)",
+    "named by FILENAME, and copied into PATH when FILECOPY allows it.",
+    "Settings are read from GAZETRON.CFG in the directory GAZETRON names;",
+    "the news file is INFILENAME in that same directory.",
+};
+
+void finish(RunContext& ctx) {
+  Console& console = ctx.platform.console;
+  console.setColours(0, 7);
+  console.clear();
+  console.moveTo(3, 8);
+  console.writeLine("Finished");
+  console.moveTo(5, 2);
+  console.writeLine("GAZETRON.EXE  Version " + ctx.version);
+  const int rows[5] = {6, 8, 9, 10, 11};
+  for (int i = 0; i < 5; ++i) {
+    console.moveTo(rows[i], 2);
+    console.writeLine(kFinishCredits[static_cast<size_t>(i)]);
+  }
+  console.moveTo(14, 1);
+  throw ProgramEnd{0};
+}
+
+}  // namespace gazetron

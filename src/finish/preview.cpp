@@ -1,0 +1,129 @@
+#include "finish/preview.h"
+
+#include "bulletin/run_context.h"
+#include "startup/numbers.h"
+
+namespace gazetron {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr long long kPageLines = 25;
+
+}  // namespace
+
+int previewForeground(long long foreground) {
+  if (foreground < 0) return 0;
+  if (foreground >= 32) return static_cast<int>(16 + foreground % 16);
+  return static_cast<int>(foreground);
+}
+
+int previewBackground(long long background) {
+  if (background < 0) return 0;
+  if (background > 15) return static_cast<int>(background % 8);
+  return static_cast<int>(background);
+}
+
+PreviewInterpreter::PreviewInterpreter(Console& console, const FixedTables& tables,
+                                       double textColour)
+    : console_(console),
+      tables_(tables),
+      textColour_(previewForeground(roundClamped(textColour))) {}
+
+void PreviewInterpreter::setColours(long long foreground, long long background) {
+  console_.setColours(previewForeground(foreground), previewBackground(background));
+}
+
+int PreviewInterpreter::lookUpColour(std::string_view line, size_t& at) const {
+  size_t m = line.find('m', at);
+  if (m == std::string_view::npos) return 0;
+  std::string_view sequence = line.substr(at, m + 1 - at);
+  at = m + 1;
+  for (int n = 1; n <= 23; ++n) {
+    if (sequence == tables_.ColourTable[static_cast<size_t>(n)]) return n;
+  }
+  return 0;
+}
+
+void PreviewInterpreter::showLine(std::string_view line) {
+  size_t at = 0;
+  while (at < line.size()) {
+    if (line[at] != kEsc) {
+      size_t esc = line.find(kEsc, at);
+      if (esc == std::string_view::npos) {
+        console_.write(line.substr(at));
+        return;
+      }
+      console_.write(line.substr(at, esc - at));
+      at = esc;
+      continue;
+    }
+    std::string_view four = line.substr(at, 4);
+    bool exactly = line.size() - at == 4;
+    if (four == "\x1b[5m") {
+      if (exactly) {
+        setColours(textColour_ + 16, background_);
+        return;
+      }
+      setColours(foreground_ + 16, background_);
+      at += 4;
+    } else if (four == "\x1b[1B") {
+      if (exactly) return;
+      console_.writeLine("");
+      at += 4;
+    } else if (four == "\x1b[0m") {
+      foreground_ = textColour_;
+      background_ = 0;
+      setColours(textColour_, 0);
+      if (exactly) return;
+      at += 4;
+    } else if (line.find('m', at) == std::string_view::npos) {
+      // A sequence that can never end: what is left is shown as text.
+      console_.write(line.substr(at));
+      return;
+    } else if (four == "\x1b[7m" || four == "\x1b[7;") {
+      if (four == "\x1b[7m") {
+        at += 4;
+        reverse_ = true;
+      }
+      if (int n = lookUpColour(line, at)) background_ = n;
+      if (int n = lookUpColour(line, at)) foreground_ = n;
+      if (reverse_) {
+        reverse_ = false;
+        background_ -= 8;
+      }
+      if (background_ >= 16) background_ -= 16;
+      setColours(foreground_, background_);
+    } else {
+      if (int n = lookUpColour(line, at)) foreground_ = n;
+      setColours(foreground_, 0);
+    }
+  }
+}
+
+void showPreview(RunContext& ctx) {
+  if (ctx.settings.preview != "Y") return;
+  Console& console = ctx.platform.console;
+  console.setColours(0, 0);
+  console.clear();
+  auto in = ctx.platform.files.openRead(ctx.ansiFileName);
+  PreviewInterpreter interpreter(console, ctx.tables, ctx.settings.textColour);
+  for (long long pass = 1;; ++pass) {
+    if (in->atEnd()) {
+      in.reset();
+      console.waitForKey();
+      return;
+    }
+    if (pass % kPageLines == 0) {
+      console.waitForKey();
+      continue;
+    }
+    console.writeLine("");
+    std::string line = in->readLine();
+    size_t start = line.find_first_not_of("\x02\x0C");
+    if (start == std::string::npos) continue;
+    interpreter.showLine(std::string_view(line).substr(start));
+  }
+}
+
+}  // namespace gazetron

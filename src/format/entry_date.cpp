@@ -1,0 +1,127 @@
+#include "format/entry_date.h"
+
+#include <cstdint>
+
+#include "bulletin/run_context.h"
+#include "format/fatal_error.h"
+#include "startup/numbers.h"
+
+namespace gazetron {
+
+namespace {
+
+std::string upperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return upper;
+}
+
+std::string padded(std::string part) { return part.size() == 1 ? "0" + part : part; }
+
+// The digits of a date part with blanks ignored, when it is exactly
+// `length` digits.
+bool digitsOnly(std::string_view part, size_t length, std::int64_t& value) {
+  size_t digits = 0;
+  value = 0;
+  for (char c : part) {
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+    ++digits;
+  }
+  return digits == length;
+}
+
+DateCheck error() { return {DateCheck::Outcome::Error, {}}; }
+
+}  // namespace
+
+DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::string_view line,
+                         CalendarDate today) {
+  size_t firstDash = line.find('-');
+  if (firstDash == std::string_view::npos) return error();
+  size_t secondDash = line.find('-', firstDash + 1);
+  if (secondDash == std::string_view::npos) return error();
+  std::string first = padded(std::string(line.substr(0, firstDash)));
+  std::string second = padded(std::string(line.substr(firstDash + 1, secondDash - firstDash - 1)));
+  std::string year(line.substr(secondDash + 1));
+
+  bool monthFirst = s.yourFormat == 3 || s.yourFormat == 4;
+  std::string day = monthFirst ? second : first;
+  std::string month = monthFirst ? first : second;
+
+  if (readNumberIgnoringBlanks(month) == 0) {
+    std::string upperLine = upperCased(line);
+    for (int m = 1; m <= 12; ++m) {
+      if (upperLine.find(upperCased(tables.MonthNames[m])) != std::string::npos) {
+        month = (m < 10 ? "0" : "") + std::to_string(m);
+        break;
+      }
+    }
+  }
+  float monthNumber = readNumberIgnoringBlanks(month);
+  if (monthNumber > 12) return error();
+
+  std::string century = year.substr(0, 2);
+  if (century != "19" && century != "20") {
+    year = "19" + (year.size() < 2 ? year : year.substr(year.size() - 2));
+  }
+
+  if (s.delEntry != 0) {
+    // Compared as whole eight-digit numbers: single precision cannot hold
+    // every date, and a short number would count as older than any limit.
+    std::int64_t y, m, d;
+    if (!digitsOnly(year, 4, y) || !digitsOnly(month, 2, m) || !digitsOnly(day, 2, d)) {
+      return error();
+    }
+    double entry = static_cast<double>(y * 10000 + m * 100 + d);
+    double now = static_cast<double>(std::int64_t{today.year} * 10000 + today.month * 100 + today.day);
+    if (entry < now - static_cast<double>(s.delEntry)) return {DateCheck::Outcome::Expired, {}};
+  }
+
+  std::string name;
+  auto index = roundHalfEven(monthNumber);
+  if (index && *index >= 0 && *index <= 12) name = tables.MonthNames[static_cast<size_t>(*index)];
+  std::string text;
+  if (s.dateFormat == 1) {
+    text = day + "-" + month + "-" + year;
+  } else if (s.dateFormat == 2) {
+    text = day + "-" + name + "-" + year;
+  } else if (s.dateFormat == 3) {
+    text = month + "-" + day + "-" + year;
+  } else {
+    text = name + "-" + day + "-" + year;
+  }
+  return {DateCheck::Outcome::Text, std::move(text)};
+}
+
+EntryDateResult EntryDate(RunContext& ctx, long long headerLine, long long lastLine) {
+  const std::string dateLine = ctx.news.line(headerLine);
+  DateCheck check =
+      checkEntryDate(ctx.tables, ctx.settings, dateLine, ctx.platform.clock.today());
+  if (check.outcome == DateCheck::Outcome::Error) {
+    FatalErrorScreen(ctx, kDateLogMessage, kDateScreenMessage, dateLine);
+  }
+  if (check.outcome == DateCheck::Outcome::Text) return {false, std::move(check.text), 0};
+
+  NewsLines& news = ctx.news;
+  EntryDateResult result{true, {}, 0};
+  if (ctx.settings.newestOnTop == "N") {
+    news.blank(headerLine);
+    long long n = headerLine + 1;
+    for (; n <= news.count(); ++n) {
+      bool divider = news.isDividerLine(n, ctx.settings.divider);
+      news.blank(n);
+      if (divider) break;
+    }
+    result.resumeAt = n + 1;
+  } else {
+    for (long long n = headerLine; n <= lastLine; ++n) news.blank(n);
+    if (lastLine + 1 <= news.count()) news.blank(lastLine + 1);
+  }
+  return result;
+}
+
+}  // namespace gazetron

@@ -1,0 +1,45 @@
+#include "format/fatal_error.h"
+
+#include "bulletin/run_context.h"
+#include "platform/platform_error.h"
+
+namespace gazetron {
+
+void FatalErrorScreen(RunContext& ctx, const std::string& logMessage,
+                      const std::string& screenMessage, const std::string& offendingText) {
+  ctx.out.close();
+  Console& console = ctx.platform.console;
+  console.clear();
+  console.moveTo(2, 2);
+  console.setColours(20, 7);
+  console.writeLine("FATAL ERROR");
+  console.setColours(0, 7);
+
+  // The screen is the report that matters; a log that cannot be written
+  // must not hide it.
+  std::unique_ptr<OutputFile> log;
+  if (!ctx.ErrorFilePath.empty()) {
+    try {
+      log = ctx.platform.files.openWrite(ctx.ErrorFilePath);
+      log->write(logMessage + "\r\n");
+    } catch (const PlatformError&) {
+      log.reset();
+    }
+  }
+  console.moveTo(4, 2);
+  console.writeLine(screenMessage);
+  console.moveTo(6, 2);
+  console.writeLine(offendingText);
+  if (log) {
+    try {
+      log->write(offendingText + "\r\n");
+      log->close();
+    } catch (const PlatformError&) {
+    }
+  }
+  for (int i = 0; i < 3; ++i) console.bell();
+  console.moveTo(8, 1);
+  throw ProgramEnd{0};
+}
+
+}  // namespace gazetron

@@ -1,0 +1,17 @@
+// The fatal error screen: a malformed colour code or date stops the run.
+#pragma once
+
+#include <string>
+
+namespace gazetron {
+
+struct RunContext;
+
+// Closes both outputs (they keep what they hold), shows the error on the
+// console, writes it to gazetron.err in the home directory, rings three
+// bells and ends the run with status 0.
+[[noreturn]] void FatalErrorScreen(RunContext& ctx, const std::string& logMessage,
+                                   const std::string& screenMessage,
+                                   const std::string& offendingText);
+
+}  // namespace gazetron

@@ -1,0 +1,6 @@
+#include "bulletin/run_context.h"
+
+int main(int argc, char** argv) {
+  gazetron::RealPlatform host(argc, argv);
+  return gazetron::run(host.platform());
+}

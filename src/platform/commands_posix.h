@@ -1,0 +1,41 @@
+// The command interpreter on POSIX: the editor runs through /bin/sh -c; the
+// copies are made directly, with the effect of DOS "copy".
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/commands.h"
+#include "platform/dos_names_posix.h"
+
+namespace gazetron {
+
+class PosixCommandRunner : public CommandRunner {
+ public:
+  // `searchPath` is the PATH to find the editor on. `beforeCommand` and
+  // `afterCommand` hand the terminal over and take it back.
+  PosixCommandRunner(DosNames& names, std::string searchPath,
+                     std::function<void()> beforeCommand = {},
+                     std::function<void()> afterCommand = {});
+
+  void runEditor(const std::string& editorCommand,
+                 const std::string& fileName) override;
+  void copy(const CopyCommand& command) override;
+
+  // The shell command line that runs the editor, or empty when its first
+  // word is found nowhere.
+  std::string editorShellCommand(const std::string& editorCommand,
+                                 const std::string& fileName);
+
+ private:
+  std::string findProgram(const std::string& word);
+
+  DosNames& names_;
+  std::string searchPath_;
+  std::function<void()> beforeCommand_;
+  std::function<void()> afterCommand_;
+};
+
+std::string shellQuote(const std::string& text);
+
+}  // namespace gazetron

@@ -1,0 +1,36 @@
+// The text console the program reports on: an 80-column, 25-row screen with
+// PC text colours. Rows and columns count from 1.
+#pragma once
+
+#include <string_view>
+
+namespace gazetron {
+
+inline constexpr int kScreenRows = 25;
+inline constexpr int kScreenColumns = 80;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Foreground 0-31 (16 added for blinking), background 0-15 (8-15 shown as
+  // 0-7), PC colour numbering. Values outside are brought into range by the
+  // back-end; callers should not rely on that.
+  virtual void setColours(int foreground, int background) = 0;
+  // Fills the screen with blanks in the current colours; cursor to 1,1.
+  virtual void clear() = 0;
+  virtual void moveTo(int row, int column) = 0;
+  // Text bytes are code page 437; every byte is shown as its glyph.
+  virtual void write(std::string_view text) = 0;
+  // The text, then a line end (start of the next row, scrolling at the
+  // bottom).
+  virtual void writeLine(std::string_view text) = 0;
+  virtual void bell() = 0;
+  // True when a key was waiting; the key is consumed. Never waits.
+  virtual bool pollKey() = 0;
+  // Waits for one key and discards it (a key that sends several codes counts
+  // once). Returns at once when no key can ever come.
+  virtual void waitForKey() = 0;
+};
+
+}  // namespace gazetron

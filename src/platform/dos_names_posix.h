@@ -1,0 +1,41 @@
+// DOS-style names on a POSIX file system. "\" separates directories like
+// "/", and every component is looked up case-blind the way DOS and Windows
+// do: an exact match wins, otherwise the first case-blind match in byte
+// order; trailing spaces in a component do not count. A name that matches
+// nothing keeps the case it was written in.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+namespace gazetron {
+
+class DosNames {
+ public:
+  // Relative names are taken from `workingDirectory`, or from the process's
+  // current directory when it is empty.
+  explicit DosNames(std::string workingDirectory = {});
+
+  // The host path of a DOS name. A name is resolved once and then keeps its
+  // host path for the life of this object, so a file deleted and made again
+  // under the same name keeps its case.
+  const std::string& resolve(const std::string& dosName);
+
+  // Looks a plain name up in one directory, case-blind.
+  static std::string findInDirectory(const std::string& directory,
+                                     const std::string& name);
+
+ private:
+  std::string lookUp(const std::string& dosName) const;
+
+  std::string workingDirectory_;
+  std::unordered_map<std::string, std::string> resolved_;
+};
+
+// The DOS-style text for a host error number met on `hostPath`.
+const char* dosErrorText(int error, const std::string& hostPath);
+
+bool isDirectory(const std::string& hostPath);
+std::string parentDirectory(const std::string& hostPath);
+
+}  // namespace gazetron

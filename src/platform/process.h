@@ -1,0 +1,34 @@
+// The process's view of the host: its command line, its environment
+// strings, today's date, and the error stream.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gazetron {
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  // The command-line text after the program name, words joined by spaces.
+  virtual std::string commandLine() = 0;
+  // The environment strings ("NAME=value"), in the order the host gives them.
+  virtual std::vector<std::string> environmentStrings() = 0;
+  // One line for the operator's error stream (stderr).
+  virtual void reportError(std::string_view line) = 0;
+};
+
+struct CalendarDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual CalendarDate today() = 0;
+};
+
+}  // namespace gazetron

@@ -1,0 +1,84 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/commands_posix.h"
+#include "platform/files_posix.h"
+#include "platform/platform.h"
+#include "platform/terminal_console_posix.h"
+
+extern char** environ;
+
+namespace gazetron {
+
+namespace {
+
+class PosixProcess : public Process {
+ public:
+  PosixProcess(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+      if (i > 1) commandLine_ += ' ';
+      commandLine_ += argv[i];
+    }
+  }
+  std::string commandLine() override { return commandLine_; }
+  std::vector<std::string> environmentStrings() override {
+    std::vector<std::string> strings;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      strings.emplace_back(*entry);
+    }
+    return strings;
+  }
+  void reportError(std::string_view line) override {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+  }
+
+ private:
+  std::string commandLine_;
+};
+
+class LocalClock : public Clock {
+ public:
+  CalendarDate today() override {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  }
+};
+
+std::string searchPath() {
+  const char* path = ::getenv("PATH");
+  return path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+}
+
+}  // namespace
+
+struct RealPlatform::Parts {
+  Parts(int argc, char** argv)
+      : process(argc, argv),
+        files(names),
+        commands(names, searchPath(), [this] { console.suspend(); },
+                 [this] { console.resume(); }),
+        platform{console, files, process, clock, commands} {}
+
+  TerminalConsole console;
+  DosNames names;
+  PosixProcess process;
+  PosixFileSystem files;
+  LocalClock clock;
+  PosixCommandRunner commands;
+  Platform platform;
+};
+
+RealPlatform::RealPlatform(int argc, char** argv)
+    : parts_(std::make_unique<Parts>(argc, argv)) {}
+
+RealPlatform::~RealPlatform() = default;
+
+Platform& RealPlatform::platform() { return parts_->platform; }
+
+}  // namespace gazetron

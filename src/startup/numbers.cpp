@@ -1,0 +1,74 @@
+#include "startup/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace gazetron {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+float readNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::string digits;
+  bool point = false;
+  bool anyDigit = false;
+  bool nonZeroWhole = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (isDigit(c)) {
+      anyDigit = true;
+      if (!point && c != '0') nonZeroWhole = true;
+      digits.push_back(c);
+    } else if (c == '.' && !point) {
+      point = true;
+      digits.push_back(c);
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit) return negative ? -0.0f : 0.0f;
+  if (digits.front() == '.') digits.insert(digits.begin(), '0');
+  float value = 0;
+  auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                std::chars_format::fixed);
+  if (result.ec == std::errc::result_out_of_range) {
+    value = nonZeroWhole ? std::numeric_limits<float>::infinity() : 0.0f;
+  }
+  return negative ? -value : value;
+}
+
+float readNumberIgnoringBlanks(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text) {
+    if (!isBlank(c)) kept.push_back(c);
+  }
+  return readNumber(kept);
+}
+
+std::optional<long long> roundHalfEven(double value) {
+  if (!std::isfinite(value) || std::fabs(value) > 1e15) return std::nullopt;
+  return static_cast<long long>(std::nearbyint(value));
+}
+
+long long roundClamped(double value) {
+  if (std::isnan(value)) return 0;
+  if (value > 1e9) return 1000000000;
+  if (value < -1e9) return -1000000000;
+  return static_cast<long long>(std::nearbyint(value));
+}
+
+}  // namespace gazetron

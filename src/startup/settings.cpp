@@ -1,0 +1,151 @@
+#include "startup/settings.h"
+
+#include "bulletin/run_context.h"
+#include "format/colour_markup.h"
+#include "startup/numbers.h"
+
+namespace gazetron {
+
+namespace {
+
+constexpr Keyword kKeywords[] = {
+    {"CLRSCREEN", ValueKind::Flag, &Settings::clrScreen},
+    {"ENTERPROMPT", ValueKind::Flag, &Settings::enterPrompt},
+    {"NEWESTONTOP", ValueKind::Flag, &Settings::newestOnTop},
+    {"BOXTYPE", ValueKind::BoxType, &Settings::boxType},
+    {"FILECOPY", ValueKind::Flag, &Settings::fileCopy},
+    {"DELFILE", ValueKind::Flag, &Settings::delFile},
+    {"ENTRYNUMBER", ValueKind::Flag, &Settings::entryNumber},
+    {"DELLINE", ValueKind::Flag, &Settings::delLine},
+    {"ALTNEWS", ValueKind::Flag, &Settings::altNews},
+    {"PREVIEW", ValueKind::Flag, &Settings::preview},
+    {"REVENTRYNUMBER", ValueKind::Flag, &Settings::revEntryNumber},
+    {"TEXTCOLOUR", ValueKind::Number, &Settings::textColour},
+    {"DATECOLOUR", ValueKind::Number, &Settings::dateColour},
+    {"BOXCOLOUR", ValueKind::Number, &Settings::boxColour},
+    {"HEADERCOLOUR", ValueKind::Number, &Settings::headerColour},
+    {"PRESSCOLOUR", ValueKind::Number, &Settings::pressColour},
+    {"ENTERCOLOUR", ValueKind::Number, &Settings::enterColour},
+    {"DELENTRY", ValueKind::Number, &Settings::delEntry},
+    {"DATEFORMAT", ValueKind::Number, &Settings::dateFormat},
+    {"YOURFORMAT", ValueKind::Number, &Settings::yourFormat},
+    {"DIVIDER", ValueKind::Text, &Settings::divider},
+    {"FILENAME", ValueKind::Text, &Settings::fileName},
+    {"INFILENAME", ValueKind::Text, &Settings::inFileName},
+    {"PATH", ValueKind::Text, &Settings::path},
+    {"REGTEXT", ValueKind::Text, &Settings::regText},
+    {"BOXTOP", ValueKind::Text, &Settings::boxTop},
+    {"BOXMID", ValueKind::Text, &Settings::boxMid},
+    {"BOXBTM", ValueKind::Text, &Settings::boxBtm},
+    {"EDITOR", ValueKind::Text, &Settings::editor},
+};
+
+std::string textValue(const std::string& line) {
+  size_t space = line.find(' ');
+  return space == std::string::npos ? line : line.substr(space + 1);
+}
+
+std::string firstOf(const std::string& s) { return s.empty() ? std::string{} : s.substr(0, 1); }
+std::string lastOf(const std::string& s) { return s.empty() ? std::string{} : s.substr(s.size() - 1); }
+
+}  // namespace
+
+std::span<const Keyword> keywordTable() { return kKeywords; }
+
+std::string prepareLine(std::string_view line) {
+  size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  size_t end = line.find_last_not_of(' ');
+  std::string prepared(line.substr(start, end - start + 1));
+  for (char& c : prepared) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return prepared;
+}
+
+void applyLine(Settings& settings, const std::string& line) {
+  if (line.empty() || line.front() == ';') return;
+  for (const Keyword& keyword : kKeywords) {
+    if (line.compare(0, keyword.name.size(), keyword.name) != 0) continue;
+    switch (keyword.kind) {
+      case ValueKind::Flag:
+        settings.*std::get<std::string Settings::*>(keyword.field) = lastOf(line);
+        break;
+      case ValueKind::BoxType:
+        settings.*std::get<std::string Settings::*>(keyword.field) =
+            line.substr(line.size() >= 2 ? line.size() - 2 : 0);
+        break;
+      case ValueKind::Number:
+        settings.*std::get<float Settings::*>(keyword.field) = readNumber(textValue(line));
+        break;
+      case ValueKind::Text:
+        settings.*std::get<std::string Settings::*>(keyword.field) = textValue(line);
+        break;
+    }
+    return;
+  }
+}
+
+std::string boxTypeLetter(const std::string& boxType, bool* centred) {
+  size_t start = boxType.find_first_not_of(' ');
+  std::string letter;
+  if (start != std::string::npos) {
+    letter = boxType.substr(start, boxType.find_last_not_of(' ') - start + 1);
+  }
+  bool isCentred = !letter.empty() && letter.back() == 'C';
+  if (isCentred) letter = letter.substr(0, 1);
+  if (centred != nullptr) *centred = isCentred;
+  return letter;
+}
+
+void completeCustomBox(Settings& s) {
+  std::string letter = boxTypeLetter(s.boxType);
+  if (letter != "U" && letter != "T") return;
+  CustomBox& box = s.customBox;
+  box.topLeft = firstOf(s.boxTop);
+  // A BOXTOP too short to name an edge character gives a blank edge.
+  box.topFill.assign(80, s.boxTop.size() >= 2 ? s.boxTop[1] : ' ');
+  box.topRight = lastOf(s.boxTop);
+  box.bottomLeft = firstOf(s.boxBtm);
+  box.bottomRight = lastOf(s.boxBtm);
+  if (s.boxMid == "BOXMID") s.boxMid = "   ";
+  box.leftSide = firstOf(s.boxMid);
+  box.rightSide = lastOf(s.boxMid);
+}
+
+void loadSettings(RunContext& ctx) {
+  Console& console = ctx.platform.console;
+  FileSystem& files = ctx.platform.files;
+  console.clear();
+  console.moveTo(5, 8);
+  console.writeLine("Reading config file");
+
+  files.openAppend(ctx.ConfigFilePath)->close();
+  auto in = files.openRead(ctx.ConfigFilePath);
+  if (in->atEnd()) {
+    in.reset();
+    files.remove(ctx.ConfigFilePath);
+    console.clear();
+    console.moveTo(1, 1);
+    console.writeLine("CFG file missing");
+    throw ProgramEnd{0};
+  }
+
+  Settings& s = ctx.settings;
+  while (!in->atEnd()) applyLine(s, prepareLine(in->readLine()));
+  in.reset();
+
+  if (!ctx.HomeDir.empty()) s.inFileName = ctx.HomeDir + s.inFileName;
+  if (s.regText.empty() || s.regText == "REGTEXT") {
+    s.regText.clear();
+  } else {
+    MarkedLine converted = ColourMarkup(ctx, s.regText, s.textColour);
+    s.regText = std::move(converted.ansi);
+    s.regTextPlain = std::move(converted.plain);
+  }
+  completeCustomBox(s);
+  s.entryNumberOn = s.entryNumber == "Y";
+  s.reverseNumberOn = s.revEntryNumber == "Y";
+}
+
+}  // namespace gazetron

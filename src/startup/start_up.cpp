@@ -1,0 +1,64 @@
+#include "startup/start_up.h"
+
+#include "bulletin/run_context.h"
+
+namespace gazetron {
+
+namespace {
+
+std::string upperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+[[noreturn]] void showBanner(RunContext& ctx) {
+  Console& console = ctx.platform.console;
+  console.clear();
+  console.writeLine("");
+  console.writeLine("");
+  console.writeLine(" GAZETRON V" + ctx.version + " 11-Jan-1995");
+  console.writeLine(" Writes the board's news bulletin (.ANS and .ASC) from its news file.");
+  console.writeLine(" Set GAZETRON to the directory holding GAZETRON.CFG; run with no arguments.");
+  console.writeLine("");
+  console.writeLine("");
+  console.writeLine("");
+  throw ProgramEnd{0};
+}
+
+}  // namespace
+
+std::string findHomeDir(const std::vector<std::string>& environmentStrings) {
+  static const std::string kName = "GAZETRON=";
+  std::string home;
+  for (const std::string& entry : environmentStrings) {
+    if (entry.empty()) break;
+    std::string upper = upperCased(entry);
+    if (upper.compare(0, kName.size(), kName) != 0) continue;
+    size_t start = upper.find_first_not_of(' ', kName.size());
+    home = start == std::string::npos ? std::string{} : upper.substr(start);
+  }
+  if (!home.empty() && home.back() != '\\') home.push_back('\\');
+  return home;
+}
+
+void startUp(RunContext& ctx) {
+  Console& console = ctx.platform.console;
+  console.setColours(0, 7);
+  console.clear();
+  ctx.entryCounter = 0;
+
+  std::string commandLine = ctx.platform.process.commandLine();
+  if (commandLine.find_first_not_of(' ') != std::string::npos) showBanner(ctx);
+
+  ctx.HomeDir = findHomeDir(ctx.platform.process.environmentStrings());
+  if (!ctx.HomeDir.empty()) {
+    ctx.ConfigFilePath = ctx.HomeDir + "GAZETRON.CFG";
+    ctx.ErrorFilePath = ctx.HomeDir + "gazetron.err";
+  }
+  ctx.tables = buildFixedTables();
+  loadSettings(ctx);
+}
+
+}  // namespace gazetron

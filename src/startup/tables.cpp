@@ -1,0 +1,55 @@
+#include "startup/tables.h"
+
+#include "startup/numbers.h"
+
+namespace gazetron {
+
+namespace {
+
+// Every byte raised by kCreditOffset, so the line does not stand in the
+// executable as plain text.
+constexpr int kCreditOffset = 5;
+constexpr char kScrambledCredit[] =
+    "\x4c\x46\x5f\x4a\x59\x57\x54\x53\x25\x32\x25\x79\x6d\x6a\x25\x67"
+    "\x74\x66\x77\x69\x2c\x78\x25\x73\x6a\x7c\x78\x31\x25\x6b\x77\x66"
+    "\x72\x6a\x69\x25\x66\x73\x69\x25\x68\x74\x71\x74\x7a\x77\x6a\x69"
+    "\x25\x6b\x77\x74\x72\x25\x79\x6d\x6a\x25\x74\x75\x6a\x77\x66\x79"
+    "\x74\x77\x2c\x78\x25\x73\x6a\x7c\x78\x25\x6b\x6e\x71\x6a";
+
+}  // namespace
+
+std::string unscrambleCreditLine() {
+  std::string line(kScrambledCredit, sizeof kScrambledCredit - 1);
+  for (char& c : line) c = static_cast<char>(static_cast<unsigned char>(c) - kCreditOffset);
+  return line;
+}
+
+FixedTables buildFixedTables() {
+  const std::string esc = "\x1b";
+  FixedTables t;
+  t.ResetCode = esc + "[0m";
+  t.BlinkCode = esc + "[5m";
+  t.ReverseCode = esc + "[7m";
+  t.CursorDownCode = esc + "[1B";
+  const char* sequences[24] = {
+      "[30m",   "[34m",   "[0;32m", "[36m",   "[31m",   "[35m",   "[33m",   "[0m",
+      "[1;30m", "[1;34m", "[1;32m", "[1;36m", "[1;31m", "[1;35m", "[1;33m", "[1;37m",
+      "[7;40m", "[7;44m", "[7;42m", "[7;46m", "[7;41m", "[7;45m", "[7;43m", "[7;47m"};
+  for (int n = 0; n < 24; ++n) t.ColourTable[n] = esc + sequences[n];
+  t.SingleRule.assign(80, '\xC4');
+  t.DoubleRule.assign(80, '\xCD');
+  t.BlankRule.assign(80, ' ');
+  t.CreditLine = unscrambleCreditLine();
+  const char* months[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (int n = 0; n < 13; ++n) t.MonthNames[n] = months[n];
+  return t;
+}
+
+std::string_view colourSequence(const FixedTables& tables, double colourNumber) {
+  auto index = roundHalfEven(colourNumber);
+  if (!index || *index < 0 || *index > 23) return {};
+  return tables.ColourTable[static_cast<size_t>(*index)];
+}
+
+}  // namespace gazetron

@@ -1,0 +1,100 @@
+#include "support/test_board.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bulletin/run_context.h"
+
+namespace gazetron::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gazetron-test-XXXXXX").string();
+  char* made = ::mkdtemp(pattern.data());
+  if (made == nullptr) throw std::runtime_error("cannot make a temporary directory");
+  path_ = made;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+TestBoard::TestBoard() {
+  process.environment = {"PATH=/usr/bin:/bin", "GAZETRON=" + home()};
+}
+
+void TestBoard::writeConfig(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  writeHomeFile("GAZETRON.CFG", bytes);
+}
+
+void TestBoard::writeNews(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  writeHomeFile("NEWS.TXT", bytes);
+}
+
+void TestBoard::writeHomeFile(const std::string& name, const std::string& bytes) {
+  writeFile(home() + "/" + name, bytes);
+}
+
+std::string TestBoard::readHomeFile(const std::string& name) const {
+  return readFile(home() + "/" + name);
+}
+
+bool TestBoard::homeFileExists(const std::string& name) const {
+  return fileExists(home() + "/" + name);
+}
+
+int TestBoard::run() {
+  names_ = std::make_unique<DosNames>(home());
+  screen_ = std::make_unique<ScreenConsole>();
+  files_ = std::make_unique<PosixFileSystem>(*names_);
+  commands_ = std::make_unique<RecordingCommandRunner>(*names_);
+  if (beforeRun) beforeRun(*this);
+  Platform platform{*screen_, *files_, process, clock, *commands_};
+  return gazetron::run(platform);
+}
+
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      out += "\\r\\n\n";
+      ++i;
+    } else if (c == 0x1B) {
+      out += "\\e";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+}  // namespace gazetron::testing

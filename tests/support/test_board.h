@@ -1,0 +1,115 @@
+// Test doubles and a whole board in a scoped temporary directory: write a
+// GAZETRON.CFG and a news file, run the program against the in-memory
+// screen with a fixed date, read what it wrote.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/commands_posix.h"
+#include "platform/dos_names_posix.h"
+#include "platform/files_posix.h"
+#include "platform/platform.h"
+#include "platform/screen_console.h"
+
+namespace gazetron::testing {
+
+// Named escape sequences, so expected bytes stay readable.
+#define ESC "\x1b"
+#define CRLF "\r\n"
+
+class FakeProcess : public Process {
+ public:
+  std::string commandLine() override { return commandLineText; }
+  std::vector<std::string> environmentStrings() override { return environment; }
+  void reportError(std::string_view line) override { errors.emplace_back(line); }
+
+  std::string commandLineText;
+  std::vector<std::string> environment;
+  std::vector<std::string> errors;
+};
+
+class FixedClock : public Clock {
+ public:
+  CalendarDate today() override { return date; }
+  CalendarDate date{1996, 3, 15};
+};
+
+// Records every command; copies are also made for real, in the board's
+// directory, unless `copyForReal` is off.
+class RecordingCommandRunner : public CommandRunner {
+ public:
+  explicit RecordingCommandRunner(DosNames& names) : real_(names, "") {}
+  void runEditor(const std::string& editorCommand, const std::string& fileName) override {
+    editorRuns.push_back(editorCommand + " " + fileName);
+    if (onEditor) onEditor();
+  }
+  void copy(const CopyCommand& command) override {
+    copies.push_back(command.commandLine);
+    if (copyForReal) real_.copy(command);
+  }
+
+  std::vector<std::string> editorRuns;
+  std::vector<std::string> copies;
+  bool copyForReal = true;
+  std::function<void()> onEditor;
+
+ private:
+  PosixCommandRunner real_;
+};
+
+// A scoped temporary directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+
+// One board: its home directory (also the working directory of the run).
+class TestBoard {
+ public:
+  TestBoard();
+
+  // Lines joined with CR LF, each one ended.
+  void writeConfig(const std::vector<std::string>& lines);
+  void writeNews(const std::vector<std::string>& lines);
+  void writeHomeFile(const std::string& name, const std::string& bytes);
+  std::string readHomeFile(const std::string& name) const;
+  bool homeFileExists(const std::string& name) const;
+
+  // A whole run; a fresh platform every time.
+  int run();
+
+  const std::string& home() const { return dir_.path(); }
+  ScreenConsole& screen() { return *screen_; }
+  FakeProcess process;
+  FixedClock clock;
+  RecordingCommandRunner& commands() { return *commands_; }
+  // Set before run() to change how the run sees the host.
+  std::function<void(TestBoard&)> beforeRun;
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<DosNames> names_;
+  std::unique_ptr<ScreenConsole> screen_;
+  std::unique_ptr<PosixFileSystem> files_;
+  std::unique_ptr<RecordingCommandRunner> commands_;
+};
+
+// A readable rendering of bytes: ESC as "\e", CR LF as "\r\n" plus a real
+// line break, other control and high bytes as "\xNN".
+std::string visible(const std::string& bytes);
+
+}  // namespace gazetron::testing
