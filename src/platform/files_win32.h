@@ -1,0 +1,39 @@
+// The real file system on Windows. Names are native (Windows is case-blind
+// already), so they go to the host unchanged; bytes are never translated.
+// Every failure throws PlatformError with the DOS-style text, the name as
+// the program formed it and the host's own message.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace gazetron {
+
+class Win32FileSystem : public FileSystem {
+ public:
+  // Relative names are taken from `workingDirectory`, or from the process's
+  // current directory when it is empty.
+  explicit Win32FileSystem(std::string workingDirectory = {});
+
+  std::unique_ptr<InputFile> openRead(const std::string& name) override;
+  std::unique_ptr<OutputFile> openWrite(const std::string& name) override;
+  std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
+  bool exists(const std::string& name) override;
+  void remove(const std::string& name) override;
+  void replaceContents(const std::string& name,
+                       std::string_view contents) override;
+  std::string hostName(const std::string& name) override;
+
+ private:
+  std::string hostPath(const std::string& name) const;
+
+  std::string workingDirectory_;
+};
+
+// The DOS-style text for a Windows error code.
+const char* win32DosErrorText(unsigned long error);
+// The system's message for a Windows error code, on one line.
+std::string win32ErrorMessage(unsigned long error);
+
+}  // namespace gazetron

@@ -1,0 +1,66 @@
+#include "platform/process_win32.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstring>
+
+namespace gazetron {
+
+std::string commandTail(std::string_view commandLine) {
+  size_t end = 0;
+  if (!commandLine.empty() && commandLine.front() == '"') {
+    end = commandLine.find('"', 1);
+    end = end == std::string_view::npos ? commandLine.size() : end + 1;
+  } else {
+    end = commandLine.find_first_of(" \t");
+    if (end == std::string_view::npos) end = commandLine.size();
+  }
+  size_t start = commandLine.find_first_not_of(" \t", end);
+  return start == std::string_view::npos ? std::string{} : std::string(commandLine.substr(start));
+}
+
+std::vector<std::string> environmentBlockStrings(const char* block) {
+  std::vector<std::string> strings;
+  if (block == nullptr) return strings;
+  while (*block != '\0') {
+    size_t length = std::strlen(block);
+    strings.emplace_back(block, length);
+    block += length + 1;
+  }
+  return strings;
+}
+
+std::string Win32Process::commandLine() {
+  const char* line = ::GetCommandLineA();
+  return line != nullptr ? commandTail(line) : std::string{};
+}
+
+std::vector<std::string> Win32Process::environmentStrings() {
+  char* block = ::GetEnvironmentStringsA();
+  std::vector<std::string> strings = environmentBlockStrings(block);
+  if (block != nullptr) ::FreeEnvironmentStringsA(block);
+  return strings;
+}
+
+void Win32Process::reportError(std::string_view line) {
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  std::string text(line);
+  text += "\r\n";
+  DWORD written = 0;
+  ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+CalendarDate Win32Clock::today() {
+  SYSTEMTIME now{};
+  ::GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay};
+}
+
+}  // namespace gazetron

@@ -1,0 +1,36 @@
+// The process's view of the host on Windows: the command-line text after
+// the program's name, the environment block in its own order, the local
+// date.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace gazetron {
+
+class Win32Process : public Process {
+ public:
+  std::string commandLine() override;
+  std::vector<std::string> environmentStrings() override;
+  void reportError(std::string_view line) override;
+};
+
+class Win32Clock : public Clock {
+ public:
+  CalendarDate today() override;
+};
+
+// What follows the program's name in a Windows command line, with the
+// blanks that separate it from the name left out. The name ends at its
+// closing quote when it starts with one, otherwise at the first blank or
+// tab, the way the C runtime splits it.
+std::string commandTail(std::string_view commandLine);
+
+// The strings of an environment block: "NAME=value" entries, each ended by
+// a zero byte, the block ended by an empty one.
+std::vector<std::string> environmentBlockStrings(const char* block);
+
+}  // namespace gazetron
