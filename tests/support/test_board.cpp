@@ -70,8 +70,10 @@ int TestBoard::run() {
   screen_ = std::make_unique<ScreenConsole>();
   files_ = std::make_unique<PosixFileSystem>(*names_);
   commands_ = std::make_unique<RecordingCommandRunner>(*names_);
+  failing_ = std::make_unique<FailingFileSystem>(*files_, failFiles);
   if (beforeRun) beforeRun(*this);
-  Platform platform{*screen_, *files_, process, clock, *commands_};
+  FileSystem& files = failFiles ? static_cast<FileSystem&>(*failing_) : *files_;
+  Platform platform{*screen_, files, process, clock, *commands_};
   return gazetron::run(platform);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/files_posix.h"
 #include "platform/platform.h"
 #include "platform/screen_console.h"
+#include "support/failing_file_system.h"
 
 namespace gazetron::testing {
 
@@ -99,12 +100,17 @@ class TestBoard {
   RecordingCommandRunner& commands() { return *commands_; }
   // Set before run() to change how the run sees the host.
   std::function<void(TestBoard&)> beforeRun;
+  // Set before run() to put a FailingFileSystem between the run and the
+  // board's files; failingFiles() then shows what the run asked of them.
+  FailingFileSystem::FailWhen failFiles;
+  FailingFileSystem& failingFiles() { return *failing_; }
 
  private:
   TempDir dir_;
   std::unique_ptr<DosNames> names_;
   std::unique_ptr<ScreenConsole> screen_;
   std::unique_ptr<PosixFileSystem> files_;
+  std::unique_ptr<FailingFileSystem> failing_;
   std::unique_ptr<RecordingCommandRunner> commands_;
 };
 

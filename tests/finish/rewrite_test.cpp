@@ -1,0 +1,254 @@
+// The news file written anew after the walk: when it happens, what it holds
+// afterwards, and that a failure leaves the old file exactly as it was.
+#include "finish/rewrite.h"
+
+#include <gtest/gtest.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/test_board.h"
+
+namespace gazetron::testing {
+namespace {
+
+// Today is 1996-03-15 (FixedClock): with DELENTRY 100 the limit is 19960215,
+// so 14 February has expired and 15 February has not.
+std::vector<std::string> config(const std::string& delEntry, const std::string& delFile,
+                                const std::string& newestOnTop = "Y",
+                                const std::string& inFileName = "NEWS.TXT") {
+  std::vector<std::string> lines = {
+      "DIVIDER ---",      "FILENAME NEWS",         "INFILENAME " + inFileName,
+      "DATEFORMAT 1",     "YOURFORMAT 1",          "FILECOPY N",
+      "NEWESTONTOP " + newestOnTop,
+  };
+  if (!delEntry.empty()) lines.push_back("DELENTRY " + delEntry);
+  if (!delFile.empty()) lines.push_back("DELFILE " + delFile);
+  return lines;
+}
+
+// Two expired entries above a kept one, with the operator's own empty lines,
+// a mix of CR LF and lone LF, and no line end after the last line.
+const char kNews[] =
+    "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF CRLF "---" CRLF
+    "14-02-96\n" "Feb headline\n" "---" CRLF
+    "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B\n" "---";
+
+std::set<std::string> directoryListing(const std::string& path) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(ExpiredEntryRewrite, RunsOnlyWithExpiryOnAndDelFileNotN) {
+  struct Case {
+    const char* delEntry;  // "" leaves the keyword out
+    const char* delFile;
+    bool runs;
+  } cases[] = {
+      {"0", "Y", false}, {"0", "", false},  {"", "Y", false},  {"0.0", "Y", false},
+      {"100", "N", false}, {"-5", "N", false},
+      {"100", "", true}, {"100", "Y", true}, {"100", "YES", true}, {"-5", "Y", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("DELENTRY '") + c.delEntry + "' DELFILE '" + c.delFile + "'");
+    TestBoard board;
+    board.writeConfig(config(c.delEntry, c.delFile));
+    board.writeHomeFile("NEWS.TXT", kNews);
+    ASSERT_EQ(board.run(), 0);
+    bool rewritten = board.readHomeFile("NEWS.TXT") != kNews;
+    EXPECT_EQ(rewritten, c.runs);
+    EXPECT_EQ(board.screen().transcript().find("Altering ") != std::string::npos, c.runs)
+        << board.screen().transcript();
+  }
+}
+
+TEST(ExpiredEntryRewrite, ShowsTheNewsFileNameWhileItIsReplaced) {
+  TestBoard board;
+  board.writeConfig(config("100", "Y"));
+  board.writeHomeFile("NEWS.TXT", kNews);
+  std::string row5;
+  board.failFiles = [&](std::string_view operation, const std::string&) {
+    if (operation == "replaceContents") row5 = board.screen().rowText(5);
+    return false;
+  };
+  ASSERT_EQ(board.run(), 0);
+  // The same name as the "Reading " screen showed: HomeDir + INFILENAME.
+  const std::string& transcript = board.screen().transcript();
+  size_t reading = transcript.rfind("Reading ", transcript.find("Writing files"));
+  ASSERT_NE(reading, std::string::npos);
+  std::string newsName = transcript.substr(reading + 8, transcript.find('\n', reading) - reading - 8);
+  EXPECT_EQ(row5.substr(0, 7), std::string(7, ' '));
+  EXPECT_EQ(row5.substr(7, 9 + newsName.size()), "Altering " + newsName) << row5;
+  EXPECT_NE(transcript.find("Altering " + newsName + "\n"), std::string::npos);
+}
+
+TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCrLf) {
+  struct Case {
+    const char* name;
+    const char* delEntry;
+    const char* newestOnTop;
+    std::string expected;
+  } cases[] = {
+      // Newest first the walk stops at the first expired entry: it and its
+      // closing divider go, the older entry above stays for a later run.
+      {"newest first", "100", "Y",
+       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF "---" CRLF
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+      {"oldest first", "100", "N",
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+      {"nothing expired", "50000", "Y",
+       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF "---" CRLF
+       "14-02-96" CRLF "Feb headline" CRLF "---" CRLF
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+      {"every entry expired, oldest first", "1", "N", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBoard board;
+    board.writeConfig(config(c.delEntry, "Y", c.newestOnTop));
+    board.writeHomeFile("NEWS.TXT", kNews);
+    ASSERT_EQ(board.run(), 0);
+    EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(c.expected));
+    EXPECT_EQ(directoryListing(board.home()),
+              (std::set<std::string>{"GAZETRON.CFG", "NEWS.TXT", "NEWS.ANS", "NEWS.ASC"}))
+        << "nothing may be left beside the news file";
+  }
+}
+
+TEST(ExpiredEntryRewrite, AFailedReplaceLeavesTheNewsFileAsItWas) {
+  TestBoard board;
+  board.writeConfig(config("100", "Y"));
+  board.writeHomeFile("NEWS.TXT", kNews);
+  board.failFiles = [](std::string_view operation, const std::string&) {
+    return operation == "replaceContents";
+  };
+  EXPECT_EQ(board.run(), 1);
+  EXPECT_EQ(board.readHomeFile("NEWS.TXT"), kNews);
+  EXPECT_NE(board.screen().rowText(2).find("Disk full"), std::string::npos);
+  // The news file was only ever read and replaced whole, never removed or
+  // opened for writing.
+  for (const std::string& call : board.failingFiles().calls) {
+    if (call.find("NEWS.TXT") == std::string::npos) continue;
+    std::string operation = call.substr(0, call.find(' '));
+    EXPECT_TRUE(operation == "exists" || operation == "openRead" ||
+                operation == "replaceContents")
+        << call;
+  }
+}
+
+// What a run in a child process reports: its exit status and the error
+// screen's first line.
+struct ChildRun {
+  int status = -1;
+  std::string errorRow;
+};
+
+// Runs the board in a child process, so that limits and a change of user
+// stay there. As root the child becomes an unprivileged user first, because
+// root writes into read-only directories anyway.
+ChildRun runInChild(TestBoard& board, bool unprivileged) {
+  uid_t uid = 65534;
+  gid_t gid = 65534;
+  if (passwd* nobody = ::getpwnam("nobody")) {
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+  }
+  bool dropRoot = unprivileged && ::geteuid() == 0;
+  if (dropRoot) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(board.home())) {
+      if (::lchown(entry.path().c_str(), uid, gid) != 0) return {};
+    }
+    if (::chown(board.home().c_str(), uid, gid) != 0) return {};
+  }
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) {
+      ::_exit(90);
+    }
+    int status = 91;
+    std::string row;
+    try {
+      status = board.run();
+      row = board.screen().rowText(2);
+    } catch (...) {
+    }
+    ssize_t ignored = ::write(pipeFds[1], row.data(), row.size());
+    (void)ignored;
+    ::_exit(status);
+  }
+  ::close(pipeFds[1]);
+  ChildRun result;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    result.errorRow.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  int wait = 0;
+  if (child > 0 && ::waitpid(child, &wait, 0) == child && WIFEXITED(wait)) {
+    result.status = WEXITSTATUS(wait);
+  }
+  return result;
+}
+
+TEST(ExpiredEntryRewrite, AReadOnlyDirectoryLeavesTheNewsFileAsItWas) {
+  TestBoard board;
+  board.writeConfig(config("100", "Y", "Y", "SUB\\NEWS.TXT"));
+  std::string sub = board.home() + "/SUB";
+  ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+  writeFile(sub + "/NEWS.TXT", kNews);
+  ASSERT_EQ(::chmod(sub.c_str(), 0555), 0);
+
+  ChildRun run = runInChild(board, true);
+  ::chmod(sub.c_str(), 0755);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errorRow.find("Permission denied"), std::string::npos) << run.errorRow;
+  EXPECT_EQ(readFile(sub + "/NEWS.TXT"), kNews);
+  EXPECT_EQ(directoryListing(sub), std::set<std::string>{"NEWS.TXT"});
+}
+
+TEST(ExpiredEntryRewrite, ADiskThatFillsMidwayLeavesTheNewsFileAsItWas) {
+  // Enough entries that the new news file is far larger than the limit.
+  std::string news;
+  for (int i = 0; i < 40; ++i) {
+    news += "15-02-96" CRLF "Headline" CRLF + std::string(200, 'x') + CRLF "" CRLF "---" CRLF;
+  }
+  news += "01-01-96" CRLF "Expired" CRLF "---" CRLF;
+  TestBoard board;
+  board.writeConfig(config("100", "Y", "N"));
+  board.writeHomeFile("NEWS.TXT", news);
+  // The output files are written by then; only the news file meets the
+  // limit, partway through.
+  board.failFiles = [](std::string_view operation, const std::string&) {
+    if (operation == "replaceContents") {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{1024, 1024};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    return false;
+  };
+
+  ChildRun run = runInChild(board, false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errorRow.find("Disk full"), std::string::npos) << run.errorRow;
+  EXPECT_EQ(board.readHomeFile("NEWS.TXT"), news);
+  EXPECT_EQ(directoryListing(board.home()),
+            (std::set<std::string>{"GAZETRON.CFG", "NEWS.TXT", "NEWS.ANS", "NEWS.ASC"}));
+}
+
+}  // namespace
+}  // namespace gazetron::testing
