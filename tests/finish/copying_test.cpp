@@ -1,0 +1,242 @@
+// The copies of the finished files: the DOS command lines as the program
+// forms them, which copies a run makes and under which screen, and the POSIX
+// copies that stand in for DOS "copy".
+#include "finish/copying.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bulletin/run_context.h"
+#include "support/test_board.h"
+
+namespace gazetron::testing {
+namespace {
+
+std::vector<std::string> lines(const std::vector<CopyCommand>& copies) {
+  std::vector<std::string> out;
+  for (const auto& copy : copies) out.push_back(copy.commandLine);
+  return out;
+}
+
+TEST(CopyCommandLines, AreFormedAsTheDosCopyCommands) {
+  auto path = pathCopies("NEWS.ASC", "NEWS.ANS", "C:\\BBS\\TXT");
+  auto alt = altNewsCopies("NEWS.ASC", "NEWS.ANS", "C:\\BBS\\TXT");
+  EXPECT_EQ(lines(path), (std::vector<std::string>{"copy NEWS.ASC C:\\BBS\\TXT>nul",
+                                                   "copy NEWS.ANS C:\\BBS\\TXT>nul"}));
+  EXPECT_EQ(lines(alt),
+            (std::vector<std::string>{"copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul",
+                                      "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul"}));
+  EXPECT_EQ(alt[1].source, "C:\\BBS\\TXT\\NEWS.ANS");
+  EXPECT_EQ(alt[1].target, "C:\\BBS\\TXT\\ALTNEWS.ANS");
+  EXPECT_EQ(path[0].source, "NEWS.ASC");
+  EXPECT_EQ(path[0].target, "C:\\BBS\\TXT");
+}
+
+TEST(CopyCommandLines, ARunFormsThemFromFileNameAndPath) {
+  TestBoard board;
+  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT",
+                     "PATH C:\\BBS\\TXT", "ALTNEWS Y"});
+  board.writeNews({"01-03-96", "Headline", "Body", "---"});
+  board.beforeRun = [](TestBoard& b) { b.commands().copyForReal = false; };
+  ASSERT_EQ(board.run(), 0);
+  EXPECT_EQ(board.commands().copies,
+            (std::vector<std::string>{"copy NEWS.ASC C:\\BBS\\TXT>nul",
+                                      "copy NEWS.ANS C:\\BBS\\TXT>nul",
+                                      "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul",
+                                      "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul"}));
+}
+
+// Records each copy with what row 5 of the screen said while it ran.
+class ScreenNotingRunner : public CommandRunner {
+ public:
+  explicit ScreenNotingRunner(const ScreenConsole& screen) : screen_(screen) {}
+  void runEditor(const std::string&, const std::string&) override {}
+  void copy(const CopyCommand& command) override {
+    copies.push_back(screen_.rowText(5).substr(0, 45) + "| " + command.commandLine);
+  }
+  std::vector<std::string> copies;
+
+ private:
+  const ScreenConsole& screen_;
+};
+
+// One copying step on the in-memory screen, for the plain and ANSI files
+// NEWS.ASC and NEWS.ANS.
+struct CopyStep {
+  std::string transcript;
+  std::vector<std::string> copies;
+};
+
+CopyStep copyStep(const std::string& fileCopy, const std::string& altNews,
+                  const std::string& path) {
+  TempDir dir;
+  DosNames names(dir.path());
+  ScreenConsole screen;
+  PosixFileSystem files(names);
+  FakeProcess process;
+  FixedClock clock;
+  ScreenNotingRunner commands(screen);
+  Platform platform{screen, files, process, clock, commands};
+  RunContext ctx(platform);
+  ctx.plainFileName = "NEWS.ASC";
+  ctx.ansiFileName = "NEWS.ANS";
+  ctx.settings.fileCopy = fileCopy;
+  ctx.settings.altNews = altNews;
+  ctx.settings.path = path;
+  copyFiles(ctx);
+  return {screen.transcript(), commands.copies};
+}
+
+// A copy as ScreenNotingRunner notes it: row 5 shows `screen` from column 8.
+std::string under(const std::string& screen, const std::string& commandLine) {
+  std::string row = std::string(7, ' ') + screen;
+  row.resize(45, ' ');
+  return row + "| " + commandLine;
+}
+
+TEST(CopyFiles, CopiesIntoPathUnlessFileCopyIsNAndAsAltNewsOnlyWithY) {
+  const std::string toPath = "Copying files to C:\\BBS\\TXT";
+  const std::string toAlt = "Copying NEWS.A?? files to ALTNEWS.A??";
+  const std::vector<std::string> pathCopies = {
+      under(toPath, "copy NEWS.ASC C:\\BBS\\TXT>nul"),
+      under(toPath, "copy NEWS.ANS C:\\BBS\\TXT>nul")};
+  const std::vector<std::string> altCopies = {
+      under(toAlt, "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul"),
+      under(toAlt, "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul")};
+  std::vector<std::string> both = pathCopies;
+  both.insert(both.end(), altCopies.begin(), altCopies.end());
+  struct Case {
+    const char* fileCopy;
+    const char* altNews;
+    std::string transcript;
+    std::vector<std::string> copies;
+  } cases[] = {
+      {"", "", toPath + "\n", pathCopies},
+      {"Y", "S", toPath + "\n", pathCopies},
+      {"Y", "Y", toPath + "\n" + toAlt + "\n", both},
+      {"N", "Y", toAlt + "\n", altCopies},
+      {"N", "N", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("FILECOPY '") + c.fileCopy + "' ALTNEWS '" + c.altNews + "'");
+    CopyStep step = copyStep(c.fileCopy, c.altNews, "C:\\BBS\\TXT");
+    EXPECT_EQ(step.transcript, c.transcript);
+    EXPECT_EQ(step.copies, c.copies);
+  }
+}
+
+TEST(CopyFiles, AnEmptyPathShowsTheScreensAndMakesNoCopyAtAll) {
+  // Formed literally, the ALTNEWS copies would read "\NEWS.ASC" and write
+  // "\ALTNEWS.ASC" in the root directory.
+  CopyStep step = copyStep("Y", "Y", "");
+  EXPECT_EQ(step.transcript, "Copying files to \nCopying NEWS.A?? files to ALTNEWS.A??\n");
+  EXPECT_TRUE(step.copies.empty());
+}
+
+TEST(CopyFiles, AWholeRunPutsAllFourFilesIntoPath) {
+  TestBoard board;
+  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH BBS\\TXT",
+                     "FILECOPY Y", "ALTNEWS Y"});
+  board.writeNews({"01-03-96", "Headline", "Body", "---"});
+  std::filesystem::create_directories(board.home() + "/bbs/txt");
+  ASSERT_EQ(board.run(), 0);
+  std::string plain = board.readHomeFile("NEWS.ASC");
+  std::string ansi = board.readHomeFile("NEWS.ANS");
+  ASSERT_FALSE(plain.empty());
+  ASSERT_NE(plain, ansi);
+  EXPECT_EQ(board.readHomeFile("bbs/txt/NEWS.ASC"), plain);
+  EXPECT_EQ(board.readHomeFile("bbs/txt/NEWS.ANS"), ansi);
+  EXPECT_EQ(board.readHomeFile("bbs/txt/ALTNEWS.ASC"), plain);
+  EXPECT_EQ(board.readHomeFile("bbs/txt/ALTNEWS.ANS"), ansi);
+}
+
+// The copies made on POSIX, with the effect of DOS "copy", in a scratch
+// directory that holds NEWS.ASC and the directory bbs/txt.
+class PosixCopyTest : public ::testing::Test {
+ protected:
+  PosixCopyTest() {
+    writeFile(at("NEWS.ASC"), "plain bulletin\r\n");
+    std::filesystem::create_directories(at("bbs/txt"));
+  }
+  std::string at(const std::string& relative) const { return dir.path() + "/" + relative; }
+  void copy(const std::string& source, const std::string& target) {
+    runner.copy(copyCommand(source, target));
+  }
+  std::set<std::string> tree() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+      names.insert(std::filesystem::relative(entry.path(), dir.path()).string());
+    }
+    return names;
+  }
+
+  TempDir dir;
+  DosNames names{dir.path()};
+  PosixCommandRunner runner{names, ""};
+};
+
+TEST_F(PosixCopyTest, IntoADirectoryUnderTheSourceName) {
+  copy("NEWS.ASC", "BBS\\TXT");
+  EXPECT_EQ(readFile(at("bbs/txt/NEWS.ASC")), "plain bulletin\r\n");
+}
+
+TEST_F(PosixCopyTest, IntoADirectoryKeepsTheSourceFilesHostName) {
+  writeFile(at("news.ans"), "ansi");
+  copy("NEWS.ANS", "BBS\\TXT");
+  EXPECT_EQ(readFile(at("bbs/txt/news.ans")), "ansi");
+  EXPECT_FALSE(fileExists(at("bbs/txt/NEWS.ANS")));
+}
+
+TEST_F(PosixCopyTest, ToTheTargetNameWhenItIsNoDirectoryButItsParentIs) {
+  copy("NEWS.ASC", "BBS\\COPY.TXT");
+  EXPECT_EQ(readFile(at("bbs/COPY.TXT")), "plain bulletin\r\n");
+}
+
+TEST_F(PosixCopyTest, AnExistingTargetIsReplacedAndKeepsItsCase) {
+  writeFile(at("bbs/txt/NEWS.ASC"), "an older and much longer bulletin\r\n");
+  writeFile(at("bbs/News.Asc"), "another older bulletin\r\n");
+  copy("NEWS.ASC", "BBS\\TXT");
+  copy("NEWS.ASC", "BBS");
+  EXPECT_EQ(readFile(at("bbs/txt/NEWS.ASC")), "plain bulletin\r\n");
+  EXPECT_EQ(readFile(at("bbs/News.Asc")), "plain bulletin\r\n");
+  EXPECT_FALSE(fileExists(at("bbs/NEWS.ASC")));
+}
+
+TEST_F(PosixCopyTest, AFailedCopyPassesSilentlyAndMakesNothing) {
+  const std::set<std::string> before = tree();
+  struct Case {
+    const char* source;
+    const char* target;
+  } cases[] = {
+      {"NEWS.ASC", "NOWHERE\\TXT"},  // the parent directory is missing
+      {"NEWS.ASC", "NOWHERE\\TXT\\"},
+      {"GONE.ASC", "BBS\\TXT"},      // no source
+      {"BBS", "BBS\\TXT"},           // the source is a directory
+      {"NEWS.ASC", ""},              // no target at all
+      {"", "BBS\\TXT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + " -> " + c.target);
+    EXPECT_NO_THROW(copy(c.source, c.target));
+    EXPECT_EQ(tree(), before);
+  }
+}
+
+TEST_F(PosixCopyTest, AFileIsNeverCopiedOntoItself) {
+  for (const char* target : {".", "BBS\\..", "NEWS.ASC", "news.asc"}) {
+    SCOPED_TRACE(target);
+    copy("NEWS.ASC", target);
+    EXPECT_EQ(readFile(at("NEWS.ASC")), "plain bulletin\r\n");
+  }
+  ASSERT_EQ(::link(at("NEWS.ASC").c_str(), at("bbs/txt/NEWS.ASC").c_str()), 0);
+  copy("NEWS.ASC", "BBS\\TXT");
+  EXPECT_EQ(readFile(at("NEWS.ASC")), "plain bulletin\r\n");
+}
+
+}  // namespace
+}  // namespace gazetron::testing
