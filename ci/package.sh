@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# CI: builds the Debian package with CPack, checks its control fields and
+# file list, installs it with apt, runs the installed program on the
+# installed example board, and purges it again, checking that nothing is
+# left behind. Skips itself with a message where dpkg is missing, and leaves
+# the install steps out when not run as root or when a gazetron package is
+# already installed (this script never removes an operator's own install).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+if ! command -v dpkg >/dev/null 2>&1; then
+  echo "SKIPPED: dpkg is missing; the Debian package is built on Debian only"
+  exit 0
+fi
+if ! command -v dpkg-shlibdeps >/dev/null 2>&1; then
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq && apt-get install -y -qq dpkg-dev
+  else
+    echo "SKIPPED: dpkg-shlibdeps is missing (apt-get install dpkg-dev)"
+    exit 0
+  fi
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+echo "-- building the package"
+# The project's own build type (RelWithDebInfo); CPack strips the binary.
+cmake -S "$top" -B "$work/build" -DGAZETRON_TESTS=OFF >/dev/null
+cmake --build "$work/build" -j4 --target gazetron >/dev/null
+(cd "$work/build" && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+debs=("$work/build"/gazetron_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one gazetron_*.deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "   $(basename "$deb")"
+
+echo "-- control fields"
+field() { dpkg-deb -f "$deb" "$1"; }
+version=$(sed -n 's/^project(gazetron VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+[ "$(field Package)" = gazetron ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project's is '$version'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+field Depends | grep -q 'libc6' || fail "Depends lacks libc6: '$(field Depends)'"
+[ -n "$(field Description)" ] || fail "no Description"
+dpkg-deb -f "$deb" Package Version Architecture Maintainer Depends | sed 's/^/   /'
+
+echo "-- file list"
+expected_files() {
+  echo ./usr/bin/gazetron
+  echo ./usr/share/man/man1/gazetron.1
+  echo ./usr/share/man/man5/gazetron.cfg.5
+  (cd "$top/examples/board" && find . -type f | sed 's|^\./|./usr/share/doc/gazetron/examples/|')
+}
+expected_files | sort >"$work/expected"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/packaged"
+diff -u "$work/expected" "$work/packaged" || fail "the package's files differ from the expected list"
+echo "   $(wc -l <"$work/packaged") files, as expected"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "-- install, run and purge left out: not running as root"
+  exit 0
+fi
+if dpkg-query -W -f='${Status}' gazetron 2>/dev/null | grep -q 'ok installed'; then
+  echo "-- install, run and purge left out: a gazetron package is already installed here"
+  exit 0
+fi
+
+echo "-- apt install"
+cp "$deb" "$work/"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$work/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "apt-get install ./$(basename "$deb")"; }
+trap 'DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq gazetron >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+[ "$(command -v gazetron)" = /usr/bin/gazetron ] || fail "gazetron is not /usr/bin/gazetron on PATH"
+if command -v man >/dev/null 2>&1; then
+  for page in 1:gazetron 5:gazetron.cfg; do
+    man -w "${page%%:*}" "${page#*:}" >/dev/null || fail "man cannot find ${page#*:}(${page%%:*})"
+  done
+fi
+
+echo "-- the installed program on the installed example board"
+examples=/usr/share/doc/gazetron/examples
+if [ ! -f "$examples/GAZETRON.CFG" ]; then
+  # A dpkg path-exclude (minimal images) may keep /usr/share/doc out.
+  echo "   $examples was not installed (dpkg path-exclude?); using the source's example board"
+  examples=$top/examples/board
+fi
+board=$work/board
+mkdir -p "$board/bbs/txt"
+cp "$examples"/* "$board/"
+status=0
+(cd "$board" && GAZETRON=$board gazetron </dev/null >"$work/run.log" 2>&1) || status=$?
+[ "$status" -eq 0 ] || { cat "$work/run.log"; fail "gazetron ended with status $status"; }
+grep -qx Finished "$work/run.log" || { cat "$work/run.log"; fail "no finish screen"; }
+for file in NEWS.ANS NEWS.ASC ALTNEWS.ANS ALTNEWS.ASC; do
+  [ -s "$board/bbs/txt/$file" ] || fail "bbs/txt/$file was not made"
+done
+echo "   exit status 0; NEWS.ANS, NEWS.ASC and their copies written"
+
+echo "-- apt purge"
+installed=$(dpkg -L gazetron)
+DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq gazetron >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "apt-get purge gazetron"; }
+trap 'rm -rf "$work"' EXIT
+! dpkg-query -W -f='${Status}' gazetron 2>/dev/null | grep -q 'ok installed' || fail "gazetron still installed"
+left=""
+while IFS= read -r path; do
+  case "$path" in
+    /usr/bin/gazetron | /usr/share/man/*/gazetron* | /usr/share/doc/gazetron*)
+      [ ! -e "$path" ] || left="$left $path" ;;
+  esac
+done <<<"$installed"
+[ -z "$left" ] || fail "left behind after purge:$left"
+echo "   nothing left behind"
