@@ -8,12 +8,42 @@
 #endif
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/files_win32.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
+
+namespace {
+
+// Sets an environment variable of this process for as long as it lives
+// (the interpreter inherits it), then puts the old value back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    DWORD length = ::GetEnvironmentVariableA(name, nullptr, 0);
+    if (length > 0) {
+      std::string old(length, '\0');
+      DWORD got = ::GetEnvironmentVariableA(name, old.data(), length);
+      if (got < length) {
+        old.resize(got);
+        old_ = old;
+      }
+    }
+    ::SetEnvironmentVariableA(name, value);
+  }
+  ~ScopedVariable() { ::SetEnvironmentVariableA(name_, old_ ? old_->c_str() : nullptr); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace
 
 Win32CommandRunner::Win32CommandRunner(std::string comspec, std::string workingDirectory,
                                        std::function<void()> beforeCommand,
@@ -32,19 +62,31 @@ std::string Win32CommandRunner::interpreterCommandLine(const std::string& line) 
   return program + " /C " + line;
 }
 
-void Win32CommandRunner::run(const std::string& line) {
+void Win32CommandRunner::run(const std::string& line, bool quiet) {
   std::string commandLine = interpreterCommandLine(line);
   std::vector<char> writable(commandLine.begin(), commandLine.end());
   writable.push_back('\0');
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  HANDLE nul = INVALID_HANDLE_VALUE;
+  if (quiet) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    nul = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        &inheritable, OPEN_EXISTING, 0, nullptr);
+    if (nul != INVALID_HANDLE_VALUE) {
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdInput = nul;
+      startup.hStdOutput = nul;
+      startup.hStdError = nul;
+    }
+  }
   PROCESS_INFORMATION child{};
-  // The interpreter inherits the standard handles, so the editor gets the
-  // console and the copies' messages go where the program's output goes.
-  if (!::CreateProcessA(nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        workingDirectory_.empty() ? nullptr : workingDirectory_.c_str(),
-                        &startup, &child)) {
-    DWORD error = ::GetLastError();
+  BOOL started = ::CreateProcessA(nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  workingDirectory_.empty() ? nullptr : workingDirectory_.c_str(),
+                                  &startup, &child);
+  DWORD error = started ? 0 : ::GetLastError();
+  if (nul != INVALID_HANDLE_VALUE) ::CloseHandle(nul);
+  if (!started) {
     throw PlatformError(win32DosErrorText(error), comspec_,
                         "cannot start the command interpreter: " + win32ErrorMessage(error));
   }
@@ -57,7 +99,7 @@ void Win32CommandRunner::runEditor(const std::string& editorCommand,
                                    const std::string& fileName) {
   if (beforeCommand_) beforeCommand_();
   try {
-    run(editorCommand + " " + fileName);
+    run(editorCommand + " " + fileName, false);
   } catch (...) {
     if (afterCommand_) afterCommand_();
     throw;
@@ -65,6 +107,13 @@ void Win32CommandRunner::runEditor(const std::string& editorCommand,
   if (afterCommand_) afterCommand_();
 }
 
-void Win32CommandRunner::copy(const CopyCommand& command) { run(command.commandLine); }
+// Run by hand, cmd.exe's copy asks before it replaces a file; with its
+// messages on NUL the question would wait unseen and the bulletin would
+// not be replaced. COPYCMD=/Y answers it as a batch file's copy does, and
+// the copy's own messages, errors included, go to NUL.
+void Win32CommandRunner::copy(const CopyCommand& command) {
+  ScopedVariable overwrite("COPYCMD", "/Y");
+  run(command.commandLine, true);
+}
 
 }  // namespace gazetron

@@ -1,6 +1,9 @@
 // The command interpreter on Windows: every command line, the editor's and
 // the DOS "copy" lines alike, runs as `COMSPEC /C <line>` exactly as the
-// program formed it, and the run waits for it to end.
+// program formed it, and the run waits for it to end. The editor shares the
+// console; a copy runs with its standard handles on NUL and with COPYCMD=/Y,
+// so it replaces an existing target without asking, and a failure passes
+// unseen.
 #pragma once
 
 #include <functional>
@@ -28,7 +31,8 @@ class Win32CommandRunner : public CommandRunner {
   std::string interpreterCommandLine(const std::string& line) const;
 
  private:
-  void run(const std::string& line);
+  // `quiet` puts the interpreter's standard handles on NUL.
+  void run(const std::string& line, bool quiet);
 
   std::string comspec_;
   std::string workingDirectory_;

@@ -17,10 +17,10 @@ namespace gazetron {
 namespace {
 
 std::string commandInterpreter() {
-  char value[MAX_PATH + 1];
-  DWORD length = ::GetEnvironmentVariableA("COMSPEC", value, sizeof value);
-  if (length == 0 || length >= sizeof value) return "cmd.exe";
-  return std::string(value, length);
+  DWORD length = ::GetEnvironmentVariableA("COMSPEC", nullptr, 0);
+  std::string value(length, '\0');
+  if (length > 0) value.resize(::GetEnvironmentVariableA("COMSPEC", value.data(), length));
+  return value.empty() || value.size() >= length ? "cmd.exe" : value;
 }
 
 }  // namespace
