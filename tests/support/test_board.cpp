@@ -1,7 +1,5 @@
 #include "support/test_board.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +9,7 @@
 
 namespace gazetron::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "gazetron-test-XXXXXX").string();
-  char* made = ::mkdtemp(pattern.data());
-  if (made == nullptr) throw std::runtime_error("cannot make a temporary directory");
-  path_ = made;
-}
+TempDir::TempDir() : path_(makeTempDirectory()) {}
 
 TempDir::~TempDir() {
   std::error_code ignored;
@@ -66,9 +59,9 @@ bool TestBoard::homeFileExists(const std::string& name) const {
 }
 
 int TestBoard::run() {
-  names_ = std::make_unique<DosNames>(home());
+  names_ = std::make_unique<HostNames>(home());
   screen_ = std::make_unique<ScreenConsole>();
-  files_ = std::make_unique<PosixFileSystem>(*names_);
+  files_ = std::make_unique<HostFileSystem>(*names_);
   commands_ = std::make_unique<RecordingCommandRunner>(*names_);
   failing_ = std::make_unique<FailingFileSystem>(*files_, failFiles);
   if (beforeRun) beforeRun(*this);

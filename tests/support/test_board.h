@@ -8,12 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/commands_posix.h"
-#include "platform/dos_names_posix.h"
-#include "platform/files_posix.h"
 #include "platform/platform.h"
 #include "platform/screen_console.h"
 #include "support/failing_file_system.h"
+#include "support/host_files.h"
 
 namespace gazetron::testing {
 
@@ -42,14 +40,14 @@ class FixedClock : public Clock {
 // directory, unless `copyForReal` is off.
 class RecordingCommandRunner : public CommandRunner {
  public:
-  explicit RecordingCommandRunner(DosNames& names) : real_(names, "") {}
+  explicit RecordingCommandRunner(HostNames& names) : real_(makeHostCopier(names)) {}
   void runEditor(const std::string& editorCommand, const std::string& fileName) override {
     editorRuns.push_back(editorCommand + " " + fileName);
     if (onEditor) onEditor();
   }
   void copy(const CopyCommand& command) override {
     copies.push_back(command.commandLine);
-    if (copyForReal) real_.copy(command);
+    if (copyForReal) real_->copy(command);
   }
 
   std::vector<std::string> editorRuns;
@@ -58,7 +56,7 @@ class RecordingCommandRunner : public CommandRunner {
   std::function<void()> onEditor;
 
  private:
-  PosixCommandRunner real_;
+  std::unique_ptr<CommandRunner> real_;
 };
 
 // A scoped temporary directory, removed with everything in it.
@@ -107,9 +105,9 @@ class TestBoard {
 
  private:
   TempDir dir_;
-  std::unique_ptr<DosNames> names_;
+  std::unique_ptr<HostNames> names_;
   std::unique_ptr<ScreenConsole> screen_;
-  std::unique_ptr<PosixFileSystem> files_;
+  std::unique_ptr<HostFileSystem> files_;
   std::unique_ptr<FailingFileSystem> failing_;
   std::unique_ptr<RecordingCommandRunner> commands_;
 };

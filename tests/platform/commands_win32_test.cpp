@@ -1,0 +1,101 @@
+// The Windows command interpreter: the command lines run through the real
+// COMSPEC as the program formed them.
+
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/commands_win32.h"
+#include "platform/platform_error.h"
+#include "support/test_board.h"
+
+namespace gazetron {
+namespace {
+
+using testing::TempDir;
+using testing::readFile;
+using testing::writeFile;
+namespace fs = std::filesystem;
+
+std::string comspec() {
+  const char* value = std::getenv("COMSPEC");
+  return value != nullptr && *value != '\0' ? value : "cmd.exe";
+}
+
+TEST(Win32Commands, TheLineFollowsTheInterpreterAndSlashC) {
+  EXPECT_EQ(Win32CommandRunner("C:\\WINDOWS\\system32\\cmd.exe").interpreterCommandLine("copy A B>nul"),
+            "C:\\WINDOWS\\system32\\cmd.exe /C copy A B>nul");
+  EXPECT_EQ(Win32CommandRunner("C:\\Program Files\\4NT\\4nt.exe").interpreterCommandLine("x"),
+            "\"C:\\Program Files\\4NT\\4nt.exe\" /C x");
+  EXPECT_EQ(Win32CommandRunner("\"C:\\My Shell\\sh.exe\"").interpreterCommandLine("x"),
+            "\"C:\\My Shell\\sh.exe\" /C x");
+}
+
+// An operator's COPYCMD=/-Y would make copy ask before replacing last
+// night's bulletin; the copies replace it all the same, and the operator's
+// setting is back afterwards.
+TEST(Win32Commands, CopiesRunThroughTheInterpreterAndFailuresPass) {
+  TempDir dir;
+  fs::create_directories(dir.path() + "\\BBS\\TXT");
+  writeFile(dir.path() + "\\NEWS.ASC", "plain\r\n");
+  writeFile(dir.path() + "\\BBS\\TXT\\NEWS.ASC", "last night");
+  writeFile(dir.path() + "\\BBS\\TXT\\NEWS.ANS", "old");
+  ASSERT_TRUE(::SetEnvironmentVariableA("COPYCMD", "/-Y"));
+  Win32CommandRunner runner(comspec(), dir.path());
+  runner.copy({"copy NEWS.ASC BBS\\TXT>nul", "NEWS.ASC", "BBS\\TXT"});
+  runner.copy({"copy NEWS.ANS BBS\\TXT>nul", "NEWS.ANS", "BBS\\TXT"});
+  runner.copy({"copy NEWS.ASC NOWHERE\\TXT>nul", "NEWS.ASC", "NOWHERE\\TXT"});
+  runner.copy({"copy BBS\\TXT\\NEWS.ASC BBS\\TXT\\ALTNEWS.ASC>nul", "BBS\\TXT\\NEWS.ASC",
+               "BBS\\TXT\\ALTNEWS.ASC"});
+  EXPECT_EQ(readFile(dir.path() + "\\BBS\\TXT\\NEWS.ASC"), "plain\r\n");
+  EXPECT_EQ(readFile(dir.path() + "\\BBS\\TXT\\ALTNEWS.ASC"), "plain\r\n");
+  EXPECT_EQ(readFile(dir.path() + "\\BBS\\TXT\\NEWS.ANS"), "old");
+  EXPECT_FALSE(fs::exists(dir.path() + "\\NOWHERE"));
+  char copycmd[16] = "";
+  ::GetEnvironmentVariableA("COPYCMD", copycmd, sizeof copycmd);
+  EXPECT_STREQ(copycmd, "/-Y");
+  ::SetEnvironmentVariableA("COPYCMD", nullptr);
+}
+
+// The editor line is EDITOR, a blank and the file name; "echo edited>"
+// stands in for an editor that rewrites the file.
+TEST(Win32Commands, TheEditorRunsBetweenTheHandOverHooks) {
+  TempDir dir;
+  writeFile(dir.path() + "\\NEWS.TXT", "before\r\n");
+  std::string events;
+  Win32CommandRunner runner(
+      comspec(), dir.path(), [&] { events += "before;"; }, [&] { events += "after;"; });
+  runner.runEditor("echo edited>", "NEWS.TXT");
+  EXPECT_EQ(readFile(dir.path() + "\\NEWS.TXT"), "edited\r\n");
+  EXPECT_EQ(events, "before;after;");
+}
+
+TEST(Win32Commands, AnInterpreterThatCannotStartIsAPlatformError) {
+  TempDir dir;
+  std::string missing = dir.path() + "\\NOSHELL.EXE";
+  int afterCalls = 0;
+  Win32CommandRunner runner(missing, dir.path(), {}, [&] { ++afterCalls; });
+  try {
+    runner.runEditor("EDIT", "NEWS.TXT");
+    ADD_FAILURE() << "no error";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.dosText(), kFileNotFound);
+    EXPECT_EQ(error.name(), missing);
+    EXPECT_NE(error.hostReason().find("cannot start the command interpreter: "),
+              std::string::npos);
+  }
+  EXPECT_EQ(afterCalls, 1);
+  EXPECT_THROW(runner.copy({"copy A B>nul", "A", "B"}), PlatformError);
+}
+
+}  // namespace
+}  // namespace gazetron

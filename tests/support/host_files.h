@@ -1,0 +1,52 @@
+// The host's real file layer for tests, with relative names taken from one
+// directory (a board's home): DOS names looked up case-blind on POSIX,
+// native names on Windows. A test that builds a Platform by hand with
+// HostNames and HostFileSystem runs on both hosts.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/commands.h"
+
+#ifdef _WIN32
+#include "platform/files_win32.h"
+#else
+#include "platform/commands_posix.h"
+#include "platform/dos_names_posix.h"
+#include "platform/files_posix.h"
+#endif
+
+namespace gazetron::testing {
+
+#ifdef _WIN32
+// Windows names need no mapping; only the directory that relative names are
+// taken from is kept.
+class HostNames {
+ public:
+  explicit HostNames(std::string workingDirectory = {})
+      : workingDirectory_(std::move(workingDirectory)) {}
+  const std::string& workingDirectory() const { return workingDirectory_; }
+
+ private:
+  std::string workingDirectory_;
+};
+
+class HostFileSystem : public Win32FileSystem {
+ public:
+  explicit HostFileSystem(HostNames& names) : Win32FileSystem(names.workingDirectory()) {}
+};
+#else
+using HostNames = DosNames;
+using HostFileSystem = PosixFileSystem;
+#endif
+
+// Makes copies for real the way the program does on this host: directly on
+// POSIX, through the command interpreter (COMSPEC) on Windows; relative
+// names are taken from the directory of `names`.
+std::unique_ptr<CommandRunner> makeHostCopier(HostNames& names);
+
+// A new, empty directory under the host's temporary directory.
+std::string makeTempDirectory();
+
+}  // namespace gazetron::testing
