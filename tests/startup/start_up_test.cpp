@@ -1,0 +1,285 @@
+// Start-up: the version banner, the home directory from GAZETRON, the fixed
+// tables, and the ends a run meets before the news file is touched.
+#include "startup/start_up.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "bulletin/run_context.h"
+#include "platform/dos_names_posix.h"
+#include "platform/files_posix.h"
+#include "support/test_board.h"
+
+namespace gazetron {
+namespace {
+
+using testing::TestBoard;
+
+std::vector<std::string> filesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string wholeScreen(const ScreenConsole& screen) {
+  std::string text;
+  for (int row = 1; row <= kScreenRows; ++row) text += screen.rowText(row) + "\n";
+  return text;
+}
+
+std::string blankRow() { return std::string(kScreenColumns, ' '); }
+
+TEST(Banner, AnyCommandLineTextShowsItAndEndsTheRun) {
+  for (const char* commandLine : {"x", "  /?", "-h extra words", "\t"}) {
+    TestBoard board;
+    board.writeConfig({"INFILENAME NEWS.TXT", "FILENAME NEWS"});
+    board.process.commandLineText = commandLine;
+    ASSERT_EQ(board.run(), 0) << commandLine;
+
+    ScreenConsole& screen = board.screen();
+    EXPECT_EQ(screen.rowText(1), blankRow());
+    EXPECT_EQ(screen.rowText(2), blankRow());
+    EXPECT_EQ(screen.textAt(3, 1, 27), " GAZETRON V2.1 11-Jan-1995 ");
+    EXPECT_EQ(screen.cell(3, 2).foreground, 0);
+    EXPECT_EQ(screen.cell(3, 2).background, 7);
+    for (int row : {4, 5}) {
+      EXPECT_EQ(screen.textAt(row, 1, 1), " ") << "credit row " << row;
+      EXPECT_NE(screen.rowText(row), blankRow()) << "credit row " << row;
+    }
+    for (int row : {6, 7, 8}) EXPECT_EQ(screen.rowText(row), blankRow()) << row;
+    EXPECT_EQ(screen.cursorRow(), 9);
+    EXPECT_EQ(screen.cursorColumn(), 1);
+
+    // Exactly seven lines: each credit line fits one screen row.
+    const std::string& transcript = screen.transcript();
+    EXPECT_EQ(transcript.rfind("\n\n GAZETRON V2.1 11-Jan-1995\n ", 0), 0u) << transcript;
+    EXPECT_EQ(std::count(transcript.begin(), transcript.end(), '\n'), 8) << transcript;
+    EXPECT_EQ(transcript.substr(transcript.size() - 4), "\n\n\n\n") << transcript;
+    size_t credit1 = transcript.find('\n', 3) + 1;
+    size_t credit2 = transcript.find('\n', credit1) + 1;
+    EXPECT_LT(credit2 - credit1 - 1, 80u);
+    EXPECT_LT(transcript.find('\n', credit2) - credit2, 80u);
+
+    // Nothing read, nothing written: the configuration is untouched and no
+    // other file appeared.
+    EXPECT_EQ(filesIn(board.home()), std::vector<std::string>{"GAZETRON.CFG"});
+    EXPECT_TRUE(board.commands().editorRuns.empty());
+  }
+}
+
+TEST(Banner, TheEnvironmentIsNotExamined) {
+  TestBoard board;
+  board.process.environment = {"GAZETRON="};
+  board.process.commandLineText = "x";
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_TRUE(board.process.errors.empty());
+  EXPECT_EQ(board.screen().textAt(3, 1, 26), " GAZETRON V2.1 11-Jan-1995");
+}
+
+TEST(Banner, SpacesAloneDoNotShowIt) {
+  TestBoard board;
+  board.process.commandLineText = "     ";
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_EQ(board.screen().transcript().find("GAZETRON V"), std::string::npos);
+  EXPECT_EQ(board.screen().textAt(1, 1, 16), "CFG file missing");
+}
+
+TEST(FindHomeDir, TheLastGazetronStringGivesTheHomeDirectory) {
+  const struct {
+    std::vector<std::string> environment;
+    const char* home;
+  } cases[] = {
+      {{"GAZETRON=C:\\NEWS"}, "C:\\NEWS\\"},
+      {{"GAZETRON=C:\\NEWS\\"}, "C:\\NEWS\\"},
+      {{"GAZETRON=   c:\\news"}, "C:\\NEWS\\"},
+      {{"GAZETRON=C:\\NEWS  "}, "C:\\NEWS  \\"},
+      {{"GAZETRONX=C:\\NEWS"}, ""},
+      {{"XGAZETRON=C:\\NEWS"}, ""},
+      {{" GAZETRON=C:\\NEWS"}, ""},
+      {{"GAZETRON =C:\\NEWS"}, ""},
+      {{"gazetron=c:\\news"}, "C:\\NEWS\\"},
+      {{"GaZeTrOn=/tmp/Board"}, "/TMP/BOARD\\"},
+      {{"PATH=/bin", "GAZETRON=C:\\A", "TERM=x", "GAZETRON=D:\\B"}, "D:\\B\\"},
+      {{"GAZETRON=C:\\A", "GAZETRON="}, ""},
+      {{"GAZETRON=C:\\A", "", "GAZETRON=D:\\B"}, "C:\\A\\"},
+      {{"", "GAZETRON=D:\\B"}, ""},
+      {{"GAZETRON="}, ""},
+      {{"GAZETRON=    "}, ""},
+      {{"GAZETRON=\\"}, "\\"},
+      {{"GAZETRON=C:\\NEWS=\xe9x"}, "C:\\NEWS=\xe9X\\"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& s : c.environment) shown += "[" + s + "]";
+    EXPECT_EQ(findHomeDir(c.environment), c.home) << shown;
+  }
+}
+
+TEST(StartUp, FormsTheFileNamesFromTheHomeDirectory) {
+  testing::TempDir dir;
+  testing::writeFile(dir.path() + "/gazetron.cfg", "TEXTCOLOUR 1\r\n");
+  DosNames names(dir.path());
+  ScreenConsole screen;
+  PosixFileSystem files(names);
+  testing::FakeProcess process;
+  process.environment = {"gazetron=  " + dir.path()};
+  testing::FixedClock clock;
+  testing::RecordingCommandRunner commands(names);
+  Platform platform{screen, files, process, clock, commands};
+  RunContext ctx(platform);
+  ctx.entryCounter = 7;
+  startUp(ctx);
+
+  std::string upperHome;
+  for (char c : dir.path())
+    upperHome += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(ctx.HomeDir, upperHome + "\\");
+  EXPECT_EQ(ctx.ConfigFilePath, upperHome + "\\GAZETRON.CFG");
+  EXPECT_EQ(ctx.ErrorFilePath, upperHome + "\\gazetron.err");
+  EXPECT_EQ(ctx.entryCounter, 0);
+  EXPECT_EQ(ctx.settings.textColour, 1);
+  // The configuration keeps the case it has on disk.
+  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"gazetron.cfg"});
+  EXPECT_EQ(screen.foreground(), 0);
+  EXPECT_EQ(screen.background(), 7);
+}
+
+TEST(FixedTables, HoldTheSequencesRulesAndNames) {
+  FixedTables t = buildFixedTables();
+  const char* colours[24] = {ESC "[30m",   ESC "[34m",   ESC "[0;32m", ESC "[36m",   ESC "[31m",
+                             ESC "[35m",   ESC "[33m",   ESC "[0m",    ESC "[1;30m", ESC "[1;34m",
+                             ESC "[1;32m", ESC "[1;36m", ESC "[1;31m", ESC "[1;35m", ESC "[1;33m",
+                             ESC "[1;37m", ESC "[7;40m", ESC "[7;44m", ESC "[7;42m", ESC "[7;46m",
+                             ESC "[7;41m", ESC "[7;45m", ESC "[7;43m", ESC "[7;47m"};
+  for (int n = 0; n < 24; ++n) EXPECT_EQ(t.ColourTable[n], colours[n]) << n;
+  EXPECT_EQ(t.ResetCode, ESC "[0m");
+  EXPECT_EQ(t.BlinkCode, ESC "[5m");
+  EXPECT_EQ(t.ReverseCode, ESC "[7m");
+  EXPECT_EQ(t.CursorDownCode, ESC "[1B");
+  EXPECT_EQ(t.SingleRule, std::string(80, '\xc4'));
+  EXPECT_EQ(t.DoubleRule, std::string(80, '\xcd'));
+  EXPECT_EQ(t.BlankRule, std::string(80, ' '));
+  const char* months[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  for (int n = 0; n < 13; ++n) EXPECT_EQ(t.MonthNames[n], months[n]) << n;
+}
+
+TEST(FixedTables, TheCreditLineIsSeventyEightPrintableCharacters) {
+  std::string credit = buildFixedTables().CreditLine;
+  ASSERT_EQ(credit.size(), 78u) << credit;
+  for (char c : credit) {
+    EXPECT_TRUE(c >= 0x20 && c < 0x7f)
+        << "byte " << static_cast<int>(static_cast<unsigned char>(c));
+  }
+  EXPECT_EQ(unscrambleCreditLine(), credit);
+}
+
+TEST(FixedTables, AColourLooksUpRoundedAndNothingOutsideTheTable) {
+  FixedTables t = buildFixedTables();
+  EXPECT_EQ(colourSequence(t, 14), ESC "[1;33m");
+  EXPECT_EQ(colourSequence(t, 2.5), ESC "[0;32m");
+  EXPECT_EQ(colourSequence(t, 16.5), ESC "[7;40m");
+  EXPECT_EQ(colourSequence(t, -0.4), ESC "[30m");
+  EXPECT_EQ(colourSequence(t, 23.4), ESC "[7;47m");
+  for (double outside : {23.5, 24.0, -0.6, -1.0, 1e30, std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(), std::nan("")}) {
+    EXPECT_EQ(colourSequence(t, outside), "") << outside;
+  }
+}
+
+TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {
+  for (bool present : {false, true}) {
+    TestBoard board;
+    if (present) board.writeHomeFile("GAZETRON.CFG", "");
+    EXPECT_EQ(board.run(), 0) << present;
+    ScreenConsole& screen = board.screen();
+    EXPECT_EQ(screen.rowText(1), "CFG file missing" + std::string(64, ' ')) << present;
+    EXPECT_EQ(wholeScreen(screen).find("Reading"), std::string::npos) << present;
+    EXPECT_EQ(screen.cursorRow(), 2);
+    EXPECT_EQ(screen.cell(1, 1).foreground, 0);
+    EXPECT_EQ(screen.cell(1, 1).background, 7);
+    EXPECT_TRUE(filesIn(board.home()).empty()) << present;
+    EXPECT_TRUE(board.process.errors.empty());
+  }
+}
+
+TEST(ConfigFile, ALineEndAloneIsNotEmpty) {
+  TestBoard board;
+  board.writeHomeFile("GAZETRON.CFG", "\r\n");
+  board.run();
+  EXPECT_TRUE(board.homeFileExists("GAZETRON.CFG"));
+  EXPECT_EQ(board.screen().transcript().find("CFG file missing"), std::string::npos);
+}
+
+TEST(HomeDirectory, UnsetOrEmptyStopsBeforeAnyFileIsCreated) {
+  const std::vector<std::vector<std::string>> environments = {
+      {"PATH=/usr/bin:/bin"}, {"GAZETRON="}, {"GAZETRON=    "}, {"GAZETRONX=/tmp"}};
+  for (const auto& environment : environments) {
+    TestBoard board;
+    board.writeConfig({"INFILENAME NEWS.TXT"});
+    board.process.environment = environment;
+    EXPECT_EQ(board.run(), 1) << environment.back();
+    EXPECT_NE(wholeScreen(board.screen()).find("Bad file name or number"), std::string::npos)
+        << wholeScreen(board.screen());
+    ASSERT_EQ(board.process.errors.size(), 1u);
+    EXPECT_NE(board.process.errors[0].find("Bad file name or number"), std::string::npos)
+        << board.process.errors[0];
+    EXPECT_EQ(filesIn(board.home()), std::vector<std::string>{"GAZETRON.CFG"});
+    EXPECT_EQ(board.readHomeFile("GAZETRON.CFG"), "INFILENAME NEWS.TXT\r\n");
+  }
+}
+
+TEST(HomeDirectory, OneThatDoesNotExistStopsWithAnErrorNamingIt) {
+  TestBoard board;
+  board.process.environment = {"GAZETRON=" + board.home() + "/NOWHERE"};
+  EXPECT_EQ(board.run(), 1);
+  std::string screen = wholeScreen(board.screen());
+  EXPECT_NE(screen.find("Path not found"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("NOWHERE\\GAZETRON.CFG"), std::string::npos) << screen;
+  ASSERT_EQ(board.process.errors.size(), 1u);
+  EXPECT_NE(board.process.errors[0].find("Path not found"), std::string::npos);
+  EXPECT_NE(board.process.errors[0].find("NOWHERE"), std::string::npos);
+  EXPECT_TRUE(filesIn(board.home()).empty());
+}
+
+TEST(HomeDirectory, OneThatCannotBeWrittenStopsWithAnErrorNamingIt) {
+  TestBoard board;
+  std::string locked = board.home() + "/locked";
+  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
+  std::string probe = locked + "/probe";
+  if (FILE* f = std::fopen(probe.c_str(), "w")) {
+    std::fclose(f);
+    std::remove(probe.c_str());
+    ::chmod(locked.c_str(), 0755);
+    GTEST_SKIP() << "permissions do not bind this user";
+  }
+  board.process.environment = {"GAZETRON=" + locked};
+  EXPECT_EQ(board.run(), 1);
+  ::chmod(locked.c_str(), 0755);
+  std::string screen = wholeScreen(board.screen());
+  EXPECT_NE(screen.find("Permission denied"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("LOCKED\\GAZETRON.CFG"), std::string::npos) << screen;
+}
+
+TEST(ErrorFile, KeepsItsLowerCaseNameUnderTheUpperCaseHome) {
+  TestBoard board;
+  board.writeConfig({"REGTEXT {hi}"});
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_TRUE(board.homeFileExists("gazetron.err"));
+  EXPECT_FALSE(board.homeFileExists("GAZETRON.ERR"));
+}
+
+}  // namespace
+}  // namespace gazetron
