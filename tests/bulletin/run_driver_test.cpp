@@ -1,0 +1,412 @@
+// The run driver: the editor step, loading the news file, the screens of a
+// run, the output names and the head lines of both files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bulletin/run.h"
+#include "bulletin/run_context.h"
+#include "platform/dos_names_posix.h"
+#include "platform/files_posix.h"
+#include "support/test_board.h"
+
+namespace gazetron {
+namespace {
+
+using testing::TestBoard;
+using testing::visible;
+
+std::string upperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+// The home directory as the program names it.
+std::string homeDirOf(const TestBoard& board) { return upperCased(board.home()) + "\\"; }
+
+std::vector<std::string> filesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A board whose walk writes nothing: one divider line, no closing prompt.
+std::vector<std::string> quietConfig(std::vector<std::string> extra = {}) {
+  std::vector<std::string> lines = {"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---",
+                                    "FILECOPY N", "ENTERPROMPT N"};
+  lines.insert(lines.end(), extra.begin(), extra.end());
+  return lines;
+}
+
+TEST(OutputNames, OneAnsOrAscSuffixComesOff) {
+  const struct {
+    const char* fileName;
+    const char* base;
+  } cases[] = {
+      {"NEWS", "NEWS"},
+      {"NEWS.ASC", "NEWS"},
+      {"NEWS.ANS", "NEWS"},
+      {"NEWS.ASC.ANS", "NEWS.ASC"},
+      {"", ""},
+      {".ANS", ""},
+      {"ANS", "ANS"},
+      {"NEWS.ans", "NEWS.ans"},
+      {"NEWS.TXT", "NEWS.TXT"},
+      {"C:\\BBS\\NEWS.ANS", "C:\\BBS\\NEWS"},
+      {"NEWSANS", "NEWSANS"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(outputBaseName(c.fileName), c.base) << c.fileName;
+}
+
+TEST(OutputNames, TheRunCreatesBothFilesUnderThem) {
+  const struct {
+    const char* fileNameLine;  // nullptr: no FILENAME line
+    std::vector<std::string> files;
+  } cases[] = {
+      {"FILENAME NEWS.ASC", {"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}},
+      {"FILENAME news.asc.ans", {"GAZETRON.CFG", "NEWS.ASC.ANS", "NEWS.ASC.ASC", "NEWS.TXT"}},
+      {nullptr, {".ANS", ".ASC", "GAZETRON.CFG", "NEWS.TXT"}},
+  };
+  for (const auto& c : cases) {
+    TestBoard board;
+    std::vector<std::string> config = {"INFILENAME NEWS.TXT", "DIVIDER ---", "FILECOPY N"};
+    if (c.fileNameLine != nullptr) config.push_back(c.fileNameLine);
+    board.writeConfig(config);
+    board.writeNews({"---"});
+    EXPECT_EQ(board.run(), 0);
+    EXPECT_EQ(filesIn(board.home()), c.files) << (c.fileNameLine ? c.fileNameLine : "none");
+  }
+}
+
+TEST(EditorStep, RunsTheEditorOnTheNewsFileBeforeItIsRead) {
+  TestBoard board;
+  board.writeConfig(quietConfig({"EDITOR vi -n"}));
+  std::string transcriptAtEditor;
+  board.beforeRun = [&](TestBoard& b) {
+    b.commands().onEditor = [&] {
+      transcriptAtEditor = b.screen().transcript();
+      b.writeNews({"---"});  // the operator writes the news file in the editor
+    };
+  };
+  EXPECT_EQ(board.run(), 0);
+  ASSERT_EQ(board.commands().editorRuns.size(), 1u);
+  EXPECT_EQ(board.commands().editorRuns[0], "VI -N " + homeDirOf(board) + "NEWS.TXT");
+  EXPECT_EQ(transcriptAtEditor, "Reading config file\n");
+  EXPECT_TRUE(board.homeFileExists("NEWS.ANS"));
+  EXPECT_TRUE(board.homeFileExists("NEWS.TXT"));
+}
+
+TEST(EditorStep, NothingRunsWithoutAnEditor) {
+  TestBoard board;
+  board.writeConfig(quietConfig());
+  board.writeNews({"---"});
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_TRUE(board.commands().editorRuns.empty());
+}
+
+// A console that notes every clear, move and line, so the screens of a run
+// can be read in order after it.
+class NotingScreen : public ScreenConsole {
+ public:
+  void clear() override {
+    notes.push_back("clear");
+    ScreenConsole::clear();
+  }
+  void moveTo(int row, int column) override {
+    notes.push_back("move " + std::to_string(row) + "," + std::to_string(column));
+    ScreenConsole::moveTo(row, column);
+  }
+  void writeLine(std::string_view text) override {
+    notes.push_back("line " + std::string(text));
+    ScreenConsole::writeLine(text);
+  }
+  std::vector<std::string> notes;
+};
+
+TEST(Screens, ReadingAndWritingScreensInTheirPlaces) {
+  testing::TempDir dir;
+  testing::writeFile(dir.path() + "/GAZETRON.CFG",
+                     "INFILENAME NEWS.TXT\r\nFILENAME NEWS\r\nDIVIDER ---\r\nFILECOPY N\r\n"
+                     "ENTERPROMPT N\r\n");
+  testing::writeFile(dir.path() + "/NEWS.TXT", "---\r\n");
+  DosNames names(dir.path());
+  NotingScreen screen;
+  PosixFileSystem files(names);
+  testing::FakeProcess process;
+  process.environment = {"GAZETRON=" + dir.path()};
+  testing::FixedClock clock;
+  testing::RecordingCommandRunner commands(names);
+  Platform platform{screen, files, process, clock, commands};
+  ASSERT_EQ(run(platform), 0);
+
+  std::string news = upperCased(dir.path()) + "\\NEWS.TXT";
+  const std::vector<std::string> expected = {
+      "clear",
+      "clear",
+      "move 5,8",
+      "line Reading config file",  // start-up, configuration
+      "clear",
+      "move 5,8",
+      "line Reading " + news,  // the news file
+      "clear",
+      "move 5,8",
+      "line Writing files",  // the outputs
+  };
+  ASSERT_GE(screen.notes.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(screen.notes.begin(), screen.notes.begin() + expected.size()),
+            expected);
+}
+
+TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
+  for (bool present : {false, true}) {
+    TestBoard board;
+    board.writeConfig(quietConfig());
+    if (present) board.writeHomeFile("NEWS.TXT", "");
+    board.writeHomeFile("NEWS.ANS", "old ansi");
+    board.writeHomeFile("NEWS.ASC", "old plain");
+    EXPECT_EQ(board.run(), 0) << present;
+
+    ScreenConsole& screen = board.screen();
+    const std::string message = " INPUT FILE " + homeDirOf(board) + "NEWS.TXT MISSING ";
+    const std::string& transcript = screen.transcript();
+    ASSERT_GE(transcript.size(), message.size() + 1);
+    EXPECT_EQ(transcript.substr(transcript.size() - message.size() - 1), message + "\n");
+    EXPECT_EQ(screen.textAt(4, 24, 12), " INPUT FILE ");
+    EXPECT_EQ(screen.cell(4, 24).foreground, 14);
+    EXPECT_EQ(screen.cell(4, 24).background, 4);
+    EXPECT_EQ(screen.cell(4, 23).background, 7);  // cleared before the colours changed
+    EXPECT_EQ(screen.rowText(5), std::string(80, ' '));
+    EXPECT_EQ(screen.cursorColumn(), 1);
+
+    EXPECT_FALSE(board.homeFileExists("NEWS.TXT")) << present;
+    EXPECT_EQ(board.readHomeFile("NEWS.ANS"), "old ansi");
+    EXPECT_EQ(board.readHomeFile("NEWS.ASC"), "old plain");
+    EXPECT_EQ(filesIn(board.home()),
+              (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC"}));
+  }
+}
+
+TEST(InputMissing, ASingleLineEndIsNotEmpty) {
+  TestBoard board;
+  board.writeConfig(quietConfig());
+  board.writeHomeFile("NEWS.TXT", "\r\n");
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_EQ(board.screen().transcript().find("MISSING"), std::string::npos);
+  EXPECT_EQ(board.readHomeFile("NEWS.TXT"), "\r\n");
+  EXPECT_TRUE(board.homeFileExists("NEWS.ASC"));
+}
+
+class NewsLinesTest : public ::testing::Test {
+ protected:
+  NewsLines load(const std::string& bytes, const std::string& divider, bool* loaded = nullptr) {
+    testing::writeFile(dir_.path() + "/NEWS.TXT", bytes);
+    NewsLines news;
+    bool result = news.load(files_, "NEWS.TXT", divider);
+    if (loaded != nullptr) *loaded = result;
+    return news;
+  }
+
+  testing::TempDir dir_;
+  DosNames names_{dir_.path()};
+  PosixFileSystem files_{names_};
+};
+
+TEST_F(NewsLinesTest, ASingleLineEndLoadsOneEmptyLine) {
+  bool loaded = false;
+  NewsLines news = load("\r\n", "---", &loaded);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(news.count(), 1);
+  EXPECT_EQ(news.line(1), "");
+  EXPECT_EQ(news.dividerCount(), 0);
+
+  load("", "---", &loaded);
+  EXPECT_FALSE(loaded);
+}
+
+TEST_F(NewsLinesTest, LinesAreNumberedFromOneAndEmptyOutsideTheFile) {
+  NewsLines news = load("one\r\ntwo\r\nthree", "---");
+  ASSERT_EQ(news.count(), 3);
+  EXPECT_EQ(news.line(1), "one");
+  EXPECT_EQ(news.line(3), "three");
+  EXPECT_EQ(news.line(0), "");
+  EXPECT_EQ(news.line(-5), "");
+  EXPECT_EQ(news.line(4), "");
+  news.blank(2);
+  news.blank(0);
+  news.blank(99);
+  EXPECT_EQ(news.line(2), "");
+  EXPECT_EQ(news.line(1), "one");
+  EXPECT_EQ(news.count(), 3);
+}
+
+TEST_F(NewsLinesTest, DividerCountCountsLinesHoldingTheDividerText) {
+  const struct {
+    const char* divider;
+    const char* bytes;
+    long long count;
+  } cases[] = {
+      {"---", "01-01-96\r\nHEAD\r\nquoting --- here\r\n---\r\n----------\r\n--\r\n", 3},
+      {"---", "a---b---c\r\n", 1},
+      {"----", "---\r\n----\r\nxx----\r\n", 2},
+      {"", "a\r\n\r\nb\r\n \r\n\r\n", 3},
+      {" ---", "---\r\n ---\r\n  ---\r\n", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(load(c.bytes, c.divider).dividerCount(), c.count) << visible(c.bytes);
+  }
+}
+
+TEST_F(NewsLinesTest, KeepsEveryLineBeyondNineHundred) {
+  std::string bytes;
+  for (int n = 1; n <= 1500; ++n) bytes += "line " + std::to_string(n) + "\r\n";
+  NewsLines news = load(bytes, "line 1");
+  ASSERT_EQ(news.count(), 1500);
+  EXPECT_EQ(news.line(900), "line 900");
+  EXPECT_EQ(news.line(901), "line 901");
+  EXPECT_EQ(news.line(1500), "line 1500");
+  // "line 1", "line 10".."line 19", "line 100".."line 199", "line 1000".."line 1500"
+  EXPECT_EQ(news.dividerCount(), 1 + 10 + 100 + 501);
+}
+
+TEST(DividerTest, EqualOrTheFirstThreeCharactersEqual) {
+  const struct {
+    const char* divider;
+    const char* line;
+    bool isDivider;
+  } cases[] = {
+      {"---", "---", true},
+      {"---", "--- more text", true},
+      {"---", "--", false},
+      {"---", " ---", false},
+      {"---", "", false},
+      {"----", "----", true},
+      {"----", "----------", false},
+      {"----", "---", false},
+      {"-", "-", true},
+      {"-", "-x", false},
+      {"--", "--", true},
+      {"--", "-", false},
+      {"", "", true},
+      {"", "x", false},
+      {"---", "-\xc4-", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(isDivider(c.line, c.divider), c.isDivider)
+        << "divider \"" << c.divider << "\" line \"" << c.line << '"';
+  }
+}
+
+TEST(EntryCounter, CountsDownFromTheDividerCountWithReverseNumbering) {
+  const std::vector<std::string> news = {"15-01-1996", "HEADLINE ONE", "body quoting --- here",
+                                         "---",        "16-01-1996",   "HEADLINE TWO",
+                                         "body",       "---"};
+  const struct {
+    const char* reverse;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"REVENTRYNUMBER Y", "(003)", "(002)"},  // three lines hold "---": start at 4
+      {"REVENTRYNUMBER N", "(001)", "(002)"},
+  };
+  for (const auto& c : cases) {
+    TestBoard board;
+    board.writeConfig(quietConfig({"BOXTYPE 1", "ENTRYNUMBER Y", c.reverse}));
+    board.writeNews(news);
+    ASSERT_EQ(board.run(), 0) << c.reverse;
+    std::string plain = board.readHomeFile("NEWS.ASC");
+    size_t first = plain.find(c.first);
+    size_t second = plain.find(c.second);
+    ASSERT_NE(first, std::string::npos) << visible(plain);
+    ASSERT_NE(second, std::string::npos) << visible(plain);
+    EXPECT_LT(first, second) << visible(plain);
+    EXPECT_LT(plain.find("HEADLINE TWO"), plain.find("HEADLINE ONE"));
+  }
+}
+
+TEST(HeadLines, BothFilesBeginAsTheSettingsSay) {
+  const std::string credit = buildFixedTables().CreditLine;
+  const std::string clr = "\x02\x0C";
+  const std::string ansiCredit = ESC "[7m" ESC "[7;44m" ESC "[1;37m" + credit + ESC "[0m" CRLF CRLF;
+  const std::string plainCredit = credit + CRLF;
+  const std::string regNormal = "REGTEXT {01140}Registered";
+  const std::string regCodes = "REGTEXT {00140}";
+  const std::string ansiReg = ESC "[0m" ESC "[7;44m" ESC "[1;33mREGISTERED" CRLF CRLF;
+  const std::string plainReg = "REGISTERED" CRLF CRLF;
+  const std::string ansiCodes = ESC "[0m" ESC "[1;33m" CRLF CRLF;
+
+  const struct {
+    const char* clrScreen;
+    const char* delLine;
+    std::string regText;  // empty: no REGTEXT line
+    std::string ansi;
+    std::string plain;
+  } cases[] = {
+      {"N", "N", "", ansiCredit, plainCredit + CRLF},
+      {"N", "N", regNormal, ansiCredit + ansiReg, plainCredit + CRLF + plainReg},
+      {"N", "N", regCodes, ansiCredit + ansiCodes, plainCredit + CRLF},
+      {"N", "Y", "", "", CRLF},
+      {"N", "Y", regNormal, ansiReg, CRLF + plainReg},
+      {"N", "Y", regCodes, ansiCodes, CRLF},
+      {"Y", "N", "", clr + ansiCredit, clr + plainCredit + CRLF},
+      {"Y", "N", regNormal, clr + ansiCredit + ansiReg, clr + plainCredit + CRLF + plainReg},
+      {"Y", "N", regCodes, clr + ansiCredit + ansiCodes, clr + plainCredit + CRLF},
+      {"Y", "Y", "", clr, clr + CRLF},
+      {"Y", "Y", regNormal, clr + ansiReg, clr + CRLF + plainReg},
+      {"Y", "Y", regCodes, clr + ansiCodes, clr + CRLF},
+  };
+  for (const auto& c : cases) {
+    std::string name = std::string("CLRSCREEN ") + c.clrScreen + ", DELLINE " + c.delLine + ", " +
+                       (c.regText.empty() ? "no REGTEXT" : c.regText);
+    TestBoard board;
+    std::vector<std::string> extra = {std::string("CLRSCREEN ") + c.clrScreen,
+                                      std::string("DELLINE ") + c.delLine};
+    if (!c.regText.empty()) extra.push_back(c.regText);
+    board.writeConfig(quietConfig(extra));
+    board.writeNews({"---"});
+    // Earlier outputs are replaced whole.
+    board.writeHomeFile("NEWS.ANS", std::string(5000, 'A'));
+    board.writeHomeFile("NEWS.ASC", std::string(5000, 'P'));
+    ASSERT_EQ(board.run(), 0) << name;
+    EXPECT_EQ(visible(board.readHomeFile("NEWS.ANS")), visible(c.ansi)) << name;
+    EXPECT_EQ(visible(board.readHomeFile("NEWS.ASC")), visible(c.plain)) << name;
+  }
+}
+
+TEST(HeadLines, TheFirstBoxFollowsThemDirectly) {
+  TestBoard board;
+  board.writeConfig(quietConfig({"BOXTYPE 1", "DELLINE Y", "REGTEXT Registered"}));
+  board.writeNews({"15-01-1996", "HEADLINE", "---"});
+  ASSERT_EQ(board.run(), 0);
+  const std::string plain = board.readHomeFile("NEWS.ASC");
+  const std::string ansi = board.readHomeFile("NEWS.ANS");
+  const std::string plainHead = CRLF "REGISTERED" CRLF CRLF;
+  const std::string ansiHead = "REGISTERED" CRLF CRLF;
+  ASSERT_GT(plain.size(), plainHead.size() + 2) << visible(plain);
+  ASSERT_GT(ansi.size(), ansiHead.size() + 2) << visible(ansi);
+  EXPECT_EQ(plain.substr(0, plainHead.size() + 2), plainHead + "  ") << visible(plain);
+  // The ANSI box row opens with its colour sequence.
+  EXPECT_EQ(ansi.substr(0, ansiHead.size() + 1), ansiHead + ESC) << visible(ansi);
+}
+
+TEST(Outputs, AnExistingFileKeepsTheCaseOfItsName) {
+  TestBoard board;
+  board.writeConfig(quietConfig());
+  board.writeNews({"---"});
+  board.writeHomeFile("news.ans", "old");
+  board.writeHomeFile("News.Asc", "old");
+  ASSERT_EQ(board.run(), 0);
+  EXPECT_EQ(filesIn(board.home()),
+            (std::vector<std::string>{"GAZETRON.CFG", "NEWS.TXT", "News.Asc", "news.ans"}));
+  EXPECT_EQ(board.readHomeFile("News.Asc").substr(0, 78), buildFixedTables().CreditLine);
+}
+
+}  // namespace
+}  // namespace gazetron
