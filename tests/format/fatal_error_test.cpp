@@ -1,0 +1,209 @@
+#include "format/fatal_error.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_board.h"
+
+namespace gazetron {
+namespace {
+
+using testing::TestBoard;
+using testing::visible;
+
+#define BOX ESC "[34m"
+#define DATE ESC "[1;33m"
+#define HEAD ESC "[1;37m"
+#define TEXT ESC "[0m"
+
+const char* const kColourMessage = "Error in colour code statement in following line :-";
+
+std::string rep(char c, int n) { return std::string(static_cast<size_t>(n), c); }
+
+// A board whose run would copy, rewrite the news file and preview, if it got
+// that far.
+std::vector<std::string> boardConfig(const TestBoard& board) {
+  return {"INFILENAME NEWS.TXT",
+          "FILENAME NEWS",
+          "DIVIDER ---",
+          "NEWESTONTOP N",
+          "BOXTYPE 1",
+          "BOXCOLOUR 1",
+          "DATECOLOUR 14",
+          "HEADERCOLOUR 15",
+          "TEXTCOLOUR 7",
+          "YOURFORMAT 1",
+          "DATEFORMAT 2",
+          "DELLINE Y",
+          "DELENTRY 100",
+          "DELFILE Y",
+          "FILECOPY Y",
+          "PATH " + board.home() + "/COPIES",
+          "PREVIEW Y"};
+}
+
+// The three box rows of a type 1 box, ANSI form, each with its line end.
+std::string ansiBox(const std::string& date, const std::string& headline) {
+  int width = static_cast<int>(date.size() + headline.size()) + 4;
+  return BOX "  \xD6" + rep('\xC4', width) + "\xB7" CRLF "  \xBA " DATE + date + HEAD "  " +
+         headline + " " BOX "\xBA" CRLF "  " BOX "\xD3" + rep('\xC4', width) + "\xBD" CRLF;
+}
+
+std::string plainBox(const std::string& date, const std::string& headline) {
+  int width = static_cast<int>(date.size() + headline.size()) + 4;
+  return "  \xD6" + rep('\xC4', width) + "\xB7" CRLF "  \xBA " + date + "  " + headline +
+         " \xBA" CRLF "  \xD3" + rep('\xC4', width) + "\xBD" CRLF;
+}
+
+void expectErrorScreen(TestBoard& board, const std::string& message, const std::string& offending) {
+  ScreenConsole& screen = board.screen();
+  EXPECT_EQ(screen.textAt(2, 2, 11), "FATAL ERROR");
+  for (int column = 2; column <= 12; ++column) {
+    EXPECT_EQ(screen.cell(2, column).foreground, 20) << "column " << column;
+    EXPECT_EQ(screen.cell(2, column).background, 7) << "column " << column;
+  }
+  EXPECT_EQ(screen.textAt(4, 2, static_cast<int>(message.size())), message);
+  EXPECT_EQ(visible(screen.textAt(6, 2, static_cast<int>(offending.size()))), visible(offending));
+  for (int row : {4, 6}) {
+    EXPECT_EQ(screen.cell(row, 2).foreground, 0) << "row " << row;
+    EXPECT_EQ(screen.cell(row, 2).background, 7) << "row " << row;
+  }
+  EXPECT_EQ(screen.textAt(3, 1, 80), rep(' ', 80));
+  EXPECT_EQ(screen.textAt(5, 1, 80), rep(' ', 80));
+  EXPECT_EQ(screen.cursorRow(), 8);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  EXPECT_EQ(screen.bells(), 3);
+}
+
+// No finishing step ran: no copy, no preview, no finish screen.
+void expectNoFinishingStep(TestBoard& board) {
+  EXPECT_TRUE(board.commands().copies.empty());
+  EXPECT_EQ(board.screen().keyWaits(), 0);
+  const std::string& said = board.screen().transcript();
+  for (const char* screen : {"Altering", "Copying", "Finished"}) {
+    EXPECT_EQ(said.find(screen), std::string::npos) << screen;
+  }
+}
+
+TEST(FatalErrorScreenTest, ColourErrorInABodyLine) {
+  TestBoard board;
+  board.writeConfig(boardConfig(board));
+  board.writeNews({"15-03-96", "First headline", "First body", "---", "14-03-96", "Second",
+                   "good {01140}line", "bad {hi} line", "never written", "---"});
+  board.writeHomeFile("gazetron.err", "an earlier log, longer than this one will be" CRLF
+                                      "its second line" CRLF "and a third" CRLF);
+  board.writeHomeFile("NEWS.ANS", "from an earlier run");
+  std::filesystem::create_directory(board.home() + "/COPIES");
+
+  EXPECT_EQ(board.run(), 0);
+
+  expectErrorScreen(board, kColourMessage, "bad {hi} line");
+  EXPECT_EQ(board.readHomeFile("gazetron.err"),
+            std::string(kColourMessage) + CRLF "bad {hi} line" CRLF);
+  // The box and the lines before the faulty one stay; nothing of it is written.
+  EXPECT_EQ(visible(board.readHomeFile("NEWS.ANS")),
+            visible(ansiBox("15-Mar-1996", "First headline") + TEXT "First body" CRLF CRLF +
+                    ansiBox("14-Mar-1996", "Second") +
+                    TEXT "good " ESC "[0m" ESC "[7;44m" ESC "[1;33mline" CRLF));
+  EXPECT_EQ(visible(board.readHomeFile("NEWS.ASC")),
+            visible(CRLF + plainBox("15-Mar-1996", "First headline") + "First body" CRLF CRLF +
+                    plainBox("14-Mar-1996", "Second") + "good line" CRLF));
+  expectNoFinishingStep(board);
+}
+
+// A background of 8 or more is shown in the ANSI form up to the marker,
+// escape bytes and all; the headline's "{0}" gives HEADERCOLOUR.
+TEST(FatalErrorScreenTest, BackgroundErrorInAHeadline) {
+  TestBoard board;
+  board.writeConfig(boardConfig(board));
+  board.writeNews({"15-03-96", "{0}Head{08070}line", "body", "---"});
+
+  EXPECT_EQ(board.run(), 0);
+
+  const std::string offending = ESC "[0m" HEAD "Head{08070}";
+  expectErrorScreen(board, kColourMessage, offending);
+  EXPECT_EQ(visible(board.readHomeFile("gazetron.err")),
+            visible(std::string(kColourMessage) + CRLF + offending + CRLF));
+  EXPECT_EQ(board.readHomeFile("NEWS.ANS"), "");
+  EXPECT_EQ(board.readHomeFile("NEWS.ASC"), CRLF);
+}
+
+TEST(FatalErrorScreenTest, DateErrorAfterAnExpiredEntry) {
+  TestBoard board;
+  board.writeConfig(boardConfig(board));
+  board.writeNews({"01-01-96", "Old headline", "old body", "---", "15-03-96", "Second", "body two",
+                   "---", "15-13-96 Big sale", "Third", "---"});
+  const std::string news = board.readHomeFile("NEWS.TXT");
+  std::filesystem::create_directory(board.home() + "/COPIES");
+
+  EXPECT_EQ(board.run(), 0);
+
+  expectErrorScreen(board, "Error in following date format :-", "15-13-96 Big sale");
+  EXPECT_EQ(board.readHomeFile("gazetron.err"),
+            "Error in date format in following :-" CRLF "15-13-96 Big sale" CRLF);
+  EXPECT_EQ(visible(board.readHomeFile("NEWS.ANS")),
+            visible(ansiBox("15-Mar-1996", "Second") + TEXT "body two" CRLF CRLF));
+  EXPECT_EQ(visible(board.readHomeFile("NEWS.ASC")),
+            visible(CRLF + plainBox("15-Mar-1996", "Second") + "body two" CRLF CRLF));
+  // The expired entry is gone from this run only: no rewrite of the news file.
+  EXPECT_EQ(board.readHomeFile("NEWS.TXT"), news);
+  expectNoFinishingStep(board);
+}
+
+TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
+  TestBoard board;
+  std::vector<std::string> config = boardConfig(board);
+  config.push_back("REGTEXT {hi} there");
+  board.writeConfig(config);
+  board.writeNews({"15-03-96", "Headline", "---"});
+  board.writeHomeFile("NEWS.ANS", "earlier ANSI");
+  board.writeHomeFile("NEWS.ASC", "earlier plain");
+
+  EXPECT_EQ(board.run(), 0);
+
+  // Configuration lines are read upper-cased.
+  expectErrorScreen(board, kColourMessage, "{HI} THERE");
+  EXPECT_EQ(board.readHomeFile("gazetron.err"),
+            std::string(kColourMessage) + CRLF "{HI} THERE" CRLF);
+  EXPECT_EQ(board.readHomeFile("NEWS.ANS"), "earlier ANSI");
+  EXPECT_EQ(board.readHomeFile("NEWS.ASC"), "earlier plain");
+}
+
+// The screen is the report that matters: a log that cannot be made or
+// written does not stop it.
+TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
+  static const struct {
+    const char* name;
+    const char* failing;  // the file operation on the log that fails
+  } cases[] = {{"log name taken by a directory", nullptr},
+               {"log cannot be created", "openWrite"},
+               {"log cannot be written", "write"}};
+  for (const auto& c : cases) {
+    TestBoard board;
+    board.writeConfig(boardConfig(board));
+    board.writeNews({"15-03-96", "Headline", "bad {hi} line", "---"});
+    if (c.failing == nullptr) {
+      std::filesystem::create_directory(board.home() + "/gazetron.err");
+    } else {
+      std::string operation = c.failing;
+      board.failFiles = [operation](std::string_view op, const std::string& name) {
+        return op == operation && name.size() >= 12 &&
+               name.compare(name.size() - 12, 12, "gazetron.err") == 0;
+      };
+    }
+
+    EXPECT_EQ(board.run(), 0) << c.name;
+
+    SCOPED_TRACE(c.name);
+    expectErrorScreen(board, kColourMessage, "bad {hi} line");
+    EXPECT_TRUE(board.process.errors.empty());
+    EXPECT_EQ(visible(board.readHomeFile("NEWS.ASC")),
+              visible(CRLF + plainBox("15-Mar-1996", "Headline")));
+  }
+}
+
+}  // namespace
+}  // namespace gazetron
