@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,10 @@ class LoadSettingsTest : public ::testing::Test {
   Settings load(const std::vector<std::string>& lines, const std::string& homeDir) {
     std::string bytes;
     for (const auto& line : lines) bytes += line + "\r\n";
+    return loadBytes(bytes, homeDir);
+  }
+
+  Settings loadBytes(const std::string& bytes, const std::string& homeDir) {
     testing::writeFile(dir_.path() + "/GAZETRON.CFG", bytes);
     DosNames names(dir_.path());
     ScreenConsole screen;
@@ -278,6 +283,32 @@ TEST_F(LoadSettingsTest, LinesEndingInLoneLineFeedsAreRead) {
   EXPECT_EQ(s.divider, "---");
   EXPECT_EQ(s.textColour, 5);
   EXPECT_EQ(s.path, "X");
+}
+
+TEST_F(LoadSettingsTest, AnyBytesAreReadWithoutHarm) {
+  const std::string nines(40, '9');
+  std::string bytes;
+  bytes += std::string("TEXTCOLOUR \0\xff", 13) + "\r\n";
+  bytes += std::string(100000, 'a') + "\r\n";
+  bytes += "DIVIDER " + std::string(100000, '-') + "\r\n";
+  bytes += "BOXTYPE U\rBOXTYPE 1\r\n";  // a CR alone does not end a line
+  bytes += "BOXTOP \r\r\n";
+  bytes += "DATECOLOUR -" + nines + "\r\n";
+  bytes += "HEADERCOLOUR " + nines + "\r\n";
+  bytes += "REGTEXT \x80\xff{0}\r\n";
+  bytes += "TEXTCOLOUR " + nines;  // the last line has no line end
+  Settings s = loadBytes(bytes, "C:\\BBS\\");
+  EXPECT_EQ(s.divider, std::string(100000, '-'));
+  EXPECT_EQ(s.boxType, " 1");
+  EXPECT_EQ(s.boxTop, "\r");
+  EXPECT_TRUE(s.customBox.topLeft.empty());
+  EXPECT_EQ(s.dateColour, -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(s.headerColour, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(s.textColour, std::numeric_limits<float>::infinity());
+  // REGTEXT is converted after the last line, whose text colour selects no
+  // sequence.
+  EXPECT_EQ(s.regText, "\x80\xff" ESC "[0m");
+  EXPECT_EQ(s.regTextPlain, "\x80\xff");
 }
 
 }  // namespace
