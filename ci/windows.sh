@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# CI: the Windows build. Cross-compiles gazetron.exe and the test binary with
+# MinGW-w64, runs every test that applies to Windows under Wine (the golden
+# whole-run tests included), then runs gazetron.exe on a copy of the example
+# board and checks that it writes the same bulletin as the Linux build, makes
+# the PATH and ALTNEWS copies through the real command interpreter and ends
+# on the finish screen with status 0.
+#
+# Wine runs in a fresh prefix made once per run under a temporary directory,
+# with WINEDEBUG=-all, no display and a timeout on every Wine command.
+# Skips itself (status 0) only when MinGW-w64 or Wine cannot be installed.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+started=$SECONDS
+jobs=4
+
+say() { echo "windows: $*"; }
+fail() {
+  echo "windows: FAILED: $*" >&2
+  exit 1
+}
+
+# ---- tools ----
+need=()
+command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
+command -v x86_64-w64-mingw32-objdump >/dev/null || need+=(binutils-mingw-w64-x86-64)
+command -v wine >/dev/null || need+=(wine wine64)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+if [ ${#need[@]} -gt 0 ]; then
+  say "installing ${need[*]}"
+  if ! { DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null 2>&1 ||
+         { apt-get update -qq >/dev/null 2>&1 &&
+           DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null; }; }; then
+    say "SKIPPED: cannot install ${need[*]}; the Windows build was not tested"
+    exit 0
+  fi
+fi
+
+# ---- builds ----
+say "cross-building in build-win"
+cmake --no-warn-unused-cli -S "$top" -B "$top/build-win" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAZETRON_TESTS=ON >/dev/null
+cmake --build "$top/build-win" -j"$jobs" >/dev/null
+say "building the Linux program in build-win-host"
+cmake -S "$top" -B "$top/build-win-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGAZETRON_TESTS=OFF >/dev/null
+cmake --build "$top/build-win-host" -j"$jobs" --target gazetron >/dev/null
+
+exe="$top/build-win/gazetron.exe"
+tests_exe="$top/build-win/tests/gazetron_tests.exe"
+linux_exe="$top/build-win-host/gazetron"
+
+# Only DLLs that every Windows has: no MinGW runtime beside the program.
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+if echo "$dlls" | grep -qiE '^lib|stdc\+\+|gcc|pthread'; then
+  fail "gazetron.exe needs MinGW DLLs: $(echo "$dlls" | tr '\n' ' ')"
+fi
+say "gazetron.exe imports only $(echo "$dlls" | tr '\n' ' ')"
+
+# ---- Wine ----
+work=$(mktemp -d "${TMPDIR:-/tmp}/gazetron-windows-XXXXXX")
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64
+# No Mono or Gecko installers, and nothing that looks for a display.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+wine_run() {  # seconds, command...
+  local limit=$1
+  shift
+  timeout -k 10 "$limit" wine "$@"
+}
+
+say "making a fresh Wine prefix"
+wine_run 180 wineboot --init </dev/null >"$work/wineboot.log" 2>&1 ||
+  fail "wineboot could not make the prefix: $(tail -5 "$work/wineboot.log")"
+
+say "running the test binary under Wine"
+status=0
+(cd "$top/build-win" && wine_run 600 "$tests_exe" </dev/null >"$work/tests.log" 2>&1) || status=$?
+grep -E '^\[  (PASSED|FAILED|SKIPPED) +\] [0-9]+ tests?[.,]' "$work/tests.log" || true
+if [ "$status" -ne 0 ]; then
+  grep -B2 -A20 'Failure' "$work/tests.log" | head -200 || true
+  fail "the Windows tests ended with status $status"
+fi
+# The golden cases come from the source tree through drive Z:; each one has
+# to have run, or the tests found no expected files.
+if [ -d "$top/tests/golden" ]; then
+  for case_dir in "$top"/tests/golden/*/; do
+    name=$(basename "$case_dir")
+    grep -qE "^\[       OK \] .*/$name \(" "$work/tests.log" ||
+      fail "golden case $name did not run under Wine"
+  done
+fi
+
+# ---- the example board, on both builds ----
+make_board() {
+  mkdir -p "$1/BBS/TXT"
+  cp "$top/examples/board/GAZETRON.CFG" "$top/examples/board/NEWS.TXT" "$1/"
+}
+to_wine_path() { echo "Z:${1//\//\\}"; }
+
+linux_board="$work/linux-board"
+windows_board="$work/windows-board"
+make_board "$linux_board"
+make_board "$windows_board"
+
+run_boards() {  # label
+  local label=$1 status=0
+  (cd "$linux_board" && GAZETRON="$linux_board" "$linux_exe" </dev/null \
+    >"$work/linux-$label.log" 2>&1) || fail "the Linux build ended with status $? ($label)"
+  (cd "$windows_board" && GAZETRON="$(to_wine_path "$windows_board")" wine_run 120 "$exe" \
+    </dev/null >"$work/windows-$label.log" 2>"$work/windows-$label.err") || status=$?
+  [ "$status" -eq 0 ] ||
+    fail "gazetron.exe ended with status $status ($label): $(cat "$work/windows-$label.err")"
+  for file in NEWS.ANS NEWS.ASC; do
+    cmp "$linux_board/$file" "$windows_board/$file" ||
+      fail "$file differs between the Linux and the Windows build ($label)"
+  done
+  for copy in NEWS.ASC NEWS.ANS ALTNEWS.ASC ALTNEWS.ANS; do
+    local source=NEWS.${copy##*.}
+    [ -f "$windows_board/BBS/TXT/$copy" ] || fail "the copy BBS\\TXT\\$copy is missing ($label)"
+    cmp "$windows_board/$source" "$windows_board/BBS/TXT/$copy" ||
+      fail "the copy BBS\\TXT\\$copy is not the bulletin ($label)"
+  done
+  # Same screens in the same order, down to the finish screen; only the
+  # home directory in the reading screen differs.
+  local home_free='s/^Reading .*NEWS\.TXT$/Reading NEWS.TXT/'
+  diff <(sed "$home_free" "$work/linux-$label.log") \
+       <(tr -d '\r' <"$work/windows-$label.log" | sed "$home_free") >"$work/screens.diff" ||
+    fail "the Windows run's screens differ from the Linux run's ($label):
+$(cat "$work/screens.diff")"
+  grep -q '^Finished' "$work/windows-$label.log" || fail "no finish screen ($label)"
+  say "example board ($label): bulletin identical to Linux, copies made, status 0"
+}
+
+run_boards "first run"
+# The nightly case: the copies of last night are there and get replaced.
+for board in "$linux_board" "$windows_board"; do
+  printf '24-Dec-96\r\nA second night\r\nThe copies are replaced.\r\n---\r\n' >>"$board/NEWS.TXT"
+done
+run_boards "second run"
+
+say "passed in $((SECONDS - started)) s"
