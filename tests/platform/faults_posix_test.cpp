@@ -1,0 +1,576 @@
+// The real program against real host failures: a full disk, a home it may
+// not write, a news file gone or turned into a directory, a copy target that
+// is missing, an editor that cannot be found, and a signal while the preview
+// waits for a key on a real terminal. Every run must end with a clear message
+// (on the log and, for a host failure, on stderr), leave the terminal as it
+// found it, keep every existing news file byte for byte, and exit with 1 for
+// a host failure and 0 for every end the program makes itself.
+//
+// The cases that need a private mount, another user or tmux skip with the
+// reason when the host cannot provide them.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/test_board.h"
+
+namespace gazetron::testing {
+namespace {
+
+std::string shellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out + "'";
+}
+
+// The exit status of a shell command, or -1 when it did not exit normally.
+int shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string upperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+std::set<std::string> listing(const std::string& directory) {
+  std::set<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, ignored)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The news file must come through byte for byte. A difference is told by
+// its sizes rather than by printing a file of thousands of lines.
+void expectSameNews(const std::string& after, const std::string& before) {
+  EXPECT_TRUE(after == before) << "the news file changed: " << before.size()
+                               << " bytes before, " << after.size() << " after";
+}
+
+// `count` entries of 1995, each with colour codes in its headline and body,
+// followed by the example board's three entries of 1996.
+std::string newsFile(int count) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string news;
+  for (int i = 0; i < count; ++i) {
+    news += std::to_string(i % 28 + 1) + "-" + kMonths[i % 12] + "-95" CRLF;
+    news += "Headline " + std::to_string(i) + " {00114}in yellow{0}" CRLF;
+    news += "A body line with {01150}a highlighted{0} word, and some more text." CRLF;
+    news += "Another body line." CRLF;
+    news += "---" CRLF;
+  }
+  return news + readFile(GAZETRON_SOURCE_DIR "/examples/board/NEWS.TXT");
+}
+
+// A board for the real program: the example board's settings with some
+// changed, its home directory `home` and the directory the program runs in
+// (`work`, where the outputs land, with the copy target BBS\TXT).
+class FaultBoard {
+ public:
+  FaultBoard() : home(dir_.path() + "/board"), work(dir_.path() + "/work") {
+    // Another user has to reach the board.
+    ::chmod(dir_.path().c_str(), 0755);
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(work + "/bbs/txt");
+    writeNews(newsFile(20));
+  }
+
+  // The example's settings, with `changes` (keyword to value) put in.
+  void writeConfig(const std::map<std::string, std::string>& changes = {}) {
+    std::string text = readFile(GAZETRON_SOURCE_DIR "/examples/board/GAZETRON.CFG");
+    std::map<std::string, std::string> left = changes;
+    std::string config;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::string keyword = line.substr(0, line.find(' '));
+      auto change = left.find(keyword);
+      if (change != left.end()) {
+        line = keyword + " " + change->second;
+        left.erase(change);
+      }
+      config += line + CRLF;
+    }
+    for (const auto& [keyword, value] : left) config += keyword + " " + value + CRLF;
+    writeFile(home + "/GAZETRON.CFG", config);
+  }
+
+  void writeNews(const std::string& bytes) { writeFile(home + "/NEWS.TXT", bytes); }
+  std::string news() const { return readFile(home + "/NEWS.TXT"); }
+  std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
+  // The news file's name as the program forms and shows it.
+  std::string newsName() const { return upperCased(home) + "\\NEWS.TXT"; }
+
+  struct Result {
+    int status = -1;
+    std::string log;     // stdout: the console's plain log
+    std::string errors;  // stderr
+  };
+
+  // Runs the program in `work` with stdin and stdout not terminals. The
+  // shell `setup` runs first and `after` once the program has ended (both
+  // inside `prefix`, a command that runs the rest, such as another user's
+  // or a private mount namespace's). PATH is `searchPath` for the program.
+  Result run(const std::string& prefix = "", const std::string& setup = "",
+             const std::string& after = "") {
+    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) +
+                         " \"$0\"\nstatus=$?\n" + after + "\nexit $status\n";
+    std::string command = "cd " + shellQuoted(work) +
+                          " && timeout -k 5 60 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "
+                          "GAZETRON=" + shellQuoted(home) + " " + prefix + " /bin/sh -c " +
+                          shellQuoted(script) + " " + shellQuoted(GAZETRON_BINARY) + " </dev/null >" +
+                          shellQuoted(path("log")) + " 2>" + shellQuoted(path("errors"));
+    Result result;
+    result.status = shell(command);
+    result.log = readFile(path("log"));
+    result.errors = readFile(path("errors"));
+    return result;
+  }
+
+  std::string searchPath = "/usr/bin:/bin";
+
+ private:
+  TempDir dir_;
+
+ public:
+  const std::string home;
+  const std::string work;
+};
+
+// A private mount namespace where this process may mount a tmpfs, or "" when
+// the host allows none (not root, or a container without the right).
+const std::string& privateMountPrefix() {
+  static const std::string prefix = [] {
+    TempDir probe;
+    std::string command = "unshare -m sh -c " +
+                          shellQuoted("mount -t tmpfs -o size=16k tmpfs " + shellQuoted(probe.path())) +
+                          " >/dev/null 2>&1";
+    return shell(command) == 0 ? std::string("unshare -m") : std::string();
+  }();
+  return prefix;
+}
+
+#define REQUIRE_PRIVATE_MOUNT()                                                      \
+  if (privateMountPrefix().empty())                                                  \
+  GTEST_SKIP() << "this host lets no test mount a tmpfs in a private mount namespace " \
+                  "(needs root and unshare -m)"
+
+// How to run the program as a user who owns nothing in the board: as root,
+// an unprivileged user; otherwise the test's own user, for whom a 0555
+// directory is just as closed. Nothing when root cannot become another user
+// who can still run the program.
+std::optional<std::string> unprivilegedPrefix() {
+  if (::geteuid() != 0) return std::string();
+  for (std::string prefix : {"setpriv --reuid=65534 --regid=65534 --clear-groups",
+                             "runuser -u nobody --"}) {
+    std::string probe = prefix + " test -x " + shellQuoted(GAZETRON_BINARY) + " >/dev/null 2>&1";
+    if (shell(probe) == 0) return prefix;
+  }
+  return std::nullopt;
+}
+
+TEST(FaultsPosix, AFullDiskStopsTheRunAndKeepsTheNewsFile) {
+  REQUIRE_PRIVATE_MOUNT();
+  struct Case {
+    const char* where;
+    std::map<std::string, std::string> settings;
+    std::string setup;  // shell, with $BOARD for the home and $STAGE for its files
+    std::string failingName;
+  } cases[] = {
+      // The outputs go to a 16 KiB tmpfs; the bulletin needs far more.
+      {"output directory", {{"FILENAME", "FULL\\NEWS"}},
+       "mkdir -p FULL && mount -t tmpfs -o size=16k tmpfs FULL", "FULL\\NEWS.A"},
+      // The home is a tmpfs filled to the last block, and an expired entry
+      // makes the run write the news file anew.
+      {"news file's directory", {{"DELENTRY", "1"}},
+       "mount -t tmpfs -o size=256k tmpfs \"$BOARD\" && cp \"$STAGE\"/* \"$BOARD\"/ && "
+       "{ dd if=/dev/zero of=\"$BOARD\"/filler bs=4k 2>/dev/null; true; }",
+       "\\NEWS.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    FaultBoard board;
+    board.writeNews(newsFile(300));
+    board.writeConfig(c.settings);
+    std::string news = board.news();
+    std::string stage = board.path("stage");
+    std::filesystem::create_directories(stage);
+    for (const char* name : {"GAZETRON.CFG", "NEWS.TXT"}) {
+      std::filesystem::copy_file(board.home + "/" + name, stage + "/" + name);
+    }
+    // The home's tmpfs is gone with the namespace, so what is left in it is
+    // looked at from inside.
+    std::string env = "BOARD=" + shellQuoted(board.home) + " STAGE=" + shellQuoted(stage) + "; ";
+    auto run = board.run(privateMountPrefix(), env + c.setup,
+                         "cp \"$BOARD\"/NEWS.TXT " + shellQuoted(board.path("news-after")) +
+                             "; ls -A \"$BOARD\" > " + shellQuoted(board.path("home-after")));
+
+    EXPECT_EQ(run.status, 1) << run.log << run.errors;
+    EXPECT_TRUE(contains(run.log, "Disk full\n")) << run.log;
+    EXPECT_TRUE(contains(run.errors, "gazetron: Disk full: ")) << run.errors;
+    EXPECT_TRUE(contains(run.errors, c.failingName)) << run.errors;
+    EXPECT_TRUE(contains(run.errors, "No space left on device")) << run.errors;
+    expectSameNews(readFile(board.path("news-after")), news);
+    EXPECT_FALSE(contains(readFile(board.path("home-after")), ".gazetron-"))
+        << "the half-written news file must not stay behind";
+  }
+}
+
+// Without a mount, a file size limit makes writes fail the way a full disk
+// does, and the program says so.
+TEST(FaultsPosix, AFileSizeLimitStopsTheRunLikeAFullDisk) {
+  FaultBoard board;
+  board.writeNews(newsFile(300));
+  board.writeConfig();
+  std::string news = board.news();
+  auto run = board.run("", "trap '' XFSZ; ulimit -f 16");
+  EXPECT_EQ(run.status, 1) << run.log << run.errors;
+  EXPECT_TRUE(contains(run.log, "Writing files\nDisk full\nNEWS.A")) << run.log;
+  EXPECT_TRUE(contains(run.errors, "gazetron: Disk full: NEWS.A")) << run.errors;
+  expectSameNews(board.news(), news);
+}
+
+TEST(FaultsPosix, AHomeThatCannotBeWritten) {
+  std::optional<std::string> prefix = unprivilegedPrefix();
+  if (!prefix) {
+    GTEST_SKIP() << "running as root, and neither setpriv nor runuser can start the "
+                    "program as an unprivileged user";
+  }
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> settings;
+    bool newsPresent;
+    mode_t fileMode;
+    int status;
+    std::string message;  // on the log and, for a failure, on stderr
+    const char* failingFile;
+  } cases[] = {
+      // Expired entries have to leave the news file, which needs a new file
+      // beside it.
+      {"expired entries", {{"DELENTRY", "1"}}, true, 0666, 1, "Permission denied", "NEWS.TXT"},
+      // Nothing has to be written in the home.
+      {"nothing expired", {}, true, 0666, 0, "Finished", nullptr},
+      // A missing news file is made empty first; that needs the directory.
+      {"news file missing", {}, false, 0666, 1, "Permission denied", "NEWS.TXT"},
+      // The settings are opened for appending, as they always were.
+      {"settings read-only", {}, true, 0444, 1, "Permission denied", "GAZETRON.CFG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FaultBoard board;
+    board.writeConfig(c.settings);
+    if (!c.newsPresent) std::filesystem::remove(board.home + "/NEWS.TXT");
+    std::string news = c.newsPresent ? board.news() : "";
+    std::set<std::string> before = listing(board.home);
+    for (const std::string& name : before) {
+      ::chmod((board.home + "/" + name).c_str(), c.fileMode);
+    }
+    for (const std::string& dir : {board.work, board.work + "/bbs", board.work + "/bbs/txt"}) {
+      ::chmod(dir.c_str(), 0777);
+    }
+    ::chmod(board.home.c_str(), 0555);
+    auto run = board.run(*prefix);
+    ::chmod(board.home.c_str(), 0755);
+
+    EXPECT_EQ(run.status, c.status) << run.log << run.errors;
+    EXPECT_TRUE(contains(run.log, c.message + "\n")) << run.log;
+    EXPECT_EQ(listing(board.home), before);
+    if (c.newsPresent) {
+      expectSameNews(board.news(), news);
+    }
+    if (c.failingFile) {
+      EXPECT_TRUE(contains(run.errors, "gazetron: " + c.message + ": " + upperCased(board.home) +
+                                           "\\" + c.failingFile))
+          << run.errors;
+    } else {
+      EXPECT_EQ(run.errors, "");
+      EXPECT_TRUE(listing(board.work).count("NEWS.ANS"));
+    }
+  }
+}
+
+TEST(FaultsPosix, AHomeOnAReadOnlyMount) {
+  REQUIRE_PRIVATE_MOUNT();
+  FaultBoard board;
+  board.writeConfig({{"DELENTRY", "1"}});
+  std::string news = board.news();
+  std::string home = shellQuoted(board.home);
+  auto run = board.run(privateMountPrefix(),
+                       "mount --bind " + home + " " + home + " && mount -o remount,ro,bind " +
+                           home + " " + home);
+  EXPECT_EQ(run.status, 1) << run.log << run.errors;
+  EXPECT_TRUE(contains(run.log, "Permission denied\n")) << run.log;
+  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + upperCased(board.home) +
+                                       "\\GAZETRON.CFG"))
+      << run.errors;
+  EXPECT_TRUE(contains(run.errors, "Read-only file system")) << run.errors;
+  expectSameNews(board.news(), news);
+}
+
+TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
+  FaultBoard board;
+  board.writeConfig();
+  auto first = board.run();
+  ASSERT_EQ(first.status, 0) << first.log << first.errors;
+  std::string ansi = readFile(board.work + "/NEWS.ANS");
+  std::string plain = readFile(board.work + "/NEWS.ASC");
+
+  // Deleted: the input-missing screen, and no empty news file left behind.
+  std::filesystem::remove(board.home + "/NEWS.TXT");
+  auto deleted = board.run();
+  EXPECT_EQ(deleted.status, 0) << deleted.log << deleted.errors;
+  EXPECT_TRUE(contains(deleted.log, " INPUT FILE " + board.newsName() + " MISSING \n"))
+      << deleted.log;
+  EXPECT_EQ(deleted.errors, "");
+  EXPECT_EQ(listing(board.home), std::set<std::string>{"GAZETRON.CFG"});
+
+  // A directory: the host failure names it, and the directory stays whole.
+  std::filesystem::create_directory(board.home + "/NEWS.TXT");
+  writeFile(board.home + "/NEWS.TXT/keep", "kept");
+  auto directory = board.run();
+  EXPECT_EQ(directory.status, 1) << directory.log << directory.errors;
+  EXPECT_TRUE(contains(directory.log, "Permission denied\n" + board.newsName() + "\n"))
+      << directory.log;
+  EXPECT_TRUE(contains(directory.errors, "gazetron: Permission denied: " + board.newsName()))
+      << directory.errors;
+  EXPECT_TRUE(contains(directory.errors, "Is a directory")) << directory.errors;
+  EXPECT_EQ(readFile(board.home + "/NEWS.TXT/keep"), "kept");
+
+  // Neither run got as far as the outputs.
+  EXPECT_EQ(readFile(board.work + "/NEWS.ANS"), ansi);
+  EXPECT_EQ(readFile(board.work + "/NEWS.ASC"), plain);
+}
+
+TEST(FaultsPosix, AMissingCopyTargetFailsSilently) {
+  struct Case {
+    const char* path;
+    bool removeBbs;
+    std::set<std::string> workAfter;
+  } cases[] = {
+      // No parent either: nothing is made anywhere.
+      {"GONE\\TXT", false, {"NEWS.ANS", "NEWS.ASC", "bbs"}},
+      // The directory went away but its parent is there: as DOS copy does,
+      // the copies land in a new file of that name (the ANSI file, copied
+      // last).
+      {"BBS", true, {"BBS", "NEWS.ANS", "NEWS.ASC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    FaultBoard board;
+    board.writeConfig({{"PATH", c.path}});
+    if (c.removeBbs) std::filesystem::remove_all(board.work + "/bbs");
+    std::string news = board.news();
+    auto run = board.run();
+    EXPECT_EQ(run.status, 0) << run.log << run.errors;
+    EXPECT_TRUE(contains(run.log, std::string("Copying files to ") + c.path + "\n")) << run.log;
+    EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(listing(board.work), c.workAfter);
+    if (c.removeBbs) {
+      EXPECT_EQ(readFile(board.work + "/BBS"), readFile(board.work + "/NEWS.ANS"));
+    }
+    expectSameNews(board.news(), news);
+  }
+}
+
+TEST(FaultsPosix, AnEditorThatCannotBeFound) {
+  struct Case {
+    const char* editor;
+    const char* searchPath;
+    int status;
+  } cases[] = {
+      {"NOSUCHEDITOR -X", "/usr/bin:/bin", 1},
+      {"TRUE", "/no/such/directory", 1},
+      // A missing directory on PATH is passed over.
+      {"TRUE", "/no/such/directory:/usr/bin:/bin", 0},
+      // The editor's own status is not examined.
+      {"FALSE", "/usr/bin:/bin", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.editor) + " on " + c.searchPath);
+    FaultBoard board;
+    board.writeConfig({{"EDITOR", c.editor}});
+    board.searchPath = c.searchPath;
+    std::string news = board.news();
+    auto run = board.run();
+    EXPECT_EQ(run.status, c.status) << run.log << run.errors;
+    expectSameNews(board.news(), news);
+    if (c.status == 0) {
+      EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
+      EXPECT_EQ(run.errors, "");
+      continue;
+    }
+    EXPECT_TRUE(contains(run.log, "File not found\n" + std::string(c.editor) + "\n")) << run.log;
+    EXPECT_EQ(run.errors, "gazetron: File not found: " + std::string(c.editor) +
+                              " (the editor was not found on PATH)\n");
+    EXPECT_EQ(listing(board.work), std::set<std::string>{"bbs"}) << "no output was begun";
+  }
+}
+
+// ---- on a real terminal ----
+
+// The program in a detached 80 x 25 tmux session of its own. The pane's
+// shell records the terminal modes before and after the run, the program's
+// process id and its exit status (128 + n for a death by signal n).
+class TerminalRun {
+ public:
+  explicit TerminalRun(FaultBoard& board) : board_(board), socket_(board.path("tmux")) {}
+  ~TerminalRun() { shell(tmux("kill-server") + " >/dev/null 2>&1"); }
+
+  bool start() {
+    std::string script =
+        "cd " + shellQuoted(board_.work) + "\n" +
+        "export GAZETRON=" + shellQuoted(board_.home) + " PATH=/usr/bin:/bin\n" +
+        "stty -a > " + shellQuoted(board_.path("modes-before")) + "\n" +
+        // The pane's shell outlives the signal; the program gets it as sent.
+        "trap : INT TERM\n" +
+        "/bin/sh -c 'echo $$ > \"$1\"; exec \"$0\"' " + shellQuoted(GAZETRON_BINARY) + " " +
+        shellQuoted(board_.path("pid")) + " 2>" + shellQuoted(board_.path("errors")) + "\n" +
+        "echo $? > " + shellQuoted(board_.path("status.tmp")) + "\n" +
+        "stty -a > " + shellQuoted(board_.path("modes-after")) + "\n" +
+        "mv " + shellQuoted(board_.path("status.tmp")) + " " + shellQuoted(board_.path("status")) + "\n" +
+        "exec sleep 600\n";
+    writeFile(board_.path("pane.sh"), script);
+    return shell("env -i PATH=/usr/bin:/bin TERM=xterm " + tmux("-f /dev/null new-session") +
+                 " -d -x 80 -y 25 " + shellQuoted("exec /bin/sh " + shellQuoted(board_.path("pane.sh")))) ==
+           0;
+  }
+
+  std::string screen() {
+    shell(tmux("capture-pane -p") + " > " + shellQuoted(board_.path("screen")) + " 2>/dev/null");
+    return readFile(board_.path("screen"));
+  }
+
+  bool waitForScreen(const std::string& text) {
+    return waitUntil([&] { return contains(screen(), text); });
+  }
+
+  // The exit status, once the program has ended.
+  std::optional<int> status() {
+    if (!waitUntil([&] { return fileExists(board_.path("status")); })) return std::nullopt;
+    return std::stoi(readFile(board_.path("status")));
+  }
+
+  void sendKeys(const std::string& keys) { shell(tmux("send-keys") + " " + keys); }
+  int pid() { return std::stoi(readFile(board_.path("pid"))); }
+  std::string modesBefore() { return readFile(board_.path("modes-before")); }
+  std::string modesAfter() { return readFile(board_.path("modes-after")); }
+  std::string errors() { return readFile(board_.path("errors")); }
+
+ private:
+  std::string tmux(const std::string& command) const {
+    return "tmux -S " + shellQuoted(socket_) + " " + command;
+  }
+  template <typename Done>
+  static bool waitUntil(Done done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+
+  FaultBoard& board_;
+  std::string socket_;
+};
+
+#define REQUIRE_TMUX()                                               \
+  if (shell("command -v tmux >/dev/null 2>&1") != 0)                 \
+  GTEST_SKIP() << "tmux is not installed; the terminal cases need a " \
+                  "real terminal (apt-get install tmux)"
+
+// Canonical input and echo on, as a shell leaves them.
+void expectModesRestored(const std::string& before, const std::string& after) {
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(contains(" " + after, " icanon ")) << after;
+  EXPECT_TRUE(contains(" " + after, " echo ")) << after;
+}
+
+TEST(FaultsPosix, ASignalDuringThePreviewRestoresTheTerminal) {
+  REQUIRE_TMUX();
+  struct Case {
+    const char* how;
+    int signal;
+    const char* keys;  // typed on the terminal; none: kill(2) from outside
+  } cases[] = {
+      {"SIGTERM from kill", SIGTERM, nullptr},
+      {"SIGINT from Ctrl-C", SIGINT, "C-c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    FaultBoard board;
+    board.writeConfig({{"PREVIEW", "Y"}});
+    std::string news = board.news();
+    TerminalRun terminal(board);
+    ASSERT_TRUE(terminal.start()) << "tmux could not start a session";
+    // The first page, with the newest entry, is on the screen: the preview
+    // waits for a key.
+    ASSERT_TRUE(terminal.waitForScreen("Message bases")) << terminal.screen();
+    if (c.keys) {
+      terminal.sendKeys(c.keys);
+    } else {
+      ASSERT_EQ(::kill(terminal.pid(), c.signal), 0);
+    }
+    std::optional<int> status = terminal.status();
+    ASSERT_TRUE(status) << "the program did not end\n" << terminal.screen();
+    EXPECT_EQ(*status, 128 + c.signal) << "it ends by the signal it got";
+    expectModesRestored(terminal.modesBefore(), terminal.modesAfter());
+    expectSameNews(board.news(), news);
+    EXPECT_TRUE(contains(readFile(board.work + "/NEWS.ASC"), "<ENTER>"))
+        << "the bulletin was complete before the preview began";
+  }
+}
+
+TEST(FaultsPosix, AHostFailureOnTheTerminalRestoresIt) {
+  REQUIRE_TMUX();
+  FaultBoard board;
+  board.writeConfig({{"EDITOR", "NOSUCHEDITOR"}});
+  TerminalRun terminal(board);
+  ASSERT_TRUE(terminal.start()) << "tmux could not start a session";
+  std::optional<int> status = terminal.status();
+  ASSERT_TRUE(status) << "the program did not end\n" << terminal.screen();
+  EXPECT_EQ(*status, 1);
+  std::string screen = terminal.screen();
+  EXPECT_TRUE(contains(screen, " File not found")) << screen;
+  EXPECT_TRUE(contains(screen, " the editor was not found on PATH")) << screen;
+  EXPECT_TRUE(contains(terminal.errors(), "gazetron: File not found: NOSUCHEDITOR"))
+      << terminal.errors();
+  expectModesRestored(terminal.modesBefore(), terminal.modesAfter());
+}
+
+}  // namespace
+}  // namespace gazetron::testing
