@@ -155,6 +155,9 @@ struct ChildRun {
   std::string errorRow;
 };
 
+// The status of a child that could not become an unprivileged user.
+constexpr int kNoUserChange = 90;
+
 // Runs the board in a child process, so that limits and a change of user
 // stay there. As root the child becomes an unprivileged user first, because
 // root writes into read-only directories anyway.
@@ -168,9 +171,9 @@ ChildRun runInChild(TestBoard& board, bool unprivileged) {
   bool dropRoot = unprivileged && ::geteuid() == 0;
   if (dropRoot) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(board.home())) {
-      if (::lchown(entry.path().c_str(), uid, gid) != 0) return {};
+      if (::lchown(entry.path().c_str(), uid, gid) != 0) return {kNoUserChange, ""};
     }
-    if (::chown(board.home().c_str(), uid, gid) != 0) return {};
+    if (::chown(board.home().c_str(), uid, gid) != 0) return {kNoUserChange, ""};
   }
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return {};
@@ -178,7 +181,7 @@ ChildRun runInChild(TestBoard& board, bool unprivileged) {
   if (child == 0) {
     ::close(pipeFds[0]);
     if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) {
-      ::_exit(90);
+      ::_exit(kNoUserChange);
     }
     int status = 91;
     std::string row;
@@ -215,6 +218,9 @@ TEST(ExpiredEntryRewrite, AReadOnlyDirectoryLeavesTheNewsFileAsItWas) {
 
   ChildRun run = runInChild(board, true);
   ::chmod(sub.c_str(), 0755);
+  if (run.status == kNoUserChange) {
+    GTEST_SKIP() << "running as root, and no unprivileged user to run the board as";
+  }
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.errorRow.find("Permission denied"), std::string::npos) << run.errorRow;
   EXPECT_EQ(readFile(sub + "/NEWS.TXT"), kNews);
