@@ -28,9 +28,9 @@ TEST(CopyCommandLines, AreFormedAsTheDosCopyCommands) {
   auto alt = altNewsCopies("NEWS.ASC", "NEWS.ANS", "C:\\BBS\\TXT");
   EXPECT_EQ(lines(path), (std::vector<std::string>{"copy NEWS.ASC C:\\BBS\\TXT>nul",
                                                    "copy NEWS.ANS C:\\BBS\\TXT>nul"}));
-  EXPECT_EQ(lines(alt),
-            (std::vector<std::string>{"copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul",
-                                      "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul"}));
+  EXPECT_EQ(lines(alt), (std::vector<std::string>{
+                            "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul",
+                            "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul"}));
   EXPECT_EQ(alt[1].source, "C:\\BBS\\TXT\\NEWS.ANS");
   EXPECT_EQ(alt[1].target, "C:\\BBS\\TXT\\ALTNEWS.ANS");
   EXPECT_EQ(path[0].source, "NEWS.ASC");
@@ -39,16 +39,16 @@ TEST(CopyCommandLines, AreFormedAsTheDosCopyCommands) {
 
 TEST(CopyCommandLines, ARunFormsThemFromFileNameAndPath) {
   TestBoard board;
-  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT",
-                     "PATH C:\\BBS\\TXT", "ALTNEWS Y"});
+  board.writeConfig(
+      {"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH C:\\BBS\\TXT", "ALTNEWS Y"});
   board.writeNews({"01-03-96", "Headline", "Body", "---"});
   board.beforeRun = [](TestBoard& b) { b.commands().copyForReal = false; };
   ASSERT_EQ(board.run(), 0);
-  EXPECT_EQ(board.commands().copies,
-            (std::vector<std::string>{"copy NEWS.ASC C:\\BBS\\TXT>nul",
-                                      "copy NEWS.ANS C:\\BBS\\TXT>nul",
-                                      "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul",
-                                      "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul"}));
+  EXPECT_EQ(
+      board.commands().copies,
+      (std::vector<std::string>{"copy NEWS.ASC C:\\BBS\\TXT>nul", "copy NEWS.ANS C:\\BBS\\TXT>nul",
+                                "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul",
+                                "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul"}));
 }
 
 // Records each copy with what row 5 of the screen said while it ran.
@@ -102,9 +102,8 @@ std::string under(const std::string& screen, const std::string& commandLine) {
 TEST(CopyFiles, CopiesIntoPathUnlessFileCopyIsNAndAsAltNewsOnlyWithY) {
   const std::string toPath = "Copying files to C:\\BBS\\TXT";
   const std::string toAlt = "Copying NEWS.A?? files to ALTNEWS.A??";
-  const std::vector<std::string> pathCopies = {
-      under(toPath, "copy NEWS.ASC C:\\BBS\\TXT>nul"),
-      under(toPath, "copy NEWS.ANS C:\\BBS\\TXT>nul")};
+  const std::vector<std::string> pathCopies = {under(toPath, "copy NEWS.ASC C:\\BBS\\TXT>nul"),
+                                               under(toPath, "copy NEWS.ANS C:\\BBS\\TXT>nul")};
   const std::vector<std::string> altCopies = {
       under(toAlt, "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul"),
       under(toAlt, "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul")};
@@ -215,9 +214,9 @@ TEST_F(PosixCopyTest, AFailedCopyPassesSilentlyAndMakesNothing) {
   } cases[] = {
       {"NEWS.ASC", "NOWHERE\\TXT"},  // the parent directory is missing
       {"NEWS.ASC", "NOWHERE\\TXT\\"},
-      {"GONE.ASC", "BBS\\TXT"},      // no source
-      {"BBS", "BBS\\TXT"},           // the source is a directory
-      {"NEWS.ASC", ""},              // no target at all
+      {"GONE.ASC", "BBS\\TXT"},  // no source
+      {"BBS", "BBS\\TXT"},       // the source is a directory
+      {"NEWS.ASC", ""},          // no target at all
       {"", "BBS\\TXT"},
   };
   for (const auto& c : cases) {

@@ -69,6 +69,7 @@ struct InterpreterCase {
 
 // TEXTCOLOUR 3 (cyan) unless a case says otherwise; the console starts
 // black on black, as the preview sets it.
+// clang-format off
 const InterpreterCase kInterpreterCases[] = {
     {"a bright colour", 3, {ESC "[1;33m" "Yellow"}, {{14, 0}}, {{1, 1, "Yellow", 14, 0}}},
     {"reset, reverse blue, yellow", 3,
@@ -137,6 +138,7 @@ const InterpreterCase kInterpreterCases[] = {
     {"TEXTCOLOUR rounds half to even, down", 6.5, {ESC "[0m" "X"}, {{6, 0}}, {{1, 1, "X", 6, 0}}},
     {"TEXTCOLOUR rounds half to even, up", 7.5, {ESC "[0m" "X"}, {{8, 0}}, {{1, 1, "X", 8, 0}}},
 };
+// clang-format on
 
 TEST(PreviewInterpreter, GivesTheConsoleColoursOfEachSequence) {
   const FixedTables tables = buildFixedTables();
@@ -158,13 +160,13 @@ TEST(PreviewInterpreter, GivesTheConsoleColoursOfEachSequence) {
 }
 
 TEST(PreviewColours, OutOfRangeValuesAreBroughtIntoTheConsolesRange) {
-  const std::pair<long long, int> foregrounds[] = {
-      {0, 0}, {31, 31}, {32, 16}, {33, 17}, {47, 31}, {48, 16}, {-1, 0}, {-1000, 0}};
+  const std::pair<long long, int> foregrounds[] = {{0, 0},   {31, 31}, {32, 16}, {33, 17},
+                                                   {47, 31}, {48, 16}, {-1, 0},  {-1000, 0}};
   for (const auto& [value, shown] : foregrounds) {
     EXPECT_EQ(previewForeground(value), shown) << value;
   }
-  const std::pair<long long, int> backgrounds[] = {
-      {0, 0}, {15, 15}, {16, 0}, {17, 1}, {23, 7}, {-1, 0}, {-8, 0}};
+  const std::pair<long long, int> backgrounds[] = {{0, 0},  {15, 15}, {16, 0}, {17, 1},
+                                                   {23, 7}, {-1, 0},  {-8, 0}};
   for (const auto& [value, shown] : backgrounds) {
     EXPECT_EQ(previewBackground(value), shown) << value;
   }
@@ -251,6 +253,7 @@ TEST_F(ShowPreviewTest, WaitsAfterEveryTwentyFourLinesAndAtTheEnd) {
 }
 
 TEST_F(ShowPreviewTest, ShowsTheBulletinAsTheProgramWritesIt) {
+  // clang-format off
   preview("\x02\x0C" "Before" ESC "[1;33m" "Yellow" CRLF
           "\x0C\x02\x02" "Again" CRLF
           CRLF
@@ -258,6 +261,7 @@ TEST_F(ShowPreviewTest, ShowsTheBulletinAsTheProgramWritesIt) {
           "                         " ESC "[1;32m" "Press " ESC "[1;31m" "<ENTER>" ESC "[1;32m"
           " to continue \x01" CRLF
           "no line end");
+  // clang-format on
   EXPECT_EQ(screen.rowText(1), std::string(80, ' '));
   expectShown(screen, {2, 1, "Before", 0, 0});
   expectShown(screen, {2, 7, "Yellow", 14, 0});
@@ -288,10 +292,8 @@ TEST_F(ShowPreviewTest, AMissingAnsiFileIsThePlatformsFileError) {
 
 TEST_F(ShowPreviewTest, TakesAnyBytesWithoutCrashHangOrOutOfRangeColour) {
   std::vector<std::string> files = {
-      std::string(100000, 'x'),
-      std::string(100000, '\x1b'),
-      std::string(100000, '\x1b') + "m",
-      std::string(100000, '\x1b') + CRLF + "after",
+      std::string(100000, 'x'),          std::string(100000, '\x1b'),
+      std::string(100000, '\x1b') + "m", std::string(100000, '\x1b') + CRLF + "after",
       "x" + std::string(99999, 'm'),
   };
   for (const char* unit : {ESC "[7m", ESC "[7;", ESC "[5m", ESC "[1B", ESC "[0m", ESC "[1;3",

@@ -2,8 +2,8 @@
 // afterwards, and that a failure leaves the old file exactly as it was.
 #include "finish/rewrite.h"
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -27,9 +27,8 @@ std::vector<std::string> config(const std::string& delEntry, const std::string& 
                                 const std::string& newestOnTop = "Y",
                                 const std::string& inFileName = "NEWS.TXT") {
   std::vector<std::string> lines = {
-      "DIVIDER ---",      "FILENAME NEWS",         "INFILENAME " + inFileName,
-      "DATEFORMAT 1",     "YOURFORMAT 1",          "FILECOPY N",
-      "NEWESTONTOP " + newestOnTop,
+      "DIVIDER ---",  "FILENAME NEWS", "INFILENAME " + inFileName,   "DATEFORMAT 1",
+      "YOURFORMAT 1", "FILECOPY N",    "NEWESTONTOP " + newestOnTop,
   };
   if (!delEntry.empty()) lines.push_back("DELENTRY " + delEntry);
   if (!delFile.empty()) lines.push_back("DELFILE " + delFile);
@@ -38,10 +37,12 @@ std::vector<std::string> config(const std::string& delEntry, const std::string& 
 
 // Two expired entries above a kept one, with the operator's own empty lines,
 // a mix of CR LF and lone LF, and no line end after the last line.
+// clang-format off
 const char kNews[] =
     "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF CRLF "---" CRLF
     "14-02-96\n" "Feb headline\n" "---" CRLF
     "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B\n" "---";
+// clang-format on
 
 std::set<std::string> directoryListing(const std::string& path) {
   std::set<std::string> names;
@@ -57,9 +58,9 @@ TEST(ExpiredEntryRewrite, RunsOnlyWithExpiryOnAndDelFileNotN) {
     const char* delFile;
     bool runs;
   } cases[] = {
-      {"0", "Y", false}, {"0", "", false},  {"", "Y", false},  {"0.0", "Y", false},
-      {"100", "N", false}, {"-5", "N", false},
-      {"100", "", true}, {"100", "Y", true}, {"100", "YES", true}, {"-5", "Y", true},
+      {"0", "Y", false},    {"0", "", false},   {"", "Y", false},  {"0.0", "Y", false},
+      {"100", "N", false},  {"-5", "N", false}, {"100", "", true}, {"100", "Y", true},
+      {"100", "YES", true}, {"-5", "Y", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("DELENTRY '") + c.delEntry + "' DELFILE '" + c.delFile + "'");
@@ -88,7 +89,8 @@ TEST(ExpiredEntryRewrite, ShowsTheNewsFileNameWhileItIsReplaced) {
   const std::string& transcript = board.screen().transcript();
   size_t reading = transcript.rfind("Reading ", transcript.find("Writing files"));
   ASSERT_NE(reading, std::string::npos);
-  std::string newsName = transcript.substr(reading + 8, transcript.find('\n', reading) - reading - 8);
+  std::string newsName =
+      transcript.substr(reading + 8, transcript.find('\n', reading) - reading - 8);
   EXPECT_EQ(row5.substr(0, 7), std::string(7, ' '));
   EXPECT_EQ(row5.substr(7, 9 + newsName.size()), "Altering " + newsName) << row5;
   EXPECT_NE(transcript.find("Altering " + newsName + "\n"), std::string::npos);
@@ -101,6 +103,7 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
     const char* newestOnTop;
     std::string expected;
   } cases[] = {
+      // clang-format off
       // Newest first the walk stops at the first expired entry: it and its
       // closing divider go, the older entry above stays for a later run.
       {"newest first", "100", "Y",
@@ -113,6 +116,7 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
        "14-02-96" CRLF "Feb headline" CRLF "---" CRLF
        "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
       {"every entry expired, oldest first", "1", "N", ""},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,8 +146,7 @@ TEST(ExpiredEntryRewrite, AFailedReplaceLeavesTheNewsFileAsItWas) {
   for (const std::string& call : board.failingFiles().calls) {
     if (call.find("NEWS.TXT") == std::string::npos) continue;
     std::string operation = call.substr(0, call.find(' '));
-    EXPECT_TRUE(operation == "exists" || operation == "openRead" ||
-                operation == "replaceContents")
+    EXPECT_TRUE(operation == "exists" || operation == "openRead" || operation == "replaceContents")
         << call;
   }
 }

@@ -66,7 +66,11 @@ std::vector<std::string> splitLines(const std::string& text) {
 bool isUtf8(const std::string& bytes) {
   for (size_t i = 0; i < bytes.size();) {
     unsigned char c = static_cast<unsigned char>(bytes[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    size_t length = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || i + length > bytes.size()) return false;
     for (size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
@@ -95,8 +99,8 @@ class ExampleBoard {
       }
     }
     writeFile(at("GAZETRON.CFG"), config);
-    writeFile(at("NEWS.TXT"), "01-01-70" CRLF "Old news" CRLF "Gone for good" CRLF "---" CRLF +
-                                  exampleNews_);
+    writeFile(at("NEWS.TXT"),
+              "01-01-70" CRLF "Old news" CRLF "Gone for good" CRLF "---" CRLF + exampleNews_);
     std::filesystem::create_directories(at("bbs/txt"));
   }
 
@@ -277,14 +281,14 @@ TEST(RealTerminal, UnattendedRunEndsOnItsOwnWithAReadableLog) {
   EXPECT_TRUE(isUtf8(log));
   for (char c : log) {
     ASSERT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n')
-        << "control byte " << static_cast<int>(c) << " in the log:\n" << log;
+        << "control byte " << static_cast<int>(c) << " in the log:\n"
+        << log;
   }
-  for (const char* text : {"Reading config file\n", "Altering ", "Copying files to BBS\\TXT\n",
-                           "Copying NEWS.A?? files to ALTNEWS.A??\n",
-                           "GAZETRON - the board's news",
-                           "Echo mail now arrives every night.\n", "\u2554\u2550\u2550",
-                           "Press <ENTER> to continue \u263A\n", "Finished\n",
-                           "GAZETRON.EXE  Version 2.1\n"}) {
+  for (const char* text :
+       {"Reading config file\n", "Altering ", "Copying files to BBS\\TXT\n",
+        "Copying NEWS.A?? files to ALTNEWS.A??\n", "GAZETRON - the board's news",
+        "Echo mail now arrives every night.\n", "\u2554\u2550\u2550",
+        "Press <ENTER> to continue \u263A\n", "Finished\n", "GAZETRON.EXE  Version 2.1\n"}) {
     EXPECT_NE(log.find(text), std::string::npos) << text << " missing in:\n" << log;
   }
   EXPECT_LT(log.find("Press <ENTER>"), log.find("Finished")) << "the preview came first";
