@@ -97,6 +97,10 @@ void Win32CommandRunner::run(const std::string& line, bool quiet) {
 
 void Win32CommandRunner::runEditor(const std::string& editorCommand,
                                    const std::string& fileName) {
+  // The interpreter would see the line only up to a NUL byte.
+  if (editorCommand.find('\0') != std::string::npos || fileName.find('\0') != std::string::npos) {
+    throw PlatformError(kBadFileName, fileName, "the editor command holds a NUL byte");
+  }
   if (beforeCommand_) beforeCommand_();
   try {
     run(editorCommand + " " + fileName, false);
@@ -112,6 +116,8 @@ void Win32CommandRunner::runEditor(const std::string& editorCommand,
 // not be replaced. COPYCMD=/Y answers it as a batch file's copy does, and
 // the copy's own messages, errors included, go to NUL.
 void Win32CommandRunner::copy(const CopyCommand& command) {
+  // A line cut at a NUL byte would copy to another file.
+  if (command.commandLine.find('\0') != std::string::npos) return;
   ScopedVariable overwrite("COPYCMD", "/Y");
   run(command.commandLine, true);
 }

@@ -26,6 +26,11 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 void checkName(const std::string& name) {
   if (name.empty()) throw PlatformError(kBadFileName, name, "the name is empty");
+  // Windows would end the name at the NUL byte and quietly use another
+  // file ("X\0.ANS" and "X\0.ASC" would both be X).
+  if (name.find('\0') != std::string::npos) {
+    throw PlatformError(kBadFileName, name, "the name holds a NUL byte");
+  }
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -246,7 +251,7 @@ std::unique_ptr<OutputFile> Win32FileSystem::openAppend(const std::string& name)
 }
 
 bool Win32FileSystem::exists(const std::string& name) {
-  if (name.empty()) return false;
+  if (name.empty() || name.find('\0') != std::string::npos) return false;
   return ::GetFileAttributesA(hostPath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 

@@ -97,5 +97,23 @@ TEST(Win32Commands, AnInterpreterThatCannotStartIsAPlatformError) {
   EXPECT_THROW(runner.copy({"copy A B>nul", "A", "B"}), PlatformError);
 }
 
+// The interpreter would see a line only up to a NUL byte, and copy or edit
+// another file.
+TEST(Win32Commands, NoCopyAndNoEditorRunOnALineWithANulByte) {
+  using namespace std::string_literals;
+  TempDir dir;
+  writeFile(dir.path() + "\\NEWS.ASC", "bulletin");
+  Win32CommandRunner runner(comspec(), dir.path());
+  runner.copy({"copy NEWS.ASC TO\0X>nul"s, "NEWS.ASC", "TO\0X"s});
+  EXPECT_FALSE(fs::exists(dir.path() + "\\TO"));
+  try {
+    runner.runEditor("echo edited>", "NEWS.ASC\0X"s);
+    ADD_FAILURE() << "no error";
+  } catch (const PlatformError& error) {
+    EXPECT_EQ(error.dosText(), kBadFileName);
+  }
+  EXPECT_EQ(readFile(dir.path() + "\\NEWS.ASC"), "bulletin");
+}
+
 }  // namespace
 }  // namespace gazetron

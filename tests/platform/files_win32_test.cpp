@@ -84,6 +84,7 @@ TEST_F(Win32FilesTest, RelativeNamesAreTakenFromTheWorkingDirectory) {
 
 TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
   fs::create_directory(path("DIR"));
+  const std::string kNulName("NEWS\0.ANS", 9);
   struct Case {
     const char* what;
     std::function<void()> call;
@@ -97,6 +98,10 @@ TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
       {"append, empty name", [&] { files_.openAppend(""); }, kBadFileName, ""},
       {"remove, empty name", [&] { files_.remove(""); }, kBadFileName, ""},
       {"replace, empty name", [&] { files_.replaceContents("", "x"); }, kBadFileName, ""},
+      {"write, NUL in the name", [&] { files_.openWrite(kNulName); }, kBadFileName, kNulName},
+      {"append, NUL in the name", [&] { files_.openAppend(kNulName); }, kBadFileName, kNulName},
+      {"replace, NUL in the name", [&] { files_.replaceContents(kNulName, "x"); }, kBadFileName,
+       kNulName},
       {"read, missing file", [&] { files_.openRead("NONE.TXT"); }, kFileNotFound, "NONE.TXT"},
       {"remove, missing file", [&] { files_.remove("NONE.TXT"); }, kFileNotFound, "NONE.TXT"},
       {"read, missing directory", [&] { files_.openRead("NODIR\\A.TXT"); }, kPathNotFound,
@@ -111,6 +116,7 @@ TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
       {"write, a directory", [&] { files_.openWrite("DIR"); }, kPermissionDenied, "DIR"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     try {
       c.call();
       ADD_FAILURE() << c.what << ": no error";
@@ -118,7 +124,7 @@ TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
       EXPECT_EQ(error.dosText(), c.dosText) << c.what;
       EXPECT_EQ(error.name(), c.name) << c.what;
       EXPECT_FALSE(error.hostReason().empty()) << c.what;
-      if (!c.name.empty()) {
+      if (error.dosText() != kBadFileName) {
         EXPECT_EQ(error.hostReason().rfind(path(c.reasonNames), 0), 0u)
             << c.what << ": " << error.hostReason();
         EXPECT_NE(error.hostReason().find(": ", path(c.reasonNames).size()), std::string::npos)
@@ -126,6 +132,8 @@ TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
       }
     }
   }
+  EXPECT_FALSE(files_.exists(kNulName));
+  EXPECT_EQ(names(), std::vector<std::string>{"DIR"});
 }
 
 TEST_F(Win32FilesTest, ReplaceContentsLeavesOnlyTheNewFile) {
