@@ -155,6 +155,7 @@ class Tmux {
 // Colours of one pane cell as tmux reports them: the SGR numbers in force.
 struct CellColours {
   bool bold = false;
+  bool blink = false;
   int foreground = 39;  // 30-37, 39 the default
   int background = 49;  // 40-47, 49 the default
 };
@@ -179,6 +180,8 @@ CellColours coloursAt(const std::vector<std::string>& rows, int row, const std::
             if (p == 0) state = CellColours{};
             if (p == 1) state.bold = true;
             if (p == 22) state.bold = false;
+            if (p == 5) state.blink = true;
+            if (p == 25) state.blink = false;
             if ((p >= 30 && p <= 37) || p == 39) state.foreground = p;
             if ((p >= 40 && p <= 47) || p == 49) state.background = p;
             start = semi == std::string::npos ? params.size() + 1 : semi + 1;
@@ -240,6 +243,11 @@ TEST(RealTerminal, PreviewPagesThroughTheBulletinAndLeavesTheTerminalSane) {
   CellColours date = coloursAt(colours, 7, "20-Dec-1996");
   EXPECT_TRUE(date.bold);
   EXPECT_EQ(date.foreground, 36) << "DATECOLOUR 11, light cyan";
+  CellColours blinking = coloursAt(colours, 21, "ANSI art");
+  EXPECT_TRUE(blinking.blink) << "a blinking colour code blinks on the terminal";
+  EXPECT_TRUE(blinking.bold);
+  EXPECT_EQ(blinking.foreground, 31);
+  EXPECT_FALSE(coloursAt(colours, 21, "12-Nov-1996").blink);
 
   // A key shows the rest: three more lines, and the wait at the end.
   ASSERT_EQ(tmux.run("send-keys Space").status, 0);
