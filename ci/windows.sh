@@ -40,7 +40,13 @@ fi
 say "cross-building in build-win"
 cmake --no-warn-unused-cli -S "$top" -B "$top/build-win" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAZETRON_TESTS=ON >/dev/null
-cmake --build "$top/build-win" -j"$jobs" >/dev/null
+if ! cmake --build "$top/build-win" -j"$jobs" >"$top/build-win/ci-build.log" 2>&1; then
+  grep -E 'error|Error' "$top/build-win/ci-build.log" | head -40 >&2 || true
+  fail "the cross build failed (log: build-win/ci-build.log). A test file that builds a
+platform from POSIX-only names (DosNames, PosixFileSystem, PosixCommandRunner) either
+uses HostNames and HostFileSystem from tests/support/host_files.h, or is named
+*_posix_test.cpp, or is listed in GAZETRON_POSIX_ONLY_TESTS in tests/CMakeLists.txt"
+fi
 say "building the Linux program in build-win-host"
 cmake -S "$top" -B "$top/build-win-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAZETRON_TESTS=OFF >/dev/null
