@@ -28,8 +28,10 @@ bool digitsOnly(std::string_view part, size_t length, std::int64_t& value) {
   for (char c : part) {
     if (c == ' ' || c == '\t' || c == '\n') continue;
     if (c < '0' || c > '9') return false;
+    // A part longer than its length can stop here, before the value
+    // outgrows its type.
+    if (++digits > length) return false;
     value = value * 10 + (c - '0');
-    ++digits;
   }
   return digits == length;
 }
