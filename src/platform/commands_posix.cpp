@@ -121,6 +121,10 @@ std::string PosixCommandRunner::editorShellCommand(const std::string& editorComm
 
 void PosixCommandRunner::runEditor(const std::string& editorCommand,
                                    const std::string& fileName) {
+  // The shell would see the command only up to a NUL byte.
+  if (editorCommand.find('\0') != std::string::npos || fileName.find('\0') != std::string::npos) {
+    throw PlatformError(kBadFileName, fileName, "the editor command holds a NUL byte");
+  }
   std::string command = editorShellCommand(editorCommand, fileName);
   if (command.empty()) {
     throw PlatformError(kFileNotFound, editorCommand,
@@ -146,6 +150,11 @@ void PosixCommandRunner::runEditor(const std::string& editorCommand,
 
 void PosixCommandRunner::copy(const CopyCommand& command) {
   if (command.source.empty() || command.target.empty()) return;
+  // A name cut at a NUL byte would name another file.
+  if (command.source.find('\0') != std::string::npos ||
+      command.target.find('\0') != std::string::npos) {
+    return;
+  }
   std::string source = names_.resolve(command.source);
   struct stat from;
   if (::stat(source.c_str(), &from) != 0 || !S_ISREG(from.st_mode)) return;

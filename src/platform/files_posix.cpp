@@ -51,6 +51,11 @@ void checkName(const std::string& dosName) {
   if (dosName.empty()) {
     throw PlatformError(kBadFileName, dosName, "the name is empty");
   }
+  // The host would end the name at the NUL byte and quietly use another
+  // file ("X\0.ANS" and "X\0.ASC" would both be X).
+  if (dosName.find('\0') != std::string::npos) {
+    throw PlatformError(kBadFileName, dosName, "the name holds a NUL byte");
+  }
 }
 
 class PosixInputFile : public InputFile {
@@ -305,7 +310,7 @@ std::unique_ptr<OutputFile> PosixFileSystem::openAppend(const std::string& name)
 }
 
 bool PosixFileSystem::exists(const std::string& name) {
-  if (name.empty()) return false;
+  if (name.empty() || name.find('\0') != std::string::npos) return false;
   return pathExists(names_.resolve(name));
 }
 

@@ -1,0 +1,58 @@
+// A name holding a NUL byte (a configuration line can carry one) would be
+// cut short by the host and name another file: the .ANS and .ASC outputs of
+// "NEWS\0X" would both be written to NEWS. Such a name is a bad file name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/commands_posix.h"
+#include "platform/dos_names_posix.h"
+#include "platform/platform_error.h"
+#include "support/test_board.h"
+
+namespace gazetron {
+namespace {
+
+using testing::TempDir;
+using testing::TestBoard;
+
+std::vector<std::string> filesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(NulByteNames, ARunStopsOnTheBadNameAndWritesNoOtherFile) {
+  using namespace std::string_literals;
+  const std::string lines[] = {"FILENAME NEWS\0X"s, "INFILENAME NEWS.TXT\0OLD"s};
+  for (const std::string& line : lines) {
+    TestBoard board;
+    board.writeConfig({"FILENAME NEWS", "INFILENAME NEWS.TXT", "DIVIDER ---", "FILECOPY N", line});
+    board.writeNews({"1-1-96", "Headline", "---"});
+    EXPECT_EQ(board.run(), 1);
+    EXPECT_EQ(board.screen().textAt(2, 2, 23), "Bad file name or number");
+    EXPECT_EQ(filesIn(board.home()), (std::vector<std::string>{"GAZETRON.CFG", "NEWS.TXT"}));
+    EXPECT_EQ(board.readHomeFile("NEWS.TXT"), "1-1-96\r\nHeadline\r\n---\r\n");
+  }
+}
+
+TEST(NulByteNames, NoCopyAndNoEditorRunOnSuchAName) {
+  using namespace std::string_literals;
+  TempDir dir;
+  testing::writeFile(dir.path() + "/NEWS.ASC", "bulletin");
+  DosNames names(dir.path());
+  PosixCommandRunner runner(names, "/usr/bin:/bin");
+  runner.copy({"copy NEWS.ASC TO\0X>nul"s, "NEWS.ASC", "TO\0X"s});
+  runner.copy({"copy NEWS.ASC\0X TO>nul"s, "NEWS.ASC\0X"s, "TO"});
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"NEWS.ASC"}));
+  EXPECT_THROW(runner.runEditor("true", "NEWS.ASC\0X"s), PlatformError);
+}
+
+}  // namespace
+}  // namespace gazetron
