@@ -1,0 +1,130 @@
+#!/bin/sh
+# Times whole runs of the program on generated news files of 1,000, 10,000,
+# 100,000 and 1,000,000 lines, and on a typical board of 900 lines, and
+# reports each run's peak memory against the news file's size.
+#
+#   bench/run-sizes.sh [path/to/gazetron]
+#
+# Without a path the program is built in build/ first. Timing uses
+# hyperfine when it is installed (apt-get install hyperfine), otherwise a
+# loop over `date +%s.%N`; peak memory needs GNU time (apt-get install time).
+# Every run is a real one: settings read, entries numbered and boxed, both
+# bulletins written, no expiry, no copies, no preview.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+if [ $# -ge 1 ]; then
+  binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+else
+  cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$top/build" -j"$(nproc 2>/dev/null || echo 2)" --target gazetron >/dev/null
+  binary="$top/build/gazetron"
+fi
+sizes=${GAZETRON_BENCH_SIZES:-"900 1000 10000 100000 1000000"}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/gazetron-bench-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT INT TERM
+
+# A board's settings: newest on top, numbered entries in box style 5, the
+# usual colours, dates shown as dd-Mon-yyyy.
+config() {
+  printf '%s\r\n' \
+    "CLRSCREEN N" "ENTERPROMPT Y" "NEWESTONTOP Y" "BOXTYPE 5" "FILECOPY N" \
+    "DELFILE Y" "ENTRYNUMBER Y" "DELLINE N" "ALTNEWS N" "PREVIEW N" \
+    "REVENTRYNUMBER N" "TEXTCOLOUR 7" "DATECOLOUR 11" "BOXCOLOUR 9" \
+    "HEADERCOLOUR 14" "PRESSCOLOUR 10" "ENTERCOLOUR 12" "DELENTRY 0" \
+    "DATEFORMAT 2" "YOURFORMAT 1" "DIVIDER ---" "FILENAME NEWS" \
+    "INFILENAME NEWS.TXT" "PATH BBS" "REGTEXT {00114}Welcome to the board's news{0}"
+}
+
+# Exactly $1 lines of entries: a date line, a headline with a colour code,
+# one to seven body lines (some with colour codes) and a divider each.
+news() {
+  awk -v lines="$1" 'BEGIN {
+    srand(1)
+    split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", month, " ")
+    split("The sysop has opened a new file area for ANSI and ASCII art.|" \
+          "Echo mail now arrives every night; please keep to the topic.|" \
+          "Maintenance runs nightly at 04:00 and takes about ten minutes.|" \
+          "Upload your best screens: the top three get {01150}extra{0} time.|" \
+          "New members get {00110}thirty minutes{0} a day for the first week.|" \
+          "The door games were updated; {00112}scores were reset{0} tonight.", body, "|")
+    left = lines
+    for (n = 0; left > 0; n++) {
+      size = 3 + 1 + int(rand() * 4)
+      if (left - size < 4) size = left
+      printf "%d-%s-%d\r\n", 1 + n % 28, month[1 + n % 12], 90 + n % 10
+      printf "{00114}News item %d{0}: board notes\r\n", n + 1
+      for (b = 0; b < size - 3; b++) printf "%s\r\n", body[1 + int(rand() * 6)]
+      printf "---\r\n"
+      left -= size
+    }
+  }'
+}
+
+# Seconds per run, the mean of several runs.
+time_runs() {
+  runs=$1
+  if command -v hyperfine >/dev/null 2>&1; then
+    hyperfine -N --warmup 3 --runs "$runs" --export-json "$scratch/timing.json" \
+      "$binary" >/dev/null 2>&1
+    sed -n 's/^ *"mean": *\([0-9.e+-]*\),*$/\1/p' "$scratch/timing.json" | head -n 1
+  else
+    "$binary" >/dev/null
+    start=$(date +%s.%N)
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+      "$binary" >/dev/null
+      i=$((i + 1))
+    done
+    end=$(date +%s.%N)
+    echo "$start $end $runs" | awk '{ printf "%.6f\n", ($2 - $1) / $3 }'
+  fi
+}
+
+peak_kib() {
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -v "$binary" 2>&1 >/dev/null |
+      sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): *//p'
+  else
+    echo "-"
+  fi
+}
+
+echo "program: $binary"
+echo "timing:  $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo 'date loop')"
+echo
+printf '%9s %12s %11s %9s %11s %9s\n' lines "file bytes" "mean ms" "x prev" "peak KiB" "x file"
+previous=""
+previous_lines=""
+for lines in $sizes; do
+  board="$scratch/board-$lines"
+  mkdir -p "$board"
+  config > "$board/GAZETRON.CFG"
+  news "$lines" > "$board/NEWS.TXT"
+  bytes=$(wc -c < "$board/NEWS.TXT")
+  case $lines in
+    1000000) runs=10 ;;
+    100000) runs=20 ;;
+    *) runs=50 ;;
+  esac
+  cd "$board"
+  export GAZETRON="$board"
+  seconds=$(time_runs "$runs")
+  peak=$(peak_kib)
+  unset GAZETRON
+  ratio="-"
+  if [ -n "$previous" ] && [ "$lines" -eq $((previous_lines * 10)) ]; then
+    ratio=$(echo "$seconds $previous" | awk '{ printf "%.2f", $1 / $2 }')
+  fi
+  memory="-"
+  if [ "$peak" != "-" ]; then
+    memory=$(echo "$peak $bytes" | awk '{ printf "%.2f", $1 * 1024 / $2 }')
+  fi
+  printf '%9s %12s %11.3f %9s %11s %9s\n' "$lines" "$bytes" \
+    "$(echo "$seconds" | awk '{ printf "%.3f", $1 * 1000 }')" "$ratio" "$peak" "$memory"
+  previous=$seconds
+  previous_lines=$lines
+done
+echo
+echo "targets: x prev at most 12 (linear), 1,000,000 lines under 1000 ms with"
+echo "x file under 3, 900 lines under 5 ms"
