@@ -15,6 +15,9 @@ namespace gazetron {
 
 namespace {
 
+constexpr const char* kNoHomeHint =
+    "GAZETRON is not set: set it to the directory that holds GAZETRON.CFG";
+
 void showScreen(RunContext& ctx, const std::string& text) {
   ctx.platform.console.clear();
   ctx.platform.console.moveTo(5, 8);
@@ -32,13 +35,22 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
   console.clear();
   console.moveTo(2, 2);
   console.writeLine(error.dosText());
-  console.moveTo(4, 2);
-  console.writeLine(error.name());
+  if (!error.name().empty()) {
+    console.moveTo(4, 2);
+    console.writeLine(error.name());
+  }
   console.moveTo(5, 2);
   console.writeLine(error.hostReason());
+  // Without GAZETRON every name is empty; say what the operator lacks.
+  const bool noHome = ctx.HomeDir.empty();
+  if (noHome) {
+    console.moveTo(6, 2);
+    console.writeLine(kNoHomeHint);
+  }
   console.moveTo(8, 1);
-  ctx.platform.process.reportError("gazetron: " + error.dosText() + ": " + error.name() +
-                                   " (" + error.hostReason() + ")");
+  ctx.platform.process.reportError("gazetron: " + error.dosText() + ": " + error.name() + " (" +
+                                   error.hostReason() + ")");
+  if (noHome) ctx.platform.process.reportError(std::string("gazetron: ") + kNoHomeHint);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "format/entry_date.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "bulletin/run_context.h"
@@ -118,7 +119,7 @@ EntryDateResult EntryDate(RunContext& ctx, long long headerLine, long long lastL
       news.blank(n);
       if (divider) break;
     }
-    result.resumeAt = n + 1;
+    result.resumeAt = std::min(n, news.count()) + 1;
   } else {
     for (long long n = headerLine; n <= lastLine; ++n) news.blank(n);
     if (lastLine + 1 <= news.count()) news.blank(lastLine + 1);

@@ -233,9 +233,12 @@ TEST(HomeDirectory, UnsetOrEmptyStopsBeforeAnyFileIsCreated) {
     EXPECT_EQ(board.run(), 1) << environment.back();
     EXPECT_NE(wholeScreen(board.screen()).find("Bad file name or number"), std::string::npos)
         << wholeScreen(board.screen());
-    ASSERT_EQ(board.process.errors.size(), 1u);
+    ASSERT_EQ(board.process.errors.size(), 2u);
     EXPECT_NE(board.process.errors[0].find("Bad file name or number"), std::string::npos)
         << board.process.errors[0];
+    // The operator is told what is missing, on the screen and on stderr.
+    EXPECT_EQ(board.screen().textAt(6, 2, 20), "GAZETRON is not set:");
+    EXPECT_NE(board.process.errors[1].find("GAZETRON is not set"), std::string::npos);
     EXPECT_EQ(filesIn(board.home()), std::vector<std::string>{"GAZETRON.CFG"});
     EXPECT_EQ(board.readHomeFile("GAZETRON.CFG"), "INFILENAME NEWS.TXT\r\n");
   }
