@@ -17,12 +17,19 @@ constexpr size_t kMarkerLength = 7;
 std::string withoutResetMarkers(std::string_view line) {
   std::string kept;
   kept.reserve(line.size());
-  for (char c : line) {
-    kept.push_back(c);
-    size_t n = kept.size();
-    if (n >= 3 && kept[n - 1] == '}' && kept[n - 2] == '0' && kept[n - 3] == '{') {
-      kept.resize(n - 3);
+  // Only a "}" can complete a marker, so the bytes up to the next one are
+  // copied as a stretch.
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t close = line.find('}', at);
+    if (close == std::string_view::npos) {
+      kept.append(line.substr(at));
+      break;
     }
+    kept.append(line.substr(at, close + 1 - at));
+    at = close + 1;
+    size_t n = kept.size();
+    if (n >= 3 && kept[n - 2] == '0' && kept[n - 3] == '{') kept.resize(n - 3);
   }
   return kept;
 }
@@ -69,13 +76,17 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
   std::string resetTo = t.ResetCode + std::string(colourSequence(t, currentColour));
   std::string text;
   text.reserve(line.size());
+  // Copied a stretch at a time: a byte-by-byte scan made this the slowest
+  // step of a long news file.
   for (size_t i = 0; i < line.size();) {
-    if (line.compare(i, 3, "{0}") == 0) {
-      text += resetTo;
-      i += 3;
-    } else {
-      text.push_back(line[i++]);
+    size_t reset = line.find("{0}", i);
+    if (reset == std::string_view::npos) {
+      text.append(line.substr(i));
+      break;
     }
+    text.append(line.substr(i, reset - i));
+    text += resetTo;
+    i = reset + 3;
   }
 
   ansi.reserve(text.size() * 2);
