@@ -1,6 +1,8 @@
 #include "format/entry_box.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "bulletin/run_context.h"
 
@@ -15,6 +17,17 @@ std::string firstOf(const std::string& rule, long long k) {
 
 bool isOneOf(const std::string& piece, const char* a, const char* b) {
   return piece == a || piece == b;
+}
+
+// The pieces end to end in one allocation: every entry of the news file
+// builds six rows, and chains of + made this the slowest step of a run.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+  size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
+  std::string row;
+  row.reserve(size);
+  for (std::string_view piece : pieces) row.append(piece);
+  return row;
 }
 
 }  // namespace
@@ -82,13 +95,13 @@ BoxRows entryBoxRows(const FixedTables& t, const Settings& s, long long& entryCo
     } else if (s.entryNumberOn) {
       ending += firstOf(t.BlankRule, 60 - width) + nextNumberTag();
     }
-    rows.ansi[0] = box + "  " + p.topLeft + edge + p.topRight;
-    rows.plain[0] = "  " + p.topLeft + edge + p.topRight;
-    rows.ansi[1] = "  " + p.leftSide + " " + dateColour + date + headerColour + "  " +
-                   headlineAnsi + " " + box + ending;
-    rows.plain[1] = "  " + p.leftSide + " " + date + "  " + headlinePlain + " " + ending;
-    rows.ansi[2] = "  " + box + p.bottomLeft + edge + p.bottomRight;
-    rows.plain[2] = "  " + p.bottomLeft + edge + p.bottomRight;
+    rows.ansi[0] = joined({box, "  ", p.topLeft, edge, p.topRight});
+    rows.plain[0] = joined({"  ", p.topLeft, edge, p.topRight});
+    rows.ansi[1] = joined({"  ", p.leftSide, " ", dateColour, date, headerColour, "  ",
+                           headlineAnsi, " ", box, ending});
+    rows.plain[1] = joined({"  ", p.leftSide, " ", date, "  ", headlinePlain, " ", ending});
+    rows.ansi[2] = joined({"  ", box, p.bottomLeft, edge, p.bottomRight});
+    rows.plain[2] = joined({"  ", p.bottomLeft, edge, p.bottomRight});
     return rows;
   }
 
@@ -100,9 +113,9 @@ BoxRows entryBoxRows(const FixedTables& t, const Settings& s, long long& entryCo
   const std::string& leftPiece = leftSideFirst ? p.leftSide : p.leftJoin;
   std::string lead = (isOneOf(leftPiece, "\xB4", "\xB6") ? rule : spaces) + leftPiece;
   std::string tail = isOneOf(p.rightSide, "\xC3", "\xC7") ? rule : spaces;
-  std::string a = lead + " " + dateColour + date + headerColour + "  " + headlineAnsi + " " + box +
-                  p.rightSide + tail;
-  std::string plain = lead + " " + date + "  " + headlinePlain + " " + p.rightSide + tail;
+  std::string a = joined({lead, " ", dateColour, date, headerColour, "  ", headlineAnsi, " ", box,
+                          p.rightSide, tail});
+  std::string plain = joined({lead, " ", date, "  ", headlinePlain, " ", p.rightSide, tail});
   if (plain.size() < 79) {
     std::string fill(79 - plain.size(), ' ');
     a += fill;
@@ -119,12 +132,12 @@ BoxRows entryBoxRows(const FixedTables& t, const Settings& s, long long& entryCo
     overwrite(plain, 64);
     overwrite(a, a.size() >= 11 ? a.size() - 11 : 0);
   }
-  rows.ansi[0] = box + spaces + p.topLeft + edge + p.topRight;
-  rows.plain[0] = spaces + p.topLeft + edge + p.topRight;
+  rows.ansi[0] = joined({box, spaces, p.topLeft, edge, p.topRight});
+  rows.plain[0] = joined({spaces, p.topLeft, edge, p.topRight});
   rows.ansi[1] = std::move(a);
   rows.plain[1] = std::move(plain);
-  rows.ansi[2] = spaces + box + p.bottomLeft + edge + p.bottomRight;
-  rows.plain[2] = spaces + p.bottomLeft + edge + p.bottomRight;
+  rows.ansi[2] = joined({spaces, box, p.bottomLeft, edge, p.bottomRight});
+  rows.plain[2] = joined({spaces, p.bottomLeft, edge, p.bottomRight});
   return rows;
 }
 
