@@ -22,7 +22,8 @@ fi
 sizes=${GAZETRON_BENCH_SIZES:-"900 1000 10000 100000 1000000"}
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/gazetron-bench-XXXXXX")
-trap 'rm -rf "$scratch"' EXIT INT TERM
+trap 'rm -rf "$scratch"' EXIT
+trap 'exit 1' INT TERM
 
 # A board's settings: newest on top, numbered entries in box style 5, the
 # usual colours, dates shown as dd-Mon-yyyy.
