@@ -199,9 +199,9 @@ class ShowPreviewTest : public ::testing::Test {
   }
 
   TempDir dir;
-  DosNames names{dir.path()};
+  HostNames names{dir.path()};
   ColourLogConsole screen;
-  PosixFileSystem files{names};
+  HostFileSystem files{names};
   FakeProcess process;
   FixedClock clock;
   RecordingCommandRunner commands{names};

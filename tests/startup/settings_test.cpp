@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "bulletin/run_context.h"
-#include "platform/dos_names_posix.h"
-#include "platform/files_posix.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -18,6 +16,8 @@ namespace {
 
 using testing::FakeProcess;
 using testing::FixedClock;
+using testing::HostFileSystem;
+using testing::HostNames;
 using testing::RecordingCommandRunner;
 using testing::TempDir;
 
@@ -218,9 +218,9 @@ class LoadSettingsTest : public ::testing::Test {
 
   Settings loadBytes(const std::string& bytes, const std::string& homeDir) {
     testing::writeFile(dir_.path() + "/GAZETRON.CFG", bytes);
-    DosNames names(dir_.path());
+    HostNames names(dir_.path());
     ScreenConsole screen;
-    PosixFileSystem files(names);
+    HostFileSystem files(names);
     FakeProcess process;
     FixedClock clock;
     RecordingCommandRunner commands(names);
