@@ -9,13 +9,13 @@
 
 #include "bulletin/run.h"
 #include "bulletin/run_context.h"
-#include "platform/dos_names_posix.h"
-#include "platform/files_posix.h"
 #include "support/test_board.h"
 
 namespace gazetron {
 namespace {
 
+using testing::HostFileSystem;
+using testing::HostNames;
 using testing::TestBoard;
 using testing::visible;
 
@@ -137,9 +137,9 @@ TEST(Screens, ReadingAndWritingScreensInTheirPlaces) {
                      "INFILENAME NEWS.TXT\r\nFILENAME NEWS\r\nDIVIDER ---\r\nFILECOPY N\r\n"
                      "ENTERPROMPT N\r\n");
   testing::writeFile(dir.path() + "/NEWS.TXT", "---\r\n");
-  DosNames names(dir.path());
+  HostNames names(dir.path());
   NotingScreen screen;
-  PosixFileSystem files(names);
+  HostFileSystem files(names);
   testing::FakeProcess process;
   process.environment = {"GAZETRON=" + dir.path()};
   testing::FixedClock clock;
@@ -165,35 +165,6 @@ TEST(Screens, ReadingAndWritingScreensInTheirPlaces) {
             expected);
 }
 
-TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
-  for (bool present : {false, true}) {
-    TestBoard board;
-    board.writeConfig(quietConfig());
-    if (present) board.writeHomeFile("NEWS.TXT", "");
-    board.writeHomeFile("NEWS.ANS", "old ansi");
-    board.writeHomeFile("NEWS.ASC", "old plain");
-    EXPECT_EQ(board.run(), 0) << present;
-
-    ScreenConsole& screen = board.screen();
-    const std::string message = " INPUT FILE " + homeDirOf(board) + "NEWS.TXT MISSING ";
-    const std::string& transcript = screen.transcript();
-    ASSERT_GE(transcript.size(), message.size() + 1);
-    EXPECT_EQ(transcript.substr(transcript.size() - message.size() - 1), message + "\n");
-    EXPECT_EQ(screen.textAt(4, 24, 12), " INPUT FILE ");
-    EXPECT_EQ(screen.cell(4, 24).foreground, 14);
-    EXPECT_EQ(screen.cell(4, 24).background, 4);
-    EXPECT_EQ(screen.cell(4, 23).background, 7);  // cleared before the colours changed
-    EXPECT_EQ(screen.rowText(5), std::string(80, ' '));
-    EXPECT_EQ(screen.cursorColumn(), 1);
-
-    EXPECT_FALSE(board.homeFileExists("NEWS.TXT")) << present;
-    EXPECT_EQ(board.readHomeFile("NEWS.ANS"), "old ansi");
-    EXPECT_EQ(board.readHomeFile("NEWS.ASC"), "old plain");
-    EXPECT_EQ(filesIn(board.home()),
-              (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC"}));
-  }
-}
-
 TEST(InputMissing, ASingleLineEndIsNotEmpty) {
   TestBoard board;
   board.writeConfig(quietConfig());
@@ -215,8 +186,8 @@ class NewsLinesTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  DosNames names_{dir_.path()};
-  PosixFileSystem files_{names_};
+  HostNames names_{dir_.path()};
+  HostFileSystem files_{names_};
 };
 
 TEST_F(NewsLinesTest, ASingleLineEndLoadsOneEmptyLine) {
@@ -394,18 +365,6 @@ TEST(HeadLines, TheFirstBoxFollowsThemDirectly) {
   EXPECT_EQ(plain.substr(0, plainHead.size() + 2), plainHead + "  ") << visible(plain);
   // The ANSI box row opens with its colour sequence.
   EXPECT_EQ(ansi.substr(0, ansiHead.size() + 1), ansiHead + ESC) << visible(ansi);
-}
-
-TEST(Outputs, AnExistingFileKeepsTheCaseOfItsName) {
-  TestBoard board;
-  board.writeConfig(quietConfig());
-  board.writeNews({"---"});
-  board.writeHomeFile("news.ans", "old");
-  board.writeHomeFile("News.Asc", "old");
-  ASSERT_EQ(board.run(), 0);
-  EXPECT_EQ(filesIn(board.home()),
-            (std::vector<std::string>{"GAZETRON.CFG", "NEWS.TXT", "News.Asc", "news.ans"}));
-  EXPECT_EQ(board.readHomeFile("News.Asc").substr(0, 78), buildFixedTables().CreditLine);
 }
 
 }  // namespace

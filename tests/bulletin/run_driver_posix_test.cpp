@@ -1,0 +1,89 @@
+// The run driver where the host shows through: the missing news file's
+// message, which fits its row only under a home as short as a POSIX
+// temporary directory, and outputs written anew under the case an existing
+// file's name has on disk, as the case-blind lookup of DOS names gives it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bulletin/run_context.h"
+#include "support/test_board.h"
+
+namespace gazetron {
+namespace {
+
+using testing::TestBoard;
+
+std::string upperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+// The home directory as the program names it.
+std::string homeDirOf(const TestBoard& board) { return upperCased(board.home()) + "\\"; }
+
+std::vector<std::string> filesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A board whose walk writes nothing: one divider line, no closing prompt.
+std::vector<std::string> quietConfig(std::vector<std::string> extra = {}) {
+  std::vector<std::string> lines = {"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---",
+                                    "FILECOPY N", "ENTERPROMPT N"};
+  lines.insert(lines.end(), extra.begin(), extra.end());
+  return lines;
+}
+
+TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
+  for (bool present : {false, true}) {
+    TestBoard board;
+    board.writeConfig(quietConfig());
+    if (present) board.writeHomeFile("NEWS.TXT", "");
+    board.writeHomeFile("NEWS.ANS", "old ansi");
+    board.writeHomeFile("NEWS.ASC", "old plain");
+    EXPECT_EQ(board.run(), 0) << present;
+
+    ScreenConsole& screen = board.screen();
+    const std::string message = " INPUT FILE " + homeDirOf(board) + "NEWS.TXT MISSING ";
+    const std::string& transcript = screen.transcript();
+    ASSERT_GE(transcript.size(), message.size() + 1);
+    EXPECT_EQ(transcript.substr(transcript.size() - message.size() - 1), message + "\n");
+    EXPECT_EQ(screen.textAt(4, 24, 12), " INPUT FILE ");
+    EXPECT_EQ(screen.cell(4, 24).foreground, 14);
+    EXPECT_EQ(screen.cell(4, 24).background, 4);
+    EXPECT_EQ(screen.cell(4, 23).background, 7);  // cleared before the colours changed
+    EXPECT_EQ(screen.rowText(5), std::string(80, ' '));
+    EXPECT_EQ(screen.cursorColumn(), 1);
+
+    EXPECT_FALSE(board.homeFileExists("NEWS.TXT")) << present;
+    EXPECT_EQ(board.readHomeFile("NEWS.ANS"), "old ansi");
+    EXPECT_EQ(board.readHomeFile("NEWS.ASC"), "old plain");
+    EXPECT_EQ(filesIn(board.home()),
+              (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC"}));
+  }
+}
+
+TEST(Outputs, AnExistingFileKeepsTheCaseOfItsName) {
+  TestBoard board;
+  board.writeConfig(quietConfig());
+  board.writeNews({"---"});
+  board.writeHomeFile("news.ans", "old");
+  board.writeHomeFile("News.Asc", "old");
+  ASSERT_EQ(board.run(), 0);
+  EXPECT_EQ(filesIn(board.home()),
+            (std::vector<std::string>{"GAZETRON.CFG", "NEWS.TXT", "News.Asc", "news.ans"}));
+  EXPECT_EQ(board.readHomeFile("News.Asc").substr(0, 78), buildFixedTables().CreditLine);
+}
+
+}  // namespace
+}  // namespace gazetron
