@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/commands_posix.h"
-#include "platform/dos_names_posix.h"
-#include "platform/platform_error.h"
 #include "support/test_board.h"
 
 namespace gazetron {
 namespace {
 
-using testing::TempDir;
 using testing::TestBoard;
 
 std::vector<std::string> filesIn(const std::string& directory) {
@@ -40,18 +36,6 @@ TEST(NulByteNames, ARunStopsOnTheBadNameAndWritesNoOtherFile) {
     EXPECT_EQ(filesIn(board.home()), (std::vector<std::string>{"GAZETRON.CFG", "NEWS.TXT"}));
     EXPECT_EQ(board.readHomeFile("NEWS.TXT"), "1-1-96\r\nHeadline\r\n---\r\n");
   }
-}
-
-TEST(NulByteNames, NoCopyAndNoEditorRunOnSuchAName) {
-  using namespace std::string_literals;
-  TempDir dir;
-  testing::writeFile(dir.path() + "/NEWS.ASC", "bulletin");
-  DosNames names(dir.path());
-  PosixCommandRunner runner(names, "/usr/bin:/bin");
-  runner.copy({"copy NEWS.ASC TO\0X>nul"s, "NEWS.ASC", "TO\0X"s});
-  runner.copy({"copy NEWS.ASC\0X TO>nul"s, "NEWS.ASC\0X"s, "TO"});
-  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"NEWS.ASC"}));
-  EXPECT_THROW(runner.runEditor("true", "NEWS.ASC\0X"s), PlatformError);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The POSIX command runner given a name holding a NUL byte: the copy would
+// go to a shorter name, and the editor would open another file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/commands_posix.h"
+#include "platform/dos_names_posix.h"
+#include "platform/platform_error.h"
+#include "support/test_board.h"
+
+namespace gazetron {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> filesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(NulByteNames, NoCopyAndNoEditorRunOnSuchAName) {
+  using namespace std::string_literals;
+  TempDir dir;
+  testing::writeFile(dir.path() + "/NEWS.ASC", "bulletin");
+  DosNames names(dir.path());
+  PosixCommandRunner runner(names, "/usr/bin:/bin");
+  runner.copy({"copy NEWS.ASC TO\0X>nul"s, "NEWS.ASC", "TO\0X"s});
+  runner.copy({"copy NEWS.ASC\0X TO>nul"s, "NEWS.ASC\0X"s, "TO"});
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"NEWS.ASC"}));
+  EXPECT_THROW(runner.runEditor("true", "NEWS.ASC\0X"s), PlatformError);
+}
+
+}  // namespace
+}  // namespace gazetron
