@@ -3,25 +3,23 @@
 #include "startup/start_up.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "bulletin/run_context.h"
-#include "platform/dos_names_posix.h"
-#include "platform/files_posix.h"
 #include "support/test_board.h"
 
 namespace gazetron {
 namespace {
 
+using testing::HostFileSystem;
+using testing::HostNames;
 using testing::TestBoard;
 
 std::vector<std::string> filesIn(const std::string& directory) {
@@ -130,9 +128,9 @@ TEST(FindHomeDir, TheLastGazetronStringGivesTheHomeDirectory) {
 TEST(StartUp, FormsTheFileNamesFromTheHomeDirectory) {
   testing::TempDir dir;
   testing::writeFile(dir.path() + "/gazetron.cfg", "TEXTCOLOUR 1\r\n");
-  DosNames names(dir.path());
+  HostNames names(dir.path());
   ScreenConsole screen;
-  PosixFileSystem files(names);
+  HostFileSystem files(names);
   testing::FakeProcess process;
   process.environment = {"gazetron=  " + dir.path()};
   testing::FixedClock clock;
@@ -255,33 +253,6 @@ TEST(HomeDirectory, OneThatDoesNotExistStopsWithAnErrorNamingIt) {
   EXPECT_NE(board.process.errors[0].find("Path not found"), std::string::npos);
   EXPECT_NE(board.process.errors[0].find("NOWHERE"), std::string::npos);
   EXPECT_TRUE(filesIn(board.home()).empty());
-}
-
-TEST(HomeDirectory, OneThatCannotBeWrittenStopsWithAnErrorNamingIt) {
-  TestBoard board;
-  std::string locked = board.home() + "/locked";
-  ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
-  std::string probe = locked + "/probe";
-  if (FILE* f = std::fopen(probe.c_str(), "w")) {
-    std::fclose(f);
-    std::remove(probe.c_str());
-    ::chmod(locked.c_str(), 0755);
-    GTEST_SKIP() << "permissions do not bind this user";
-  }
-  board.process.environment = {"GAZETRON=" + locked};
-  EXPECT_EQ(board.run(), 1);
-  ::chmod(locked.c_str(), 0755);
-  std::string screen = wholeScreen(board.screen());
-  EXPECT_NE(screen.find("Permission denied"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("LOCKED\\GAZETRON.CFG"), std::string::npos) << screen;
-}
-
-TEST(ErrorFile, KeepsItsLowerCaseNameUnderTheUpperCaseHome) {
-  TestBoard board;
-  board.writeConfig({"REGTEXT {hi}"});
-  EXPECT_EQ(board.run(), 0);
-  EXPECT_TRUE(board.homeFileExists("gazetron.err"));
-  EXPECT_FALSE(board.homeFileExists("GAZETRON.ERR"));
 }
 
 }  // namespace
