@@ -80,27 +80,19 @@ bool isUtf8(const std::string& bytes) {
   return true;
 }
 
-// The example board in a scratch directory with every finishing step on:
-// an entry of 1970 above the example's entries expires and leaves the news
-// file, the bulletin is copied into bbs/txt, and the preview runs.
+// The example board in a scratch directory, as it ships: every finishing
+// step is on. Its entry of 1970 expires and leaves the news file, the
+// bulletin is copied into bbs/txt, and the preview runs.
 class ExampleBoard {
  public:
   ExampleBoard() {
     const std::string examples = std::string(GAZETRON_SOURCE_DIR) + "/examples/board/";
-    exampleNews_ = readFile(examples + "NEWS.TXT");
-    std::string config;
-    for (const std::string& line : splitLines(readFile(examples + "GAZETRON.CFG"))) {
-      if (line.rfind("PREVIEW ", 0) == 0) {
-        config += "PREVIEW Y\r\n";
-      } else if (line.rfind("DELENTRY ", 0) == 0) {
-        config += "DELENTRY 500000\r\n";  // 50 years, counted as YYYYMMDD
-      } else {
-        config += line + "\n";
-      }
-    }
-    writeFile(at("GAZETRON.CFG"), config);
-    writeFile(at("NEWS.TXT"),
-              "01-01-70" CRLF "Old news" CRLF "Gone for good" CRLF "---" CRLF + exampleNews_);
+    const std::string news = readFile(examples + "NEWS.TXT");
+    const std::string oldEntry = "01-Jan-70" CRLF;
+    EXPECT_EQ(news.rfind(oldEntry, 0), 0u) << "the example opens with its 1970 entry";
+    newsAfterRun_ = news.substr(news.find("---" CRLF) + 5);
+    writeFile(at("GAZETRON.CFG"), readFile(examples + "GAZETRON.CFG"));
+    writeFile(at("NEWS.TXT"), news);
     std::filesystem::create_directories(at("bbs/txt"));
   }
 
@@ -114,7 +106,7 @@ class ExampleBoard {
 
   // What every finished run leaves behind.
   void expectFinishedFiles() const {
-    EXPECT_EQ(readFile(at("NEWS.TXT")), exampleNews_) << "the 1970 entry leaves the news file";
+    EXPECT_EQ(readFile(at("NEWS.TXT")), newsAfterRun_) << "the 1970 entry leaves the news file";
     std::string plain = readFile(at("NEWS.ASC"));
     std::string ansi = readFile(at("NEWS.ANS"));
     EXPECT_FALSE(plain.empty());
@@ -126,7 +118,7 @@ class ExampleBoard {
 
  private:
   TempDir dir_;
-  std::string exampleNews_;
+  std::string newsAfterRun_;
 };
 
 // A private tmux server, killed whatever happens.

@@ -106,7 +106,9 @@ class FaultBoard {
   // The example's settings, with `changes` (keyword to value) put in.
   void writeConfig(const std::map<std::string, std::string>& changes = {}) {
     std::string text = readFile(GAZETRON_SOURCE_DIR "/examples/board/GAZETRON.CFG");
-    std::map<std::string, std::string> left = changes;
+    // No expiry and no preview unless a case asks for them.
+    std::map<std::string, std::string> left = {{"DELENTRY", "0"}, {"PREVIEW", "N"}};
+    for (const auto& [keyword, value] : changes) left[keyword] = value;
     std::string config;
     size_t start = 0;
     while (start < text.size()) {
