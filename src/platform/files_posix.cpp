@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
@@ -61,56 +62,29 @@ void checkName(const std::string& dosName) {
 class PosixInputFile : public InputFile {
  public:
   PosixInputFile(int fd, std::string dosName, std::string hostPath)
-      : fd_(fd), dosName_(std::move(dosName)), hostPath_(std::move(hostPath)) {
-    fill();
-  }
+      : fd_(fd),
+        dosName_(std::move(dosName)),
+        hostPath_(std::move(hostPath)),
+        lines_([this](char* block, size_t size) { return readBlock(block, size); }) {}
   ~PosixInputFile() override { ::close(fd_); }
 
-  bool atEnd() const override { return start_ >= buffer_.size() && eof_; }
-
-  std::string readLine() override {
-    std::string line;
-    for (;;) {
-      size_t end = buffer_.find('\n', start_);
-      if (end != std::string::npos) {
-        line.append(buffer_, start_, end - start_);
-        start_ = end + 1;
-        break;
-      }
-      line.append(buffer_, start_, std::string::npos);
-      start_ = buffer_.size();
-      if (eof_) return line;
-      fill();
-      if (atEnd()) return line;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (start_ >= buffer_.size() && !eof_) fill();
-    return line;
-  }
+  bool atEnd() const override { return lines_.atEnd(); }
+  std::string readLine() override { return lines_.readLine(); }
 
  private:
-  // Reads the next block; keeps `atEnd` exact by reading ahead.
-  void fill() {
-    buffer_.erase(0, start_);
-    start_ = 0;
-    while (!eof_ && buffer_.empty()) {
-      char block[1 << 16];
-      ssize_t n = ::read(fd_, block, sizeof block);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(errno, dosName_, hostPath_);
-      }
-      if (n == 0) eof_ = true;
-      buffer_.append(block, static_cast<size_t>(n));
+  size_t readBlock(char* block, size_t size) {
+    for (;;) {
+      ssize_t n = ::read(fd_, block, size);
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR) fail(errno, dosName_, hostPath_);
     }
   }
 
   int fd_;
   std::string dosName_;
   std::string hostPath_;
-  std::string buffer_;
-  size_t start_ = 0;
-  bool eof_ = false;
+  // Last: it reads the first block as it is made, through the members above.
+  LineReader lines_;
 };
 
 class PosixOutputFile : public OutputFile {

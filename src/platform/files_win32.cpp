@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
@@ -69,55 +70,29 @@ bool writeAll(HANDLE file, std::string_view bytes, DWORD& error) {
 class Win32InputFile : public InputFile {
  public:
   Win32InputFile(HANDLE file, std::string name, std::string hostPath)
-      : file_(file), name_(std::move(name)), hostPath_(std::move(hostPath)) {
-    fill();
-  }
+      : file_(file),
+        name_(std::move(name)),
+        hostPath_(std::move(hostPath)),
+        lines_([this](char* block, size_t size) { return readBlock(block, size); }) {}
   ~Win32InputFile() override { ::CloseHandle(file_); }
 
-  bool atEnd() const override { return start_ >= buffer_.size() && eof_; }
-
-  std::string readLine() override {
-    std::string line;
-    for (;;) {
-      size_t end = buffer_.find('\n', start_);
-      if (end != std::string::npos) {
-        line.append(buffer_, start_, end - start_);
-        start_ = end + 1;
-        break;
-      }
-      line.append(buffer_, start_, std::string::npos);
-      start_ = buffer_.size();
-      if (eof_) return line;
-      fill();
-      if (atEnd()) return line;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (start_ >= buffer_.size() && !eof_) fill();
-    return line;
-  }
+  bool atEnd() const override { return lines_.atEnd(); }
+  std::string readLine() override { return lines_.readLine(); }
 
  private:
-  // Reads the next block; keeps `atEnd` exact by reading ahead.
-  void fill() {
-    buffer_.erase(0, start_);
-    start_ = 0;
-    while (!eof_ && buffer_.empty()) {
-      char block[kBlockSize];
-      DWORD got = 0;
-      if (!::ReadFile(file_, block, sizeof block, &got, nullptr)) {
-        fail(::GetLastError(), name_, hostPath_);
-      }
-      if (got == 0) eof_ = true;
-      buffer_.append(block, got);
+  size_t readBlock(char* block, size_t size) {
+    DWORD got = 0;
+    if (!::ReadFile(file_, block, static_cast<DWORD>(size), &got, nullptr)) {
+      fail(::GetLastError(), name_, hostPath_);
     }
+    return got;
   }
 
   HANDLE file_;
   std::string name_;
   std::string hostPath_;
-  std::string buffer_;
-  size_t start_ = 0;
-  bool eof_ = false;
+  // Last: it reads the first block as it is made, through the members above.
+  LineReader lines_;
 };
 
 class Win32OutputFile : public OutputFile {
