@@ -4,45 +4,20 @@
 // file's name has on disk, as the case-blind lookup of DOS names gives it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bulletin/run_context.h"
+#include "bulletin/run_driver_fixture.h"
 #include "support/test_board.h"
 
 namespace gazetron {
 namespace {
 
+using testing::filesIn;
+using testing::homeDirOf;
+using testing::quietConfig;
 using testing::TestBoard;
-
-std::string upperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return text;
-}
-
-// The home directory as the program names it.
-std::string homeDirOf(const TestBoard& board) { return upperCased(board.home()) + "\\"; }
-
-std::vector<std::string> filesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// A board whose walk writes nothing: one divider line, no closing prompt.
-std::vector<std::string> quietConfig(std::vector<std::string> extra = {}) {
-  std::vector<std::string> lines = {"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---",
-                                    "FILECOPY N", "ENTERPROMPT N"};
-  lines.insert(lines.end(), extra.begin(), extra.end());
-  return lines;
-}
 
 TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
   for (bool present : {false, true}) {

@@ -2,49 +2,25 @@
 // run, the output names and the head lines of both files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bulletin/run.h"
 #include "bulletin/run_context.h"
+#include "bulletin/run_driver_fixture.h"
 #include "support/test_board.h"
 
 namespace gazetron {
 namespace {
 
+using testing::filesIn;
+using testing::homeDirOf;
 using testing::HostFileSystem;
 using testing::HostNames;
+using testing::quietConfig;
 using testing::TestBoard;
+using testing::upperCased;
 using testing::visible;
-
-std::string upperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return text;
-}
-
-// The home directory as the program names it.
-std::string homeDirOf(const TestBoard& board) { return upperCased(board.home()) + "\\"; }
-
-std::vector<std::string> filesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// A board whose walk writes nothing: one divider line, no closing prompt.
-std::vector<std::string> quietConfig(std::vector<std::string> extra = {}) {
-  std::vector<std::string> lines = {"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---",
-                                    "FILECOPY N", "ENTERPROMPT N"};
-  lines.insert(lines.end(), extra.begin(), extra.end());
-  return lines;
-}
 
 TEST(OutputNames, OneAnsOrAscSuffixComesOff) {
   const struct {

@@ -18,26 +18,12 @@
 namespace gazetron {
 namespace {
 
+using testing::filesIn;
 using testing::readFile;
 using testing::TempDir;
+using testing::upperCased;
 using testing::visible;
 using testing::writeFile;
-
-std::string upperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return text;
-}
-
-std::vector<std::string> filesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class DosNamesTest : public ::testing::Test {
  protected:

@@ -2,8 +2,6 @@
 // go to a shorter name, and the editor would open another file.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,16 +13,8 @@
 namespace gazetron {
 namespace {
 
+using testing::filesIn;
 using testing::TempDir;
-
-std::vector<std::string> filesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(NulByteNames, NoCopyAndNoEditorRunOnSuchAName) {
   using namespace std::string_literals;

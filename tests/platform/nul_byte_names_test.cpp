@@ -3,8 +3,6 @@
 // "NEWS\0X" would both be written to NEWS. Such a name is a bad file name.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,16 +11,8 @@
 namespace gazetron {
 namespace {
 
+using testing::filesIn;
 using testing::TestBoard;
-
-std::vector<std::string> filesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(NulByteNames, ARunStopsOnTheBadNameAndWritesNoOtherFile) {
   using namespace std::string_literals;

@@ -75,6 +75,10 @@ class TempDir {
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// The names in a directory, sorted.
+std::vector<std::string> filesIn(const std::string& directory);
+// ASCII letters made capitals, as the program shows a host path.
+std::string upperCased(std::string text);
 
 // One board: its home directory (also the working directory of the run).
 class TestBoard {
