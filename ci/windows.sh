@@ -134,8 +134,8 @@ run_boards() {  # label
       fail "the copy BBS\\TXT\\$copy is not the bulletin ($label)"
   done
   # Same screens in the same order, down to the finish screen; only the
-  # home directory in the reading screen differs.
-  local home_free='s/^Reading .*NEWS\.TXT$/Reading NEWS.TXT/'
+  # home directory in the reading and altering screens differs.
+  local home_free='s/^\(Reading\|Altering\) .*NEWS\.TXT$/\1 NEWS.TXT/'
   diff <(sed "$home_free" "$work/linux-$label.log") \
        <(tr -d '\r' <"$work/windows-$label.log" | sed "$home_free") >"$work/screens.diff" ||
     fail "the Windows run's screens differ from the Linux run's ($label):

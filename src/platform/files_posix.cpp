@@ -59,14 +59,20 @@ void checkName(const std::string& dosName) {
   }
 }
 
+// Closes the descriptor however its owner ends, even when a constructor
+// that reads throws.
+struct Descriptor {
+  int fd;
+  ~Descriptor() { ::close(fd); }
+};
+
 class PosixInputFile : public InputFile {
  public:
   PosixInputFile(int fd, std::string dosName, std::string hostPath)
-      : fd_(fd),
+      : fd_{fd},
         dosName_(std::move(dosName)),
         hostPath_(std::move(hostPath)),
         lines_([this](char* block, size_t size) { return readBlock(block, size); }) {}
-  ~PosixInputFile() override { ::close(fd_); }
 
   bool atEnd() const override { return lines_.atEnd(); }
   std::string readLine() override { return lines_.readLine(); }
@@ -74,13 +80,13 @@ class PosixInputFile : public InputFile {
  private:
   size_t readBlock(char* block, size_t size) {
     for (;;) {
-      ssize_t n = ::read(fd_, block, size);
+      ssize_t n = ::read(fd_.fd, block, size);
       if (n >= 0) return static_cast<size_t>(n);
       if (errno != EINTR) fail(errno, dosName_, hostPath_);
     }
   }
 
-  int fd_;
+  Descriptor fd_;
   std::string dosName_;
   std::string hostPath_;
   // Last: it reads the first block as it is made, through the members above.

@@ -67,14 +67,20 @@ bool writeAll(HANDLE file, std::string_view bytes, DWORD& error) {
   return true;
 }
 
+// Closes the handle however its owner ends, even when a constructor that
+// reads throws.
+struct Handle {
+  HANDLE file;
+  ~Handle() { ::CloseHandle(file); }
+};
+
 class Win32InputFile : public InputFile {
  public:
   Win32InputFile(HANDLE file, std::string name, std::string hostPath)
-      : file_(file),
+      : file_{file},
         name_(std::move(name)),
         hostPath_(std::move(hostPath)),
         lines_([this](char* block, size_t size) { return readBlock(block, size); }) {}
-  ~Win32InputFile() override { ::CloseHandle(file_); }
 
   bool atEnd() const override { return lines_.atEnd(); }
   std::string readLine() override { return lines_.readLine(); }
@@ -82,13 +88,13 @@ class Win32InputFile : public InputFile {
  private:
   size_t readBlock(char* block, size_t size) {
     DWORD got = 0;
-    if (!::ReadFile(file_, block, static_cast<DWORD>(size), &got, nullptr)) {
+    if (!::ReadFile(file_.file, block, static_cast<DWORD>(size), &got, nullptr)) {
       fail(::GetLastError(), name_, hostPath_);
     }
     return got;
   }
 
-  HANDLE file_;
+  Handle file_;
   std::string name_;
   std::string hostPath_;
   // Last: it reads the first block as it is made, through the members above.
