@@ -128,8 +128,8 @@ void EntryBoxRows(benchmark::State& state) {
   const long long width = static_cast<long long>(date.size() + headlinePlain.size() + 4);
   long long counter = 0;
   for (auto _ : state) {
-    BoxRows rows = entryBoxRows(tables(), settings, counter, date, headlineAnsi, headlinePlain,
-                                width);
+    BoxRows rows =
+        entryBoxRows(tables(), settings, counter, date, headlineAnsi, headlinePlain, width);
     benchmark::DoNotOptimize(rows);
     if (counter > 900) counter = 0;
   }

@@ -97,8 +97,8 @@ void createOutputs(RunContext& ctx) {
   constexpr int kPlain = DualWriter::kPlain;
   if (s.clrScreen == "Y") out.write(kAnsi, "\x02\x0C");
   if (s.delLine != "Y") {
-    out.writeLine(kAnsi, t.ReverseCode + t.ColourTable[17] + t.ColourTable[15] + t.CreditLine +
-                             t.ResetCode);
+    out.writeLine(
+        kAnsi, t.ReverseCode + t.ColourTable[17] + t.ColourTable[15] + t.CreditLine + t.ResetCode);
     out.writeLine(kAnsi, "");
   }
   if (!s.regText.empty()) {

@@ -111,7 +111,8 @@ void writeClosingPrompt(RunContext& ctx) {
   std::string lead = t.BlankRule.substr(0, 25);
   ctx.out.writeLine(kAnsi, t.CursorDownCode);
   ctx.out.writeLine(kPlain, t.BlankRule);
-  ctx.out.writeLine(kAnsi, lead + press + "Press " + enter + "<ENTER>" + press + " to continue \x01");
+  ctx.out.writeLine(kAnsi,
+                    lead + press + "Press " + enter + "<ENTER>" + press + " to continue \x01");
   ctx.out.writeLine(kPlain, lead + "Press <ENTER> to continue \x01");
 }
 

@@ -98,7 +98,8 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
     std::string_view marker = std::string_view(text).substr(open, kMarkerLength);
     std::string_view setting = marker.substr(1, 5);
     double background = readNumberIgnoringBlanks(setting.substr(0, 2));
-    double foreground = readNumberIgnoringBlanks(setting.substr(std::min<size_t>(2, setting.size()), 2));
+    double foreground =
+        readNumberIgnoringBlanks(setting.substr(std::min<size_t>(2, setting.size()), 2));
     bool blink = setting.size() >= 5 && setting[4] == '1';
     auto foregroundIndex = roundHalfEven(foreground);
     if (background >= 8 || !foregroundIndex || *foregroundIndex < 0 || *foregroundIndex > 23) {

@@ -51,8 +51,8 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
     p = {"\xC9", "\xBB", "\xC8", "\xBC", "\xBA", "\xBA", "", t.DoubleRule};
   } else if (type == "U" || type == "T") {
     const CustomBox& c = s.customBox;
-    p = {c.topLeft, c.topRight, c.bottomLeft, c.bottomRight, c.leftSide, c.rightSide, "",
-         c.topFill};
+    p = {c.topLeft,  c.topRight,  c.bottomLeft, c.bottomRight,
+         c.leftSide, c.rightSide, "",           c.topFill};
   }
   if (type == "2" || type == "6") {
     p.rightSide = "\xC7";
@@ -113,8 +113,8 @@ BoxRows entryBoxRows(const FixedTables& t, const Settings& s, long long& entryCo
   const std::string& leftPiece = leftSideFirst ? p.leftSide : p.leftJoin;
   std::string lead = (isOneOf(leftPiece, "\xB4", "\xB6") ? rule : spaces) + leftPiece;
   std::string tail = isOneOf(p.rightSide, "\xC3", "\xC7") ? rule : spaces;
-  std::string a = joined({lead, " ", dateColour, date, headerColour, "  ", headlineAnsi, " ", box,
-                          p.rightSide, tail});
+  std::string a = joined(
+      {lead, " ", dateColour, date, headerColour, "  ", headlineAnsi, " ", box, p.rightSide, tail});
   std::string plain = joined({lead, " ", date, "  ", headlinePlain, " ", p.rightSide, tail});
   if (plain.size() < 79) {
     std::string fill(79 - plain.size(), ' ');

@@ -41,10 +41,9 @@ struct BoxRows {
 
 // The rows of one box; steps `entryCounter` when a number is shown.
 // `width` is the date's length + the plain headline's length + 4.
-BoxRows entryBoxRows(const FixedTables& tables, const Settings& settings,
-                     long long& entryCounter, const std::string& date,
-                     const std::string& headlineAnsi, const std::string& headlinePlain,
-                     long long width);
+BoxRows entryBoxRows(const FixedTables& tables, const Settings& settings, long long& entryCounter,
+                     const std::string& date, const std::string& headlineAnsi,
+                     const std::string& headlinePlain, long long width);
 
 // Writes the box to both channels of ctx.out.
 void drawEntryBox(RunContext& ctx, const std::string& date, const std::string& headlineAnsi,

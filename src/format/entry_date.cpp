@@ -80,7 +80,8 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
       return error();
     }
     double entry = static_cast<double>(y * 10000 + m * 100 + d);
-    double now = static_cast<double>(std::int64_t{today.year} * 10000 + today.month * 100 + today.day);
+    double now =
+        static_cast<double>(std::int64_t{today.year} * 10000 + today.month * 100 + today.day);
     if (entry < now - static_cast<double>(s.delEntry)) return {DateCheck::Outcome::Expired, {}};
   }
 
@@ -102,8 +103,7 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
 
 EntryDateResult EntryDate(RunContext& ctx, long long headerLine, long long lastLine) {
   const std::string dateLine = ctx.news.line(headerLine);
-  DateCheck check =
-      checkEntryDate(ctx.tables, ctx.settings, dateLine, ctx.platform.clock.today());
+  DateCheck check = checkEntryDate(ctx.tables, ctx.settings, dateLine, ctx.platform.clock.today());
   if (check.outcome == DateCheck::Outcome::Error) {
     FatalErrorScreen(ctx, kDateLogMessage, kDateScreenMessage, dateLine);
   }

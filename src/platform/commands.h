@@ -21,8 +21,7 @@ class CommandRunner {
   // Runs `editorCommand` on `fileName` (a DOS name) and waits for it to end;
   // its status is not examined. Throws PlatformError when the command cannot
   // be started.
-  virtual void runEditor(const std::string& editorCommand,
-                         const std::string& fileName) = 0;
+  virtual void runEditor(const std::string& editorCommand, const std::string& fileName) = 0;
   // Copies and waits. A copy that fails passes silently.
   virtual void copy(const CopyCommand& command) = 0;
 };

@@ -19,8 +19,7 @@ namespace {
 
 bool isExecutableFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 std::string baseName(const std::string& hostPath) {
@@ -119,22 +118,19 @@ std::string PosixCommandRunner::editorShellCommand(const std::string& editorComm
   return shellQuote(program) + rest + " " + shellQuote(names_.resolve(fileName));
 }
 
-void PosixCommandRunner::runEditor(const std::string& editorCommand,
-                                   const std::string& fileName) {
+void PosixCommandRunner::runEditor(const std::string& editorCommand, const std::string& fileName) {
   // The shell would see the command only up to a NUL byte.
   if (editorCommand.find('\0') != std::string::npos || fileName.find('\0') != std::string::npos) {
     throw PlatformError(kBadFileName, fileName, "the editor command holds a NUL byte");
   }
   std::string command = editorShellCommand(editorCommand, fileName);
   if (command.empty()) {
-    throw PlatformError(kFileNotFound, editorCommand,
-                        "the editor was not found on PATH");
+    throw PlatformError(kFileNotFound, editorCommand, "the editor was not found on PATH");
   }
   if (beforeCommand_) beforeCommand_();
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t child;
-  int error = ::posix_spawn(&child, "/bin/sh", nullptr, nullptr,
-                            const_cast<char**>(argv), environ);
+  int error = ::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
   if (error == 0) {
     int status;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -142,9 +138,9 @@ void PosixCommandRunner::runEditor(const std::string& editorCommand,
   }
   if (afterCommand_) afterCommand_();
   if (error != 0) {
-    throw PlatformError(kFileNotFound, "/bin/sh",
-                        std::string("cannot start the command interpreter: ") +
-                            std::strerror(error));
+    throw PlatformError(
+        kFileNotFound, "/bin/sh",
+        std::string("cannot start the command interpreter: ") + std::strerror(error));
   }
 }
 
@@ -167,8 +163,7 @@ void PosixCommandRunner::copy(const CopyCommand& command) {
     return;
   }
   struct stat to;
-  if (::stat(target.c_str(), &to) == 0 &&
-      (to.st_dev == from.st_dev && to.st_ino == from.st_ino)) {
+  if (::stat(target.c_str(), &to) == 0 && (to.st_dev == from.st_dev && to.st_ino == from.st_ino)) {
     return;  // a file cannot be copied onto itself
   }
   copyBytes(source, target);

@@ -18,14 +18,12 @@ class PosixCommandRunner : public CommandRunner {
                      std::function<void()> beforeCommand = {},
                      std::function<void()> afterCommand = {});
 
-  void runEditor(const std::string& editorCommand,
-                 const std::string& fileName) override;
+  void runEditor(const std::string& editorCommand, const std::string& fileName) override;
   void copy(const CopyCommand& command) override;
 
   // The shell command line that runs the editor, or empty when its first
   // word is found nowhere.
-  std::string editorShellCommand(const std::string& editorCommand,
-                                 const std::string& fileName);
+  std::string editorShellCommand(const std::string& editorCommand, const std::string& fileName);
 
  private:
   std::string findProgram(const std::string& word);

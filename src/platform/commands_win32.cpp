@@ -95,8 +95,7 @@ void Win32CommandRunner::run(const std::string& line, bool quiet) {
   ::CloseHandle(child.hProcess);
 }
 
-void Win32CommandRunner::runEditor(const std::string& editorCommand,
-                                   const std::string& fileName) {
+void Win32CommandRunner::runEditor(const std::string& editorCommand, const std::string& fileName) {
   // The interpreter would see the line only up to a NUL byte.
   if (editorCommand.find('\0') != std::string::npos || fileName.find('\0') != std::string::npos) {
     throw PlatformError(kBadFileName, fileName, "the editor command holds a NUL byte");

@@ -23,8 +23,7 @@ class Win32CommandRunner : public CommandRunner {
                               std::function<void()> beforeCommand = {},
                               std::function<void()> afterCommand = {});
 
-  void runEditor(const std::string& editorCommand,
-                 const std::string& fileName) override;
+  void runEditor(const std::string& editorCommand, const std::string& fileName) override;
   void copy(const CopyCommand& command) override;
 
   // The process command line that runs `line`.

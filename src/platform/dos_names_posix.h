@@ -22,8 +22,7 @@ class DosNames {
   const std::string& resolve(const std::string& dosName);
 
   // Looks a plain name up in one directory, case-blind.
-  static std::string findInDirectory(const std::string& directory,
-                                     const std::string& name);
+  static std::string findInDirectory(const std::string& directory, const std::string& name);
 
  private:
   std::string lookUp(const std::string& dosName) const;

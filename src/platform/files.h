@@ -41,8 +41,7 @@ class FileSystem {
   virtual void remove(const std::string& name) = 0;
   // Replaces the file's contents so that at no moment is there no complete
   // file under the name: the old contents stay whole if anything fails.
-  virtual void replaceContents(const std::string& name,
-                               std::string_view contents) = 0;
+  virtual void replaceContents(const std::string& name, std::string_view contents) = 0;
   // The host's name for the file, as given to other programs.
   virtual std::string hostName(const std::string& name) = 0;
 };

@@ -159,8 +159,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // ---- names ----
 
-DosNames::DosNames(std::string workingDirectory)
-    : workingDirectory_(std::move(workingDirectory)) {}
+DosNames::DosNames(std::string workingDirectory) : workingDirectory_(std::move(workingDirectory)) {}
 
 const std::string& DosNames::resolve(const std::string& dosName) {
   auto found = resolved_.find(dosName);

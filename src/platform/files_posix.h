@@ -15,8 +15,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
   bool exists(const std::string& name) override;
   void remove(const std::string& name) override;
-  void replaceContents(const std::string& name,
-                       std::string_view contents) override;
+  void replaceContents(const std::string& name, std::string_view contents) override;
   std::string hostName(const std::string& name) override;
 
  private:

@@ -21,8 +21,7 @@ constexpr DWORD kBlockSize = 1 << 16;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 [[noreturn]] void fail(DWORD error, const std::string& name, const std::string& hostPath) {
-  throw PlatformError(win32DosErrorText(error), name,
-                      hostPath + ": " + win32ErrorMessage(error));
+  throw PlatformError(win32DosErrorText(error), name, hostPath + ": " + win32ErrorMessage(error));
 }
 
 void checkName(const std::string& name) {
@@ -249,8 +248,8 @@ void Win32FileSystem::replaceContents(const std::string& name, std::string_view 
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
     temp = prefix + "-" + std::to_string(serial++) + ".tmp";
-    file = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    file = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
     if (file != INVALID_HANDLE_VALUE) break;
     DWORD error = ::GetLastError();
     if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
@@ -260,9 +259,8 @@ void Win32FileSystem::replaceContents(const std::string& name, std::string_view 
   DWORD error = 0;
   if (writeAll(file, contents, error) && !::FlushFileBuffers(file)) error = ::GetLastError();
   if (!::CloseHandle(file) && error == 0) error = ::GetLastError();
-  if (error == 0 &&
-      !::MoveFileExA(temp.c_str(), host.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (error == 0 && !::MoveFileExA(temp.c_str(), host.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = ::GetLastError();
   }
   if (error != 0) {

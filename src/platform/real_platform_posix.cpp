@@ -61,8 +61,8 @@ struct RealPlatform::Parts {
   Parts(int argc, char** argv)
       : process(argc, argv),
         files(names),
-        commands(names, searchPath(), [this] { console.suspend(); },
-                 [this] { console.resume(); }),
+        commands(
+            names, searchPath(), [this] { console.suspend(); }, [this] { console.resume(); }),
         platform{console, files, process, clock, commands} {}
 
   TerminalConsole console;
@@ -74,8 +74,7 @@ struct RealPlatform::Parts {
   Platform platform;
 };
 
-RealPlatform::RealPlatform(int argc, char** argv)
-    : parts_(std::make_unique<Parts>(argc, argv)) {}
+RealPlatform::RealPlatform(int argc, char** argv) : parts_(std::make_unique<Parts>(argc, argv)) {}
 
 RealPlatform::~RealPlatform() = default;
 

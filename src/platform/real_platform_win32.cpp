@@ -27,8 +27,8 @@ std::string commandInterpreter() {
 
 struct RealPlatform::Parts {
   Parts()
-      : commands(commandInterpreter(), {}, [this] { console.suspend(); },
-                 [this] { console.resume(); }),
+      : commands(
+            commandInterpreter(), {}, [this] { console.suspend(); }, [this] { console.resume(); }),
         platform{console, files, process, clock, commands} {}
 
   Win32Console console;

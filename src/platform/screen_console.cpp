@@ -4,7 +4,10 @@
 
 namespace gazetron {
 
-ScreenConsole::ScreenConsole() { clear(); clears_ = 0; }
+ScreenConsole::ScreenConsole() {
+  clear();
+  clears_ = 0;
+}
 
 void ScreenConsole::setColours(int foreground, int background) {
   foreground_ = std::clamp(foreground, 0, 31);
@@ -73,8 +76,7 @@ void ScreenConsole::onKeyWait(std::function<void(const ScreenConsole&)> hook) {
 }
 
 const ScreenCell& ScreenConsole::cell(int row, int column) const {
-  return cells_[std::clamp(row, 1, kScreenRows) - 1]
-               [std::clamp(column, 1, kScreenColumns) - 1];
+  return cells_[std::clamp(row, 1, kScreenRows) - 1][std::clamp(column, 1, kScreenColumns) - 1];
 }
 
 std::string ScreenConsole::rowText(int row) const { return textAt(row, 1, kScreenColumns); }

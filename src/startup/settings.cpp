@@ -46,7 +46,9 @@ std::string textValue(const std::string& line) {
 }
 
 std::string firstOf(const std::string& s) { return s.empty() ? std::string{} : s.substr(0, 1); }
-std::string lastOf(const std::string& s) { return s.empty() ? std::string{} : s.substr(s.size() - 1); }
+std::string lastOf(const std::string& s) {
+  return s.empty() ? std::string{} : s.substr(s.size() - 1);
+}
 
 }  // namespace
 

@@ -31,10 +31,10 @@ FixedTables buildFixedTables() {
   t.BlinkCode = esc + "[5m";
   t.ReverseCode = esc + "[7m";
   t.CursorDownCode = esc + "[1B";
-  const char* sequences[24] = {
-      "[30m",   "[34m",   "[0;32m", "[36m",   "[31m",   "[35m",   "[33m",   "[0m",
-      "[1;30m", "[1;34m", "[1;32m", "[1;36m", "[1;31m", "[1;35m", "[1;33m", "[1;37m",
-      "[7;40m", "[7;44m", "[7;42m", "[7;46m", "[7;41m", "[7;45m", "[7;43m", "[7;47m"};
+  const char* sequences[24] = {"[30m",   "[34m",   "[0;32m", "[36m",   "[31m",   "[35m",
+                               "[33m",   "[0m",    "[1;30m", "[1;34m", "[1;32m", "[1;36m",
+                               "[1;31m", "[1;35m", "[1;33m", "[1;37m", "[7;40m", "[7;44m",
+                               "[7;42m", "[7;46m", "[7;41m", "[7;45m", "[7;43m", "[7;47m"};
   for (int n = 0; n < 24; ++n) t.ColourTable[n] = esc + sequences[n];
   t.SingleRule.assign(80, '\xC4');
   t.DoubleRule.assign(80, '\xCD');

@@ -21,8 +21,8 @@
 namespace gazetron {
 namespace {
 
-using testing::TempDir;
 using testing::readFile;
+using testing::TempDir;
 using testing::writeFile;
 namespace fs = std::filesystem;
 
@@ -32,8 +32,9 @@ std::string comspec() {
 }
 
 TEST(Win32Commands, TheLineFollowsTheInterpreterAndSlashC) {
-  EXPECT_EQ(Win32CommandRunner("C:\\WINDOWS\\system32\\cmd.exe").interpreterCommandLine("copy A B>nul"),
-            "C:\\WINDOWS\\system32\\cmd.exe /C copy A B>nul");
+  EXPECT_EQ(
+      Win32CommandRunner("C:\\WINDOWS\\system32\\cmd.exe").interpreterCommandLine("copy A B>nul"),
+      "C:\\WINDOWS\\system32\\cmd.exe /C copy A B>nul");
   EXPECT_EQ(Win32CommandRunner("C:\\Program Files\\4NT\\4nt.exe").interpreterCommandLine("x"),
             "\"C:\\Program Files\\4NT\\4nt.exe\" /C x");
   EXPECT_EQ(Win32CommandRunner("\"C:\\My Shell\\sh.exe\"").interpreterCommandLine("x"),
@@ -90,8 +91,7 @@ TEST(Win32Commands, AnInterpreterThatCannotStartIsAPlatformError) {
   } catch (const PlatformError& error) {
     EXPECT_EQ(error.dosText(), kFileNotFound);
     EXPECT_EQ(error.name(), missing);
-    EXPECT_NE(error.hostReason().find("cannot start the command interpreter: "),
-              std::string::npos);
+    EXPECT_NE(error.hostReason().find("cannot start the command interpreter: "), std::string::npos);
   }
   EXPECT_EQ(afterCalls, 1);
   EXPECT_THROW(runner.copy({"copy A B>nul", "A", "B"}), PlatformError);

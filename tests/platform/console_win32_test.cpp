@@ -17,8 +17,8 @@
 namespace gazetron {
 namespace {
 
-using testing::TempDir;
 using testing::readFile;
+using testing::TempDir;
 
 TEST(Win32ConsoleLog, EachTextIsUtf8OnItsOwnLineWithoutControlSequences) {
   TempDir dir;

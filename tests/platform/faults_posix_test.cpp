@@ -63,8 +63,8 @@ bool contains(const std::string& text, const std::string& part) {
 // The news file must come through byte for byte. A difference is told by
 // its sizes rather than by printing a file of thousands of lines.
 void expectSameNews(const std::string& after, const std::string& before) {
-  EXPECT_TRUE(after == before) << "the news file changed: " << before.size()
-                               << " bytes before, " << after.size() << " after";
+  EXPECT_TRUE(after == before) << "the news file changed: " << before.size() << " bytes before, "
+                               << after.size() << " after";
 }
 
 // `count` entries of 1995, each with colour codes in its headline and body,
@@ -140,12 +140,13 @@ class FaultBoard {
   // or a private mount namespace's). PATH is `searchPath` for the program.
   Result run(const std::string& prefix = "", const std::string& setup = "",
              const std::string& after = "") {
-    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) +
-                         " \"$0\"\nstatus=$?\n" + after + "\nexit $status\n";
+    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) + " \"$0\"\nstatus=$?\n" +
+                         after + "\nexit $status\n";
     std::string command = "cd " + shellQuoted(work) +
                           " && timeout -k 5 60 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "
-                          "GAZETRON=" + shellQuoted(home) + " " + prefix + " /bin/sh -c " +
-                          shellQuoted(script) + " " + shellQuoted(GAZETRON_BINARY) + " </dev/null >" +
+                          "GAZETRON=" +
+                          shellQuoted(home) + " " + prefix + " /bin/sh -c " + shellQuoted(script) +
+                          " " + shellQuoted(GAZETRON_BINARY) + " </dev/null >" +
                           shellQuoted(path("log")) + " 2>" + shellQuoted(path("errors"));
     Result result;
     result.status = shell(command);
@@ -169,16 +170,17 @@ class FaultBoard {
 const std::string& privateMountPrefix() {
   static const std::string prefix = [] {
     TempDir probe;
-    std::string command = "unshare -m sh -c " +
-                          shellQuoted("mount -t tmpfs -o size=16k tmpfs " + shellQuoted(probe.path())) +
-                          " >/dev/null 2>&1";
+    std::string command =
+        "unshare -m sh -c " +
+        shellQuoted("mount -t tmpfs -o size=16k tmpfs " + shellQuoted(probe.path())) +
+        " >/dev/null 2>&1";
     return shell(command) == 0 ? std::string("unshare -m") : std::string();
   }();
   return prefix;
 }
 
-#define REQUIRE_PRIVATE_MOUNT()                                                      \
-  if (privateMountPrefix().empty())                                                  \
+#define REQUIRE_PRIVATE_MOUNT()                                                        \
+  if (privateMountPrefix().empty())                                                    \
   GTEST_SKIP() << "this host lets no test mount a tmpfs in a private mount namespace " \
                   "(needs root and unshare -m)"
 
@@ -188,8 +190,8 @@ const std::string& privateMountPrefix() {
 // who can still run the program.
 std::optional<std::string> unprivilegedPrefix() {
   if (::geteuid() != 0) return std::string();
-  for (std::string prefix : {"setpriv --reuid=65534 --regid=65534 --clear-groups",
-                             "runuser -u nobody --"}) {
+  for (std::string prefix :
+       {"setpriv --reuid=65534 --regid=65534 --clear-groups", "runuser -u nobody --"}) {
     std::string probe = prefix + " test -x " + shellQuoted(GAZETRON_BINARY) + " >/dev/null 2>&1";
     if (shell(probe) == 0) return prefix;
   }
@@ -205,11 +207,14 @@ TEST(FaultsPosix, AFullDiskStopsTheRunAndKeepsTheNewsFile) {
     std::string failingName;
   } cases[] = {
       // The outputs go to a 16 KiB tmpfs; the bulletin needs far more.
-      {"output directory", {{"FILENAME", "FULL\\NEWS"}},
-       "mkdir -p FULL && mount -t tmpfs -o size=16k tmpfs FULL", "FULL\\NEWS.A"},
+      {"output directory",
+       {{"FILENAME", "FULL\\NEWS"}},
+       "mkdir -p FULL && mount -t tmpfs -o size=16k tmpfs FULL",
+       "FULL\\NEWS.A"},
       // The home is a tmpfs filled to the last block, and an expired entry
       // makes the run write the news file anew.
-      {"news file's directory", {{"DELENTRY", "1"}},
+      {"news file's directory",
+       {{"DELENTRY", "1"}},
        "mount -t tmpfs -o size=256k tmpfs \"$BOARD\" && cp \"$STAGE\"/* \"$BOARD\"/ && "
        "{ dd if=/dev/zero of=\"$BOARD\"/filler bs=4k 2>/dev/null; true; }",
        "\\NEWS.TXT"},
@@ -322,13 +327,13 @@ TEST(FaultsPosix, AHomeOnAReadOnlyMount) {
   board.writeConfig({{"DELENTRY", "1"}});
   std::string news = board.news();
   std::string home = shellQuoted(board.home);
-  auto run = board.run(privateMountPrefix(),
-                       "mount --bind " + home + " " + home + " && mount -o remount,ro,bind " +
-                           home + " " + home);
+  auto run =
+      board.run(privateMountPrefix(), "mount --bind " + home + " " + home +
+                                          " && mount -o remount,ro,bind " + home + " " + home);
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
   EXPECT_TRUE(contains(run.log, "Permission denied\n")) << run.log;
-  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + upperCased(board.home) +
-                                       "\\GAZETRON.CFG"))
+  EXPECT_TRUE(contains(run.errors,
+                       "gazetron: Permission denied: " + upperCased(board.home) + "\\GAZETRON.CFG"))
       << run.errors;
   EXPECT_TRUE(contains(run.errors, "Read-only file system")) << run.errors;
   expectSameNews(board.news(), news);
@@ -445,22 +450,21 @@ class TerminalRun {
   ~TerminalRun() { shell(tmux("kill-server") + " >/dev/null 2>&1"); }
 
   bool start() {
-    std::string script =
-        "cd " + shellQuoted(board_.work) + "\n" +
-        "export GAZETRON=" + shellQuoted(board_.home) + " PATH=/usr/bin:/bin\n" +
-        "stty -a > " + shellQuoted(board_.path("modes-before")) + "\n" +
-        // The pane's shell outlives the signal; the program gets it as sent.
-        "trap : INT TERM\n" +
-        "/bin/sh -c 'echo $$ > \"$1\"; exec \"$0\"' " + shellQuoted(GAZETRON_BINARY) + " " +
-        shellQuoted(board_.path("pid")) + " 2>" + shellQuoted(board_.path("errors")) + "\n" +
-        "echo $? > " + shellQuoted(board_.path("status.tmp")) + "\n" +
-        "stty -a > " + shellQuoted(board_.path("modes-after")) + "\n" +
-        "mv " + shellQuoted(board_.path("status.tmp")) + " " + shellQuoted(board_.path("status")) + "\n" +
-        "exec sleep 600\n";
+    std::string script = "cd " + shellQuoted(board_.work) + "\n" +
+                         "export GAZETRON=" + shellQuoted(board_.home) + " PATH=/usr/bin:/bin\n" +
+                         "stty -a > " + shellQuoted(board_.path("modes-before")) + "\n" +
+                         // The pane's shell outlives the signal; the program gets it as sent.
+                         "trap : INT TERM\n" + "/bin/sh -c 'echo $$ > \"$1\"; exec \"$0\"' " +
+                         shellQuoted(GAZETRON_BINARY) + " " + shellQuoted(board_.path("pid")) +
+                         " 2>" + shellQuoted(board_.path("errors")) + "\n" + "echo $? > " +
+                         shellQuoted(board_.path("status.tmp")) + "\n" + "stty -a > " +
+                         shellQuoted(board_.path("modes-after")) + "\n" + "mv " +
+                         shellQuoted(board_.path("status.tmp")) + " " +
+                         shellQuoted(board_.path("status")) + "\n" + "exec sleep 600\n";
     writeFile(board_.path("pane.sh"), script);
     return shell("env -i PATH=/usr/bin:/bin TERM=xterm " + tmux("-f /dev/null new-session") +
-                 " -d -x 80 -y 25 " + shellQuoted("exec /bin/sh " + shellQuoted(board_.path("pane.sh")))) ==
-           0;
+                 " -d -x 80 -y 25 " +
+                 shellQuoted("exec /bin/sh " + shellQuoted(board_.path("pane.sh")))) == 0;
   }
 
   std::string screen() {
@@ -502,8 +506,8 @@ class TerminalRun {
   std::string socket_;
 };
 
-#define REQUIRE_TMUX()                                               \
-  if (shell("command -v tmux >/dev/null 2>&1") != 0)                 \
+#define REQUIRE_TMUX()                                                \
+  if (shell("command -v tmux >/dev/null 2>&1") != 0)                  \
   GTEST_SKIP() << "tmux is not installed; the terminal cases need a " \
                   "real terminal (apt-get install tmux)"
 

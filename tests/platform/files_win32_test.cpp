@@ -2,21 +2,22 @@
 // from a working directory, bytes untranslated, and the same DOS-style
 // errors as on POSIX.
 
+#include "platform/files_win32.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
-#include "platform/files_win32.h"
 #include "platform/platform_error.h"
 #include "support/test_board.h"
 
 namespace gazetron {
 namespace {
 
-using testing::TempDir;
 using testing::readFile;
+using testing::TempDir;
 using testing::writeFile;
 namespace fs = std::filesystem;
 

@@ -47,9 +47,7 @@ std::string upperCased(std::string text) {
   return text;
 }
 
-TestBoard::TestBoard() {
-  process.environment = {"PATH=/usr/bin:/bin", "GAZETRON=" + home()};
-}
+TestBoard::TestBoard() { process.environment = {"PATH=/usr/bin:/bin", "GAZETRON=" + home()}; }
 
 void TestBoard::writeConfig(const std::vector<std::string>& lines) {
   std::string bytes;
