@@ -45,7 +45,7 @@ if ! cmake --build "$top/build-win" -j"$jobs" >"$top/build-win/ci-build.log" 2>&
   fail "the cross build failed (log: build-win/ci-build.log). A test file that builds a
 platform from POSIX-only names (DosNames, PosixFileSystem, PosixCommandRunner) either
 uses HostNames and HostFileSystem from tests/support/host_files.h, or is named
-*_posix_test.cpp, or is listed in GAZETRON_POSIX_ONLY_TESTS in tests/CMakeLists.txt"
+*_posix_test.cpp"
 fi
 say "building the Linux program in build-win-host"
 cmake -S "$top" -B "$top/build-win-host" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
