@@ -1,18 +1,11 @@
 #include "platform/commands_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <optional>
 #include <vector>
 
 #include "platform/files_win32.h"
 #include "platform/platform_error.h"
+#include "platform/windows_api.h"
 
 namespace gazetron {
 

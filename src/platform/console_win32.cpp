@@ -1,17 +1,10 @@
 #include "platform/console_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/windows_api.h"
 
 namespace gazetron {
 

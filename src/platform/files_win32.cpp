@@ -1,17 +1,10 @@
 #include "platform/files_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <atomic>
 
 #include "platform/line_reader.h"
 #include "platform/platform_error.h"
+#include "platform/windows_api.h"
 
 namespace gazetron {
 

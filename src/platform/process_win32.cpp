@@ -1,14 +1,8 @@
 #include "platform/process_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include <cstring>
+
+#include "platform/windows_api.h"
 
 namespace gazetron {
 

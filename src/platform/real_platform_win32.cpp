@@ -1,16 +1,9 @@
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
 #include "platform/commands_win32.h"
 #include "platform/console_win32.h"
 #include "platform/files_win32.h"
 #include "platform/platform.h"
 #include "platform/process_win32.h"
+#include "platform/windows_api.h"
 
 namespace gazetron {
 

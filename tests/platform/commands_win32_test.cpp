@@ -1,21 +1,15 @@
 // The Windows command interpreter: the command lines run through the real
 // COMSPEC as the program formed them.
 
-#include <gtest/gtest.h>
+#include "platform/commands_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/commands_win32.h"
 #include "platform/platform_error.h"
+#include "platform/windows_api.h"
 #include "support/test_board.h"
 
 namespace gazetron {

@@ -1,17 +1,11 @@
 // The Windows console when stdout is not a console: a plain UTF-8 log, and
 // waiting for a key never hangs.
 
+#include "platform/console_win32.h"
+
 #include <gtest/gtest.h>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include "platform/console_win32.h"
+#include "platform/windows_api.h"
 #include "support/test_board.h"
 
 namespace gazetron {

@@ -1,19 +1,13 @@
 // The Windows process: the command-line text after the program's name and
 // the environment block as the process has it.
 
-#include <gtest/gtest.h>
+#include "platform/process_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "platform/process_win32.h"
+#include "platform/windows_api.h"
 
 namespace gazetron {
 namespace {
