@@ -10,8 +10,8 @@
 #include "format/entry_box.h"
 #include "format/entry_date.h"
 #include "platform/process.h"
-#include "startup/settings.h"
-#include "startup/tables.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
 
 namespace gazetron {
 namespace {
@@ -24,9 +24,7 @@ const FixedTables& tables() {
 Settings settingsFrom(const std::vector<std::string>& lines) {
   Settings settings;
   for (const std::string& line : lines) applyLine(settings, prepareLine(line));
-  completeCustomBox(settings);
-  settings.entryNumberOn = settings.entryNumber == "Y";
-  settings.reverseNumberOn = settings.revEntryNumber == "Y";
+  completeSettings(settings, "");
   return settings;
 }
 
@@ -126,12 +124,12 @@ void EntryBoxRows(benchmark::State& state) {
   const std::string headlinePlain = "News item 4711: board notes";
   const std::string headlineAnsi = "\x1b[0m\x1b[1;33mNews item 4711\x1b[0m\x1b[0;37m: board notes";
   const long long width = static_cast<long long>(date.size() + headlinePlain.size() + 4);
+  const BoxStyle style = boxStyle(tables(), settings);
   long long counter = 0;
   for (auto _ : state) {
     BoxRows rows =
-        entryBoxRows(tables(), settings, counter, date, headlineAnsi, headlinePlain, width);
+        entryBoxRows(tables(), style, date, headlineAnsi, headlinePlain, width, ++counter % 900);
     benchmark::DoNotOptimize(rows);
-    if (counter > 900) counter = 0;
   }
 }
 BENCHMARK(EntryBoxRows)->DenseRange(0, 3);

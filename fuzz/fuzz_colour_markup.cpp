@@ -10,7 +10,7 @@
 
 #include "format/colour_markup.h"
 #include "fuzz_check.h"
-#include "startup/tables.h"
+#include "settings/tables.h"
 
 using gazetron::fuzzing::isSubsequence;
 

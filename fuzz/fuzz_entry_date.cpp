@@ -7,9 +7,9 @@
 
 #include "format/entry_date.h"
 #include "fuzz_check.h"
-#include "startup/numbers.h"
-#include "startup/settings.h"
-#include "startup/tables.h"
+#include "settings/numbers.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ long long dateNumber(std::string_view text) {
 
 bool isMonthName(std::string_view text) {
   for (int m = 1; m <= 12; ++m) {
-    if (text == tables().MonthNames[m]) return true;
+    if (text == tables().monthNames[m]) return true;
   }
   return false;
 }

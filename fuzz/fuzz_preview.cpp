@@ -7,7 +7,7 @@
 
 #include "console_check.h"
 #include "finish/preview.h"
-#include "startup/tables.h"
+#include "settings/tables.h"
 
 using gazetron::fuzzing::isSubsequence;
 

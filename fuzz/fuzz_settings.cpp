@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "startup/settings.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -58,8 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const gazetron::Keyword& keyword : gazetron::keywordTable()) {
     if (keyword.kind == gazetron::ValueKind::Flag) {
-      FUZZ_CHECK((settings.*std::get<std::string gazetron::Settings::*>(keyword.field)).size() <= 1,
-                 "a flag holds at most one byte");
+      const gazetron::Flag& flag = settings.*std::get<gazetron::Flag gazetron::Settings::*>(keyword.field);
+      FUZZ_CHECK(flag.text.size() <= 1, "a flag holds at most one byte");
+      FUZZ_CHECK(flag.on == (keyword.sense == gazetron::FlagSense::OnlyWithY ? flag.text == "Y"
+                                                                              : flag.text != "N"),
+                 "a flag is on as its sense reads its text");
     }
   }
   FUZZ_CHECK(settings.boxType.size() <= 2, "BOXTYPE holds at most two bytes");

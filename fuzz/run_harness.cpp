@@ -11,8 +11,8 @@
 #include <sstream>
 #include <vector>
 
-#include "bulletin/run.h"
-#include "bulletin/run_context.h"
+#include "run/run.h"
+#include "run/run_context.h"
 #include "console_check.h"
 #include "finish/finish_screen.h"
 #include "format/colour_markup.h"
@@ -21,7 +21,7 @@
 #include "platform/dos_names_posix.h"
 #include "platform/files_posix.h"
 #include "platform/platform_error.h"
-#include "startup/start_up.h"
+#include "run/start_up.h"
 
 namespace gazetron::fuzzing {
 
@@ -366,8 +366,8 @@ void runBoardCase(const BoardCase& board) {
   // Head lines the two files differ in on purpose: the ANSI file has no
   // empty line in place of the credit line, and a REGTEXT of colour codes
   // alone has an ANSI form only.
-  long long expectedLineDifference = settings.delLine == "Y" ? -1 : 0;
-  if (!settings.regText.empty() && settings.regText != "REGTEXT") {
+  long long expectedLineDifference = settings.delLine.on ? -1 : 0;
+  if (wantsRegTextLine(settings)) {
     std::string plain, ansi;
     FixedTables tables = buildFixedTables();
     if (!plainForm(settings.regText, plain) &&
@@ -435,7 +435,7 @@ void runBoardCase(const BoardCase& board) {
   // then to exactly lines it had, each with CR LF; never lost otherwise.
   for (const auto& [host, contents] : files.replaced) {
     FUZZ_CHECK(host == newsHost, "only the news file is ever replaced");
-    FUZZ_CHECK(settings.delFile != "N" && settings.delEntry != 0,
+    FUZZ_CHECK(settings.delFile.on && settings.delEntry != 0,
                "the news file is rewritten only with DELENTRY and without DELFILE N");
     auto lines = crlfLines(contents);
     FUZZ_CHECK(lines.has_value(), "the rewritten news file is whole lines ending in CR LF");
@@ -447,7 +447,7 @@ void runBoardCase(const BoardCase& board) {
       FUZZ_CHECK(!line.empty(), "the rewritten news file has no empty line");
     FUZZ_CHECK(isSubsequenceOf(*lines, kept),
                "the rewritten news file keeps lines of the news file, in order");
-    if (settings.newestOnTop != "N") {
+    if (settings.newestOnTop.on) {
       FUZZ_CHECK(isOneCutOf(*lines, kept), "newest first, at most one entry leaves the news file");
     }
     if (!commands.targets.count(newsHost)) {
@@ -455,7 +455,7 @@ void runBoardCase(const BoardCase& board) {
     }
   }
   const bool newsIsOutput = newsHost == ansiHost || newsHost == plainHost;
-  if (finished && settings.delFile != "N" && settings.delEntry != 0) {
+  if (finished && settings.delFile.on && settings.delEntry != 0) {
     FUZZ_CHECK(files.replaced.count(newsHost) == 1,
                "a finished run with expiry rewrites the news file");
   }

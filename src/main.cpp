@@ -1,4 +1,5 @@
-#include "bulletin/run_context.h"
+#include "platform/platform.h"
+#include "run/run.h"
 
 int main(int argc, char** argv) {
   gazetron::RealPlatform host(argc, argv);

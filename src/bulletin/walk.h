@@ -4,13 +4,16 @@
 
 namespace gazetron {
 
-struct RunContext;
+struct Bulletin;
+struct Settings;
+enum class WalkOrder;
 
-enum class WalkOrder { NewestFirst, OldestFirst };
+// The order NEWESTONTOP asks for.
+WalkOrder walkOrder(const Settings& settings);
 
-void walk(RunContext& ctx, WalkOrder order);
+void walk(Bulletin& bulletin, WalkOrder order);
 
 // The four lines that end both files unless ENTERPROMPT is "N".
-void writeClosingPrompt(RunContext& ctx);
+void writeClosingPrompt(Bulletin& bulletin);
 
 }  // namespace gazetron

@@ -1,6 +1,8 @@
 #include "finish/copying.h"
 
-#include "bulletin/run_context.h"
+#include "bulletin/output_names.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
 
 namespace gazetron {
 
@@ -12,11 +14,11 @@ void showScreen(Console& console, const std::string& text) {
   console.writeLine(text);
 }
 
-void runAll(RunContext& ctx, const std::vector<CopyCommand>& copies) {
+void runAll(CommandRunner& commands, const Settings& s, const std::vector<CopyCommand>& copies) {
   // With no PATH there is no target: a copy would land in the current
   // directory or the root, so none is made.
-  if (ctx.settings.path.empty()) return;
-  for (const CopyCommand& copy : copies) ctx.platform.commands.copy(copy);
+  if (s.path.empty()) return;
+  for (const CopyCommand& copy : copies) commands.copy(copy);
 }
 
 }  // namespace
@@ -36,16 +38,15 @@ std::vector<CopyCommand> altNewsCopies(const std::string& plainName, const std::
           copyCommand(path + "\\" + ansiName, path + "\\ALTNEWS.ANS")};
 }
 
-void copyFiles(RunContext& ctx) {
-  const Settings& s = ctx.settings;
-  Console& console = ctx.platform.console;
-  if (s.fileCopy != "N") {
+void copyFiles(Platform& platform, const Settings& s, const OutputNames& outputs) {
+  Console& console = platform.console;
+  if (s.fileCopy.on) {
     showScreen(console, "Copying files to " + s.path);
-    runAll(ctx, pathCopies(ctx.plainFileName, ctx.ansiFileName, s.path));
+    runAll(platform.commands, s, pathCopies(outputs.plain, outputs.ansi, s.path));
   }
-  if (s.altNews == "Y") {
+  if (s.altNews.on) {
     showScreen(console, "Copying NEWS.A?? files to ALTNEWS.A??");
-    runAll(ctx, altNewsCopies(ctx.plainFileName, ctx.ansiFileName, s.path));
+    runAll(platform.commands, s, altNewsCopies(outputs.plain, outputs.ansi, s.path));
   }
 }
 

@@ -9,7 +9,9 @@
 
 namespace gazetron {
 
-struct RunContext;
+struct OutputNames;
+struct Platform;
+struct Settings;
 
 // "copy " + source + " " + target + ">nul".
 CopyCommand copyCommand(const std::string& source, const std::string& target);
@@ -21,6 +23,7 @@ std::vector<CopyCommand> pathCopies(const std::string& plainName, const std::str
 std::vector<CopyCommand> altNewsCopies(const std::string& plainName, const std::string& ansiName,
                                        const std::string& path);
 
-void copyFiles(RunContext& ctx);
+// The copies FILECOPY and ALTNEWS ask for, each step with its screen.
+void copyFiles(Platform& platform, const Settings& settings, const OutputNames& outputs);
 
 }  // namespace gazetron

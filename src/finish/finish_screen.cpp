@@ -1,6 +1,6 @@
 #include "finish/finish_screen.h"
 
-#include "bulletin/run_context.h"
+#include "platform/console.h"
 
 namespace gazetron {
 
@@ -12,21 +12,19 @@ const std::array<const char*, 5> kFinishCredits = {
     "the news file is INFILENAME in that same directory.",
 };
 
-void finish(RunContext& ctx) {
-  Console& console = ctx.platform.console;
+void finish(Console& console, const std::string& version) {
   console.setColours(0, 7);
   console.clear();
   console.moveTo(3, 8);
   console.writeLine("Finished");
   console.moveTo(5, 2);
-  console.writeLine("GAZETRON.EXE  Version " + ctx.version);
+  console.writeLine("GAZETRON.EXE  Version " + version);
   const int rows[5] = {6, 8, 9, 10, 11};
   for (int i = 0; i < 5; ++i) {
     console.moveTo(rows[i], 2);
     console.writeLine(kFinishCredits[static_cast<size_t>(i)]);
   }
   console.moveTo(14, 1);
-  throw ProgramEnd{0};
 }
 
 }  // namespace gazetron

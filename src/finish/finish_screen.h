@@ -2,14 +2,16 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 namespace gazetron {
 
-struct RunContext;
+class Console;
 
 // The credit lines at rows 6 and 8 to 11.
 extern const std::array<const char*, 5> kFinishCredits;
 
-[[noreturn]] void finish(RunContext& ctx);
+// The screen that ends every completed run.
+void finish(Console& console, const std::string& version);
 
 }  // namespace gazetron

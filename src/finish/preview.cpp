@@ -1,7 +1,9 @@
 #include "finish/preview.h"
 
-#include "bulletin/run_context.h"
-#include "startup/numbers.h"
+#include "platform/platform.h"
+#include "settings/numbers.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
 
 namespace gazetron {
 
@@ -40,7 +42,7 @@ int PreviewInterpreter::lookUpColour(std::string_view line, size_t& at) const {
   std::string_view sequence = line.substr(at, m + 1 - at);
   at = m + 1;
   for (int n = 1; n <= 23; ++n) {
-    if (sequence == tables_.ColourTable[static_cast<size_t>(n)]) return n;
+    if (sequence == tables_.colourTable[static_cast<size_t>(n)]) return n;
   }
   return 0;
 }
@@ -101,13 +103,14 @@ void PreviewInterpreter::showLine(std::string_view line) {
   }
 }
 
-void showPreview(RunContext& ctx) {
-  if (ctx.settings.preview != "Y") return;
-  Console& console = ctx.platform.console;
+void showPreview(Platform& platform, const Settings& settings, const FixedTables& tables,
+                 const std::string& ansiFileName) {
+  if (!settings.preview.on) return;
+  Console& console = platform.console;
   console.setColours(0, 0);
   console.clear();
-  auto in = ctx.platform.files.openRead(ctx.ansiFileName);
-  PreviewInterpreter interpreter(console, ctx.tables, ctx.settings.textColour);
+  auto in = platform.files.openRead(ansiFileName);
+  PreviewInterpreter interpreter(console, tables, settings.textColour);
   for (long long pass = 1;; ++pass) {
     if (in->atEnd()) {
       in.reset();

@@ -3,13 +3,15 @@
 // terminal.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace gazetron {
 
 class Console;
 struct FixedTables;
-struct RunContext;
+struct Platform;
+struct Settings;
 
 // Console colours from the preview's colour numbers: a foreground of 32 or
 // more keeps its blink and its colour, below 0 becomes 0; a background below
@@ -44,6 +46,7 @@ class PreviewInterpreter {
 
 // Runs when PREVIEW is "Y"; waits for a key after every 24 lines and at the
 // end.
-void showPreview(RunContext& ctx);
+void showPreview(Platform& platform, const Settings& settings, const FixedTables& tables,
+                 const std::string& ansiFileName);
 
 }  // namespace gazetron

@@ -1,6 +1,8 @@
 #include "finish/rewrite.h"
 
-#include "bulletin/run_context.h"
+#include "bulletin/news_lines.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
 
 namespace gazetron {
 
@@ -15,14 +17,13 @@ std::string rewrittenNews(const NewsLines& news) {
   return contents;
 }
 
-void rewriteExpiredEntries(RunContext& ctx) {
-  const Settings& s = ctx.settings;
-  if (s.delFile == "N" || s.delEntry == 0) return;
-  Console& console = ctx.platform.console;
+void rewriteExpiredEntries(Platform& platform, const Settings& s, const NewsLines& news) {
+  if (!s.delFile.on || s.delEntry == 0) return;
+  Console& console = platform.console;
   console.clear();
   console.moveTo(5, 8);
-  console.writeLine("Altering " + s.inFileName);
-  ctx.platform.files.replaceContents(s.inFileName, rewrittenNews(ctx.news));
+  console.writeLine("Altering " + s.newsFileName);
+  platform.files.replaceContents(s.newsFileName, rewrittenNews(news));
 }
 
 }  // namespace gazetron

@@ -6,14 +6,15 @@
 
 namespace gazetron {
 
-struct RunContext;
 class NewsLines;
+struct Platform;
+struct Settings;
 
 // Every non-empty line, each followed by CR LF.
 std::string rewrittenNews(const NewsLines& news);
 
 // Runs when DELFILE is not "N" and DELENTRY is not 0. The news file is
 // replaced whole or not at all.
-void rewriteExpiredEntries(RunContext& ctx);
+void rewriteExpiredEntries(Platform& platform, const Settings& settings, const NewsLines& news);
 
 }  // namespace gazetron

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "bulletin/run_context.h"
-#include "format/fatal_error.h"
-#include "startup/numbers.h"
+#include "settings/numbers.h"
+#include "settings/tables.h"
 
 namespace gazetron {
 
@@ -73,7 +72,7 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
     ansi.assign(line);
     return std::nullopt;
   }
-  std::string resetTo = t.ResetCode + std::string(colourSequence(t, currentColour));
+  std::string resetTo = t.resetCode + std::string(colourSequence(t, currentColour));
   std::string text;
   text.reserve(line.size());
   // Copied a stretch at a time: a byte-by-byte scan made this the slowest
@@ -109,14 +108,14 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
     std::string sequence;
     if (background > 0) sequence = colourSequence(t, background + 16);
     if (foreground == 7) {
-      sequence.insert(0, t.ColourTable[7]);
+      sequence.insert(0, t.colourTable[7]);
     } else {
-      sequence += t.ColourTable[static_cast<size_t>(*foregroundIndex)];
+      sequence += t.colourTable[static_cast<size_t>(*foregroundIndex)];
     }
     if (blink) {
-      sequence += t.BlinkCode;
+      sequence += t.blinkCode;
     } else {
-      sequence.insert(0, t.ResetCode);
+      sequence.insert(0, t.resetCode);
     }
     ansi += sequence;
     at = open + marker.size();
@@ -125,15 +124,11 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
   return std::nullopt;
 }
 
-MarkedLine ColourMarkup(RunContext& ctx, std::string_view line, double currentColour) {
-  MarkedLine result;
-  if (auto error = plainForm(line, result.plain)) {
-    FatalErrorScreen(ctx, kColourErrorMessage, kColourErrorMessage, error->offendingText);
-  }
-  if (auto error = ansiForm(ctx.tables, line, currentColour, result.ansi)) {
-    FatalErrorScreen(ctx, kColourErrorMessage, kColourErrorMessage, error->offendingText);
-  }
-  return result;
+ColourForms colourForms(const FixedTables& tables, std::string_view line, double currentColour) {
+  ColourForms forms;
+  forms.error = plainForm(line, forms.plain);
+  if (!forms.error) forms.error = ansiForm(tables, line, currentColour, forms.ansi);
+  return forms;
 }
 
 }  // namespace gazetron

@@ -4,7 +4,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "bulletin/run_context.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
 
 namespace gazetron {
 
@@ -44,11 +45,11 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
   BoxPieces& p = style.pieces;
   const std::string& type = style.type;
   if (type == "1" || type == "2") {
-    p = {"\xD6", "\xB7", "\xD3", "\xBD", "\xBA", "\xBA", "", t.SingleRule};
+    p = {"\xD6", "\xB7", "\xD3", "\xBD", "\xBA", "\xBA", "", t.singleRule};
   } else if (type == "3" || type == "4") {
-    p = {"\xD5", "\xB8", "\xD4", "\xBE", "\xB3", "\xB3", "", t.DoubleRule};
+    p = {"\xD5", "\xB8", "\xD4", "\xBE", "\xB3", "\xB3", "", t.doubleRule};
   } else if (type == "5" || type == "6") {
-    p = {"\xC9", "\xBB", "\xC8", "\xBC", "\xBA", "\xBA", "", t.DoubleRule};
+    p = {"\xC9", "\xBB", "\xC8", "\xBC", "\xBA", "\xBA", "", t.doubleRule};
   } else if (type == "U" || type == "T") {
     const CustomBox& c = s.customBox;
     p = {c.topLeft,  c.topRight,  c.bottomLeft, c.bottomRight,
@@ -66,34 +67,34 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
   } else if (type == "2" || type == "4" || type == "6" || type == "T") {
     style.family = BoxFamily::Rule;
   }
+  style.boxColour = colourSequence(t, s.boxColour);
+  style.dateColour = colourSequence(t, s.dateColour);
+  style.headerColour = colourSequence(t, s.headerColour);
+  style.numbered = s.entryNumber.on;
   return style;
 }
 
-BoxRows entryBoxRows(const FixedTables& t, const Settings& s, long long& entryCounter,
-                     const std::string& date, const std::string& headlineAnsi,
-                     const std::string& headlinePlain, long long width) {
-  BoxStyle style = boxStyle(t, s);
+BoxRows entryBoxRows(const FixedTables& t, const BoxStyle& style, const std::string& date,
+                     const std::string& headlineAnsi, const std::string& headlinePlain,
+                     long long width, long long entryNumber) {
   const BoxPieces& p = style.pieces;
-  const std::string box(colourSequence(t, s.boxColour));
-  const std::string dateColour(colourSequence(t, s.dateColour));
-  const std::string headerColour(colourSequence(t, s.headerColour));
+  const std::string& box = style.boxColour;
+  const std::string& dateColour = style.dateColour;
+  const std::string& headerColour = style.headerColour;
   const std::string edge = firstOf(p.edgeFill, width);
-  auto nextNumberTag = [&] {
-    entryCounter += s.reverseNumberOn ? -1 : 1;
-    return "(" + entryNumberText(entryCounter) + ")";
-  };
+  auto numberTag = [&] { return "(" + entryNumberText(entryNumber) + ")"; };
 
   BoxRows rows;
   if (!style.centred) {
     std::string ending = p.rightSide;
     if (style.family == BoxFamily::Rule) {
-      if (s.entryNumberOn) {
-        ending += firstOf(t.SingleRule, 60 - width) + nextNumberTag() + firstOf(t.SingleRule, 8);
+      if (style.numbered) {
+        ending += firstOf(t.singleRule, 60 - width) + numberTag() + firstOf(t.singleRule, 8);
       } else {
-        ending += firstOf(t.SingleRule, 73 - width);
+        ending += firstOf(t.singleRule, 73 - width);
       }
-    } else if (s.entryNumberOn) {
-      ending += firstOf(t.BlankRule, 60 - width) + nextNumberTag();
+    } else if (style.numbered) {
+      ending += firstOf(t.blankRule, 60 - width) + numberTag();
     }
     rows.ansi[0] = joined({box, "  ", p.topLeft, edge, p.topRight});
     rows.plain[0] = joined({"  ", p.topLeft, edge, p.topRight});
@@ -107,8 +108,8 @@ BoxRows entryBoxRows(const FixedTables& t, const Settings& s, long long& entryCo
 
   long long length = static_cast<long long>(date.size() + headlinePlain.size());
   long long indent = std::max<long long>(0, (80 - (length + 5)) / 2);
-  const std::string spaces = firstOf(t.BlankRule, indent);
-  const std::string rule = firstOf(t.SingleRule, indent);
+  const std::string spaces = firstOf(t.blankRule, indent);
+  const std::string rule = firstOf(t.singleRule, indent);
   bool leftSideFirst = style.family == BoxFamily::Closed || style.type == "T";
   const std::string& leftPiece = leftSideFirst ? p.leftSide : p.leftJoin;
   std::string lead = (isOneOf(leftPiece, "\xB4", "\xB6") ? rule : spaces) + leftPiece;
@@ -124,8 +125,8 @@ BoxRows entryBoxRows(const FixedTables& t, const Settings& s, long long& entryCo
     a.pop_back();
     plain.resize(79);
   }
-  if (s.entryNumberOn) {
-    std::string tag = nextNumberTag();
+  if (style.numbered) {
+    std::string tag = numberTag();
     auto overwrite = [&tag](std::string& row, size_t from) {
       for (size_t i = 0; i < tag.size() && from + i < row.size(); ++i) row[from + i] = tag[i];
     };
@@ -139,16 +140,6 @@ BoxRows entryBoxRows(const FixedTables& t, const Settings& s, long long& entryCo
   rows.ansi[2] = joined({spaces, box, p.bottomLeft, edge, p.bottomRight});
   rows.plain[2] = joined({spaces, p.bottomLeft, edge, p.bottomRight});
   return rows;
-}
-
-void drawEntryBox(RunContext& ctx, const std::string& date, const std::string& headlineAnsi,
-                  const std::string& headlinePlain, long long width) {
-  BoxRows rows = entryBoxRows(ctx.tables, ctx.settings, ctx.entryCounter, date, headlineAnsi,
-                              headlinePlain, width);
-  for (size_t r = 0; r < 3; ++r) {
-    ctx.out.writeLine(DualWriter::kAnsi, rows.ansi[r]);
-    ctx.out.writeLine(DualWriter::kPlain, rows.plain[r]);
-  }
 }
 
 }  // namespace gazetron

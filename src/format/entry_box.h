@@ -1,6 +1,6 @@
 // The three-row box that frames an entry's date and headline, in the
 // built-in styles "1" to "6", the user-defined "U" and "T", uncentred or
-// centred ("C"), with an optional running number.
+// centred ("C"), with an optional running number. Pure: rows are strings.
 #pragma once
 
 #include <array>
@@ -9,7 +9,6 @@
 namespace gazetron {
 
 struct FixedTables;
-struct RunContext;
 struct Settings;
 
 struct BoxPieces {
@@ -25,11 +24,16 @@ struct BoxPieces {
 
 enum class BoxFamily { Closed, Rule, None };
 
+// Everything the boxes of one run share, built once from the settings.
 struct BoxStyle {
   std::string type;  // the box type letter
   bool centred = false;
   BoxFamily family = BoxFamily::None;
   BoxPieces pieces;
+  std::string boxColour;   // the colourTable sequences of BOXCOLOUR, DATECOLOUR
+  std::string dateColour;  // and HEADERCOLOUR
+  std::string headerColour;
+  bool numbered = false;  // ENTRYNUMBER: each box shows its running number
 };
 
 BoxStyle boxStyle(const FixedTables& tables, const Settings& settings);
@@ -39,15 +43,11 @@ struct BoxRows {
   std::array<std::string, 3> plain;
 };
 
-// The rows of one box; steps `entryCounter` when a number is shown.
-// `width` is the date's length + the plain headline's length + 4.
-BoxRows entryBoxRows(const FixedTables& tables, const Settings& settings, long long& entryCounter,
-                     const std::string& date, const std::string& headlineAnsi,
-                     const std::string& headlinePlain, long long width);
-
-// Writes the box to both channels of ctx.out.
-void drawEntryBox(RunContext& ctx, const std::string& date, const std::string& headlineAnsi,
-                  const std::string& headlinePlain, long long width);
+// The rows of one box. `width` is the date's length + the plain headline's
+// length + 4; `entryNumber` is shown when the style is numbered.
+BoxRows entryBoxRows(const FixedTables& tables, const BoxStyle& style, const std::string& date,
+                     const std::string& headlineAnsi, const std::string& headlinePlain,
+                     long long width, long long entryNumber);
 
 // A running number as a box shows it: at least three digits.
 std::string entryNumberText(long long counter);

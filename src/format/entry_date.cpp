@@ -1,11 +1,10 @@
 #include "format/entry_date.h"
 
-#include <algorithm>
 #include <cstdint>
 
-#include "bulletin/run_context.h"
-#include "format/fatal_error.h"
-#include "startup/numbers.h"
+#include "settings/numbers.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
 
 namespace gazetron {
 
@@ -58,7 +57,7 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
   if (readNumberIgnoringBlanks(month) == 0) {
     std::string upperLine = upperCased(line);
     for (int m = 1; m <= 12; ++m) {
-      if (upperLine.find(upperCased(tables.MonthNames[m])) != std::string::npos) {
+      if (upperLine.find(upperCased(tables.monthNames[m])) != std::string::npos) {
         month = (m < 10 ? "0" : "") + std::to_string(m);
         break;
       }
@@ -87,7 +86,7 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
 
   std::string name;
   auto index = roundHalfEven(monthNumber);
-  if (index && *index >= 0 && *index <= 12) name = tables.MonthNames[static_cast<size_t>(*index)];
+  if (index && *index >= 0 && *index <= 12) name = tables.monthNames[static_cast<size_t>(*index)];
   std::string text;
   if (s.dateFormat == 1) {
     text = day + "-" + month + "-" + year;
@@ -99,32 +98,6 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
     text = name + "-" + day + "-" + year;
   }
   return {DateCheck::Outcome::Text, std::move(text)};
-}
-
-EntryDateResult EntryDate(RunContext& ctx, long long headerLine, long long lastLine) {
-  const std::string dateLine = ctx.news.line(headerLine);
-  DateCheck check = checkEntryDate(ctx.tables, ctx.settings, dateLine, ctx.platform.clock.today());
-  if (check.outcome == DateCheck::Outcome::Error) {
-    FatalErrorScreen(ctx, kDateLogMessage, kDateScreenMessage, dateLine);
-  }
-  if (check.outcome == DateCheck::Outcome::Text) return {false, std::move(check.text), 0};
-
-  NewsLines& news = ctx.news;
-  EntryDateResult result{true, {}, 0};
-  if (ctx.settings.newestOnTop == "N") {
-    news.blank(headerLine);
-    long long n = headerLine + 1;
-    for (; n <= news.count(); ++n) {
-      bool divider = news.isDividerLine(n, ctx.settings.divider);
-      news.blank(n);
-      if (divider) break;
-    }
-    result.resumeAt = std::min(n, news.count()) + 1;
-  } else {
-    for (long long n = headerLine; n <= lastLine; ++n) news.blank(n);
-    if (lastLine + 1 <= news.count()) news.blank(lastLine + 1);
-  }
-  return result;
 }
 
 }  // namespace gazetron

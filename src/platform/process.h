@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/calendar_date.h"
+
 namespace gazetron {
 
 class Process {
@@ -17,12 +19,6 @@ class Process {
   virtual std::vector<std::string> environmentStrings() = 0;
   // One line for the operator's error stream (stderr).
   virtual void reportError(std::string_view line) = 0;
-};
-
-struct CalendarDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
 };
 
 class Clock {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/run_context.h"
 #include "format/colour_markup.h"
 #include "format/entry_date.h"
 #include "platform/platform_error.h"
-#include "startup/settings.h"
+#include "run/run_context.h"
+#include "settings/settings.h"
 
 namespace gazetron {
 namespace {

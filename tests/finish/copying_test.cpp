@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/run_context.h"
+#include "bulletin/output_names.h"
+#include "support/settings_for_tests.h"
 #include "support/test_board.h"
 
 namespace gazetron::testing {
@@ -79,13 +80,11 @@ CopyStep copyStep(const std::string& fileCopy, const std::string& altNews,
   FixedClock clock;
   ScreenNotingRunner commands(screen);
   Platform platform{screen, files, process, clock, commands};
-  RunContext ctx(platform);
-  ctx.plainFileName = "NEWS.ASC";
-  ctx.ansiFileName = "NEWS.ANS";
-  ctx.settings.fileCopy = fileCopy;
-  ctx.settings.altNews = altNews;
-  ctx.settings.path = path;
-  copyFiles(ctx);
+  Settings settings;
+  settings.fileCopy = flagOf("FILECOPY", fileCopy);
+  settings.altNews = flagOf("ALTNEWS", altNews);
+  settings.path = path;
+  copyFiles(platform, settings, OutputNames{"NEWS.ANS", "NEWS.ASC"});
   return {screen.transcript(), commands.copies};
 }
 

@@ -36,21 +36,15 @@ TEST(FinishScreen, AfterAPreviewIsBlackOnLightGreyWithTheVersionAndCredits) {
       "       Finished",
       "",
       " GAZETRON.EXE  Version 2.1",
-      std::string(" ") + kFinishCredits[0],
+      " News bulletin writer for bulletin-board systems",
       "",
-      std::string(" ") + kFinishCredits[1],
-      std::string(" ") + kFinishCredits[2],
-      std::string(" ") + kFinishCredits[3],
-      std::string(" ") + kFinishCredits[4],
+      " The bulletin is written as an ANSI file (.ANS) and a plain file (.ASC)",
+      " named by FILENAME, and copied into PATH when FILECOPY allows it.",
+      " Settings are read from GAZETRON.CFG in the directory GAZETRON names;",
+      " the news file is INFILENAME in that same directory.",
   };
   for (int row = 1; row <= kScreenRows; ++row) {
     EXPECT_EQ(trimmed(screen.rowText(row)), expected[row - 1]) << "row " << row;
-  }
-  for (const char* credit : kFinishCredits) {
-    std::string line = credit;
-    EXPECT_FALSE(line.empty());
-    EXPECT_LE(line.size(), 79u) << "from column 2 it must fit its row: " << line;
-    EXPECT_EQ(trimmed(line), line);
   }
   EXPECT_EQ(screen.cursorRow(), 14);
   EXPECT_EQ(screen.cursorColumn(), 1);

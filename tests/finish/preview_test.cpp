@@ -11,8 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "bulletin/run_context.h"
 #include "platform/platform_error.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
+#include "support/settings_for_tests.h"
 #include "support/test_board.h"
 
 namespace gazetron::testing {
@@ -176,14 +178,12 @@ TEST(PreviewColours, OutOfRangeValuesAreBroughtIntoTheConsolesRange) {
 class ShowPreviewTest : public ::testing::Test {
  protected:
   ShowPreviewTest() {
-    ctx.tables = buildFixedTables();
-    ctx.settings.preview = "Y";
-    ctx.settings.textColour = 7;
-    ctx.ansiFileName = "NEWS.ANS";
+    settings.preview = flagOf("PREVIEW", "Y");
+    settings.textColour = 7;
   }
   void preview(const std::string& bytes) {
     writeFile(dir.path() + "/NEWS.ANS", bytes);
-    showPreview(ctx);
+    showPreview(platform, settings, tables, "NEWS.ANS");
   }
   // Keeps the 25 rows, right-trimmed, at each wait for a key.
   void recordPages() {
@@ -206,7 +206,8 @@ class ShowPreviewTest : public ::testing::Test {
   FixedClock clock;
   RecordingCommandRunner commands{names};
   Platform platform{screen, files, process, clock, commands};
-  RunContext ctx{platform};
+  Settings settings;
+  const FixedTables tables = buildFixedTables();
   std::vector<std::vector<std::string>> pages;
 };
 
@@ -240,14 +241,10 @@ TEST_F(ShowPreviewTest, WaitsAfterEveryTwentyFourLinesAndAtTheEnd) {
   for (const auto& [lineCount, waits] : cases) {
     ColourLogConsole fresh;
     Platform p{fresh, files, process, clock, commands};
-    RunContext run(p);
-    run.tables = ctx.tables;
-    run.settings = ctx.settings;
-    run.ansiFileName = ctx.ansiFileName;
     std::string bytes;
     for (int n = 1; n <= lineCount; ++n) bytes += "x" CRLF;
     writeFile(dir.path() + "/NEWS.ANS", bytes);
-    showPreview(run);
+    showPreview(p, settings, tables, "NEWS.ANS");
     EXPECT_EQ(fresh.keyWaits(), waits) << lineCount << " lines";
   }
 }
@@ -278,8 +275,8 @@ TEST_F(ShowPreviewTest, ShowsTheBulletinAsTheProgramWritesIt) {
 
 TEST_F(ShowPreviewTest, DoesNothingUnlessPreviewIsY) {
   for (const char* flag : {"N", "", "y", "S"}) {
-    ctx.settings.preview = flag;
-    EXPECT_NO_THROW(showPreview(ctx)) << flag;  // there is no ANSI file at all
+    settings.preview = flagOf("PREVIEW", flag);
+    EXPECT_NO_THROW(showPreview(platform, settings, tables, "NEWS.ANS")) << flag;  // no file
   }
   EXPECT_EQ(screen.clears(), 0);
   EXPECT_EQ(screen.keyWaits(), 0);
@@ -287,7 +284,7 @@ TEST_F(ShowPreviewTest, DoesNothingUnlessPreviewIsY) {
 }
 
 TEST_F(ShowPreviewTest, AMissingAnsiFileIsThePlatformsFileError) {
-  EXPECT_THROW(showPreview(ctx), PlatformError);
+  EXPECT_THROW(showPreview(platform, settings, tables, "NEWS.ANS"), PlatformError);
 }
 
 TEST_F(ShowPreviewTest, TakesAnyBytesWithoutCrashHangOrOutOfRangeColour) {
@@ -319,7 +316,7 @@ TEST_F(ShowPreviewTest, TakesAnyBytesWithoutCrashHangOrOutOfRangeColour) {
   }
   files.insert(files.end(), randomFiles.begin(), randomFiles.end());
   auto showAll = [&](const std::vector<std::string>& all, float textColour) {
-    ctx.settings.textColour = textColour;
+    settings.textColour = textColour;
     for (size_t i = 0; i < all.size(); ++i) {
       SCOPED_TRACE("file " + std::to_string(i) + ", TEXTCOLOUR " + std::to_string(textColour));
       screen.log.clear();

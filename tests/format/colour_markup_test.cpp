@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "startup/numbers.h"
-#include "startup/tables.h"
-#include "support/test_board.h"
+#include "settings/numbers.h"
+#include "settings/tables.h"
+#include "support/escapes.h"
+#include "support/visible.h"
 
 namespace gazetron {
 namespace {
@@ -176,7 +177,7 @@ Literal literalPlain(std::string s) {
 Literal literalAnsi(std::string s, double colour) {
   const FixedTables& t = tables();
   if (s.find('{') == std::string::npos) return {false, s};
-  std::string reset = t.ResetCode + std::string(colourSequence(t, colour));
+  std::string reset = t.resetCode + std::string(colourSequence(t, colour));
   for (size_t p; (p = s.find("{0}")) != std::string::npos;) s.replace(p, 3, reset);
   for (size_t p; (p = s.find('{')) != std::string::npos;) {
     std::string setting = s.substr(p + 1, 5);
@@ -188,11 +189,11 @@ Literal literalAnsi(std::string s, double colour) {
     std::string seq;
     if (b > 0) seq = colourSequence(t, b + 16);
     if (f == 7) {
-      seq = t.ColourTable[7] + seq;
+      seq = t.colourTable[7] + seq;
     } else {
-      seq += t.ColourTable[static_cast<size_t>(*fi)];
+      seq += t.colourTable[static_cast<size_t>(*fi)];
     }
-    seq = blink ? seq + t.BlinkCode : t.ResetCode + seq;
+    seq = blink ? seq + t.blinkCode : t.resetCode + seq;
     s.replace(p, 7, seq);
   }
   return {false, s};

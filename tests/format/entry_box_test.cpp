@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "startup/settings.h"
-#include "startup/tables.h"
-#include "support/test_board.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
+#include "support/escapes.h"
+#include "support/visible.h"
 
 namespace gazetron {
 namespace {
@@ -34,21 +35,21 @@ const std::string kAnsi9 = "Big " ESC "[1;31mnews!";
 const std::string kPlain10 = "Big news!!";
 const std::string kAnsi10 = "Big " ESC "[1;31mnews!!";
 
-Settings boxSettings(const std::string& boxType, bool numbered = false, bool reverse = false) {
+Settings boxSettings(const std::string& boxType, bool numbered = false) {
   Settings s;
   s.boxType = boxType;
   s.boxColour = 1;
   s.dateColour = 14;
   s.headerColour = 15;
-  s.entryNumberOn = numbered;
-  s.reverseNumberOn = reverse;
+  s.entryNumber = decodeFlag(numbered ? "Y" : "", FlagSense::OnlyWithY);
   return s;
 }
 
-BoxRows draw(const Settings& s, long long& counter, const std::string& plain = kPlain9,
+// The box of one entry; `number` shows when the settings number the boxes.
+BoxRows draw(const Settings& s, long long number, const std::string& plain = kPlain9,
              const std::string& ansi = kAnsi9, const std::string& date = kDate) {
   long long width = static_cast<long long>(date.size() + plain.size()) + 4;
-  return entryBoxRows(tables(), s, counter, date, ansi, plain, width);
+  return entryBoxRows(tables(), boxStyle(tables(), s), date, ansi, plain, width, number);
 }
 
 void expectRows(const BoxRows& rows, const std::array<std::string, 3>& ansi,
@@ -64,22 +65,19 @@ const std::string kInner = " " + kDate + "  " + kPlain9 + " ";
 const std::string kInnerAnsi = " " DATE + kDate + HEAD "  " + kAnsi9 + " " BOX;
 
 TEST(EntryBoxTest, Type1UncentredWithAndWithoutNumber) {
-  long long counter = 0;
-  BoxRows rows = draw(boxSettings("1"), counter);
+  BoxRows rows = draw(boxSettings("1"), 1);
   expectRows(rows,
              {BOX "  \xD6" + rep(kSingle, 24) + "\xB7", "  \xBA" + kInnerAnsi + "\xBA",
               "  " BOX "\xD3" + rep(kSingle, 24) + "\xBD"},
              {"  \xD6" + rep(kSingle, 24) + "\xB7", "  \xBA" + kInner + "\xBA",
               "  \xD3" + rep(kSingle, 24) + "\xBD"},
              "type 1");
-  EXPECT_EQ(counter, 0);
 
-  rows = draw(boxSettings("1", true), counter);
+  rows = draw(boxSettings("1", true), 1);
   EXPECT_EQ(visible(rows.plain[1]), visible("  \xBA" + kInner + "\xBA" + rep(' ', 36) + "(001)"));
   EXPECT_EQ(visible(rows.ansi[1]),
             visible("  \xBA" + kInnerAnsi + "\xBA" + rep(' ', 36) + "(001)"));
   EXPECT_EQ(rows.plain[1].find('(') + 1, 65u);
-  EXPECT_EQ(counter, 1);
 }
 
 // The edges, sides and endings of the built-in styles, uncentred.
@@ -109,32 +107,29 @@ TEST(EntryBoxTest, UncentredPiecesOfEveryStyle) {
       std::string ending = !c.rule    ? (numbered ? rep(' ', 36) + "(001)" : "")
                            : numbered ? rep(kSingle, 36) + "(001)" + rep(kSingle, 8)
                                       : rep(kSingle, 49);
-      long long counter = 0;
-      BoxRows rows = draw(boxSettings(c.type, numbered), counter);
+      BoxRows rows = draw(boxSettings(c.type, numbered), 1);
       std::string name = std::string("type ") + c.type + (numbered ? " numbered" : "");
       expectRows(rows, {BOX "  " + top, "  " + middleAnsi + ending, "  " BOX + bottom},
                  {"  " + top, "  " + middle + ending, "  " + bottom}, name);
       if (c.rule) {
         EXPECT_EQ(rows.plain[1].size(), 77u) << name;
       }
-      EXPECT_EQ(counter, numbered ? 1 : 0) << name;
     }
   }
 }
 
 TEST(EntryBoxTest, BoxTypeValues) {
-  long long counter = 0;
-  BoxRows plainFive = draw(boxSettings("5"), counter);
-  BoxRows spacedFive = draw(boxSettings(" 5"), counter);
+  BoxRows plainFive = draw(boxSettings("5"), 1);
+  BoxRows spacedFive = draw(boxSettings(" 5"), 1);
   EXPECT_EQ(spacedFive.plain, plainFive.plain);
   EXPECT_EQ(spacedFive.ansi, plainFive.ansi);
   EXPECT_EQ(plainFive.plain[0], "  \xC9" + rep(kDouble, 24) + "\xBB");
 
-  BoxRows centredFive = draw(boxSettings("5C"), counter);
+  BoxRows centredFive = draw(boxSettings("5C"), 1);
   EXPECT_EQ(centredFive.plain[0], rep(' ', 27) + "\xC9" + rep(kDouble, 24) + "\xBB");
 
   // "C" alone: centred, and a box type that sets no pieces.
-  BoxRows bare = draw(boxSettings("C"), counter);
+  BoxRows bare = draw(boxSettings("C"), 1);
   expectRows(bare,
              {BOX + rep(' ', 27), rep(' ', 27) + kInnerAnsi + rep(' ', 28), rep(' ', 27) + BOX},
              {rep(' ', 27), rep(' ', 27) + kInner + rep(' ', 28), rep(' ', 27)}, "C");
@@ -142,9 +137,8 @@ TEST(EntryBoxTest, BoxTypeValues) {
 }
 
 TEST(EntryBoxTest, CentredType5EvenAndOddLengths) {
-  long long counter = 0;
   // L = 20: the plain row is 80 before the cut and loses one character.
-  BoxRows even = draw(boxSettings("5C"), counter);
+  BoxRows even = draw(boxSettings("5C"), 1);
   expectRows(even,
              {BOX + rep(' ', 27) + "\xC9" + rep(kDouble, 24) + "\xBB",
               rep(' ', 27) + "\xBA" + kInnerAnsi + "\xBA" + rep(' ', 26),
@@ -155,7 +149,7 @@ TEST(EntryBoxTest, CentredType5EvenAndOddLengths) {
              "L = 20");
 
   // L = 21: 81 before the cut; the plain row loses two, the ANSI row one.
-  BoxRows odd = draw(boxSettings("5C"), counter, kPlain10, kAnsi10);
+  BoxRows odd = draw(boxSettings("5C"), 1, kPlain10, kAnsi10);
   std::string inner = " " + kDate + "  " + kPlain10 + " ";
   std::string innerAnsi = " " DATE + kDate + HEAD "  " + kAnsi10 + " " BOX;
   EXPECT_EQ(visible(odd.plain[1]), visible(rep(' ', 27) + "\xBA" + inner + "\xBA" + rep(' ', 25)));
@@ -165,8 +159,7 @@ TEST(EntryBoxTest, CentredType5EvenAndOddLengths) {
 }
 
 TEST(EntryBoxTest, CentredType6HasRulesOnBothSides) {
-  long long counter = 0;
-  BoxRows rows = draw(boxSettings("6C"), counter);
+  BoxRows rows = draw(boxSettings("6C"), 1);
   std::string plain = rep(kSingle, 27) + "\xB6" + kInner + "\xC7" + rep(kSingle, 26);
   EXPECT_EQ(visible(rows.plain[1]), visible(plain));
   EXPECT_EQ(visible(rows.ansi[1]),
@@ -175,18 +168,16 @@ TEST(EntryBoxTest, CentredType6HasRulesOnBothSides) {
 
   // The tag goes in place: at column 65 of the plain row, and as the
   // eleventh character from the end of the ANSI row.
-  rows = draw(boxSettings("6C", true), counter);
+  rows = draw(boxSettings("6C", true), 1);
   std::string numbered = plain;
   numbered.replace(64, 5, "(001)");
   EXPECT_EQ(visible(rows.plain[1]), visible(numbered));
   EXPECT_EQ(visible(rows.ansi[1]), visible(rep(kSingle, 27) + "\xB6" + kInnerAnsi + "\xC7" +
                                            rep(kSingle, 15) + "(001)" + rep(kSingle, 6)));
-  EXPECT_EQ(counter, 1);
 }
 
 TEST(EntryBoxTest, CentredNumberTagInTheAnsiRow) {
-  long long counter = 41;
-  BoxRows rows = draw(boxSettings("5C", true), counter, kPlain10, kAnsi10);
+  BoxRows rows = draw(boxSettings("5C", true), 42, kPlain10, kAnsi10);
   const std::string& a = rows.ansi[1];
   ASSERT_GE(a.size(), 11u);
   EXPECT_EQ(a.substr(a.size() - 11), "(042)" + rep(' ', 6));
@@ -194,28 +185,12 @@ TEST(EntryBoxTest, CentredNumberTagInTheAnsiRow) {
   EXPECT_EQ(rows.plain[1].size(), 79u);
 }
 
-TEST(EntryBoxTest, NumberingDownAndNumberText) {
-  long long counter = 5;
-  Settings s = boxSettings("1", true, true);
-  EXPECT_NE(draw(s, counter).plain[1].find("(004)"), std::string::npos);
-  EXPECT_NE(draw(s, counter).plain[1].find("(003)"), std::string::npos);
-  EXPECT_EQ(counter, 3);
-
+TEST(EntryBoxTest, NumberText) {
+  EXPECT_EQ(entryNumberText(0), "000");
   EXPECT_EQ(entryNumberText(1), "001");
   EXPECT_EQ(entryNumberText(42), "042");
   EXPECT_EQ(entryNumberText(120), "120");
   EXPECT_EQ(entryNumberText(1234), "1234");
-}
-
-TEST(EntryBoxTest, NumberingOffNeverChangesTheCounter) {
-  for (const char* type :
-       {"1", "2", "3", "4", "5", "6", "U", "T", "X", "", "1C", "2C", "6C", "UC", "TC", "XC"}) {
-    for (bool reverse : {false, true}) {
-      long long counter = 7;
-      draw(boxSettings(type, false, reverse), counter);
-      EXPECT_EQ(counter, 7) << '"' << type << '"';
-    }
-  }
 }
 
 Settings customSettings(const std::string& boxType, const std::string& leftSide,
@@ -226,67 +201,59 @@ Settings customSettings(const std::string& boxType, const std::string& leftSide,
 }
 
 TEST(EntryBoxTest, UserDefinedBoxes) {
-  long long counter = 0;
   // "U" with join pieces at its sides: rules both sides when centred ...
-  BoxRows centred = draw(customSettings("UC", "\xB6", "\xC7"), counter);
+  BoxRows centred = draw(customSettings("UC", "\xB6", "\xC7"), 1);
   EXPECT_EQ(visible(centred.plain[1]),
             visible(rep(kSingle, 27) + "\xB6" + kInner + "\xC7" + rep(kSingle, 26)));
   EXPECT_EQ(centred.plain[0], rep(' ', 27) + "\xDA" + rep('\xC4', 24) + "\xBF");
   EXPECT_EQ(centred.plain[2], rep(' ', 27) + "\xC0" + rep('\xC4', 24) + "\xD9");
   // ... and none uncentred: "U" is a closed style.
-  BoxRows uncentred = draw(customSettings("U", "\xB6", "\xC7"), counter);
+  BoxRows uncentred = draw(customSettings("U", "\xB6", "\xC7"), 1);
   EXPECT_EQ(visible(uncentred.plain[1]), visible("  \xB6" + kInner + "\xC7"));
 
   // "T" uncentred draws its rule whatever its right side is.
-  BoxRows t = draw(customSettings("T", "\xB3", "\xB3"), counter);
+  BoxRows t = draw(customSettings("T", "\xB3", "\xB3"), 1);
   EXPECT_EQ(visible(t.plain[1]), visible("  \xB3" + kInner + "\xB3" + rep(kSingle, 49)));
   // "T" centred starts its middle row with its left side, as uncentred.
-  BoxRows tc = draw(customSettings("TC", "\xBA", "\xB3"), counter);
+  BoxRows tc = draw(customSettings("TC", "\xBA", "\xB3"), 1);
   EXPECT_EQ(visible(tc.plain[1]), visible(rep(' ', 27) + "\xBA" + kInner + "\xB3" + rep(' ', 26)));
-  BoxRows tcJoin = draw(customSettings("TC", "\xB6", "\xC7"), counter);
+  BoxRows tcJoin = draw(customSettings("TC", "\xB6", "\xC7"), 1);
   EXPECT_EQ(visible(tcJoin.plain[1]),
             visible(rep(kSingle, 27) + "\xB6" + kInner + "\xC7" + rep(kSingle, 26)));
-  EXPECT_EQ(counter, 0);
 }
 
 // Any other box type has no pieces; uncentred it ends like a closed style.
 TEST(EntryBoxTest, UnknownBoxTypes) {
   for (const char* type : {"X", "", "7", "U5"}) {
-    long long counter = 0;
-    BoxRows rows = draw(boxSettings(type), counter);
+    BoxRows rows = draw(boxSettings(type), 1);
     expectRows(rows, {BOX "  ", "  " + kInnerAnsi, "  " BOX}, {"  ", "  " + kInner, "  "},
                std::string("\"") + type + "\"");
-    EXPECT_EQ(counter, 0);
-    rows = draw(boxSettings(type, true), counter);
+    rows = draw(boxSettings(type, true), 1);
     EXPECT_EQ(visible(rows.plain[1]), visible("  " + kInner + rep(' ', 36) + "(001)"));
-    EXPECT_EQ(counter, 1);
   }
 }
 
 // Headlines too long for the layout: the counts go to 0, the box runs on.
 TEST(EntryBoxTest, LongHeadlinesTakeNegativeCountsAsZero) {
   const std::string longPlain = rep('h', 70);
-  long long counter = 0;
-
-  BoxRows ruled = draw(boxSettings("2", true), counter, longPlain, longPlain);  // W = 85
+  BoxRows ruled = draw(boxSettings("2", true), 1, longPlain, longPlain);  // W = 85
   std::string inner = " " + kDate + "  " + longPlain + " ";
   EXPECT_EQ(visible(ruled.plain[1]), visible("  \xBA" + inner + "\xC7(001)" + rep(kSingle, 8)));
   EXPECT_EQ(ruled.plain[0], "  \xD6" + rep(kSingle, 80) + "\xB7");  // the edge stops at 80
 
-  ruled = draw(boxSettings("2"), counter, longPlain, longPlain);
+  ruled = draw(boxSettings("2"), 1, longPlain, longPlain);
   EXPECT_EQ(visible(ruled.plain[1]), visible("  \xBA" + inner + "\xC7"));
 
-  BoxRows closed = draw(boxSettings("1", true), counter, longPlain, longPlain);
+  BoxRows closed = draw(boxSettings("1", true), 2, longPlain, longPlain);
   EXPECT_EQ(visible(closed.plain[1]), visible("  \xBA" + inner + "\xBA(002)"));
 
   // Centred with L = 81: no indent and no rule, and the row is cut to 79.
-  BoxRows centred = draw(boxSettings("6C", true), counter, longPlain, longPlain);
+  BoxRows centred = draw(boxSettings("6C", true), 3, longPlain, longPlain);
   std::string expected = ("\xB6" + inner + "\xC7").substr(0, 79);
   expected.replace(64, 5, "(003)");
   EXPECT_EQ(visible(centred.plain[1]), visible(expected));
   EXPECT_EQ(centred.plain[0], "\xC9" + rep(kDouble, 80) + "\xBB");
   EXPECT_EQ(centred.ansi[2], BOX "\xC8" + rep(kDouble, 80) + "\xBC");
-  EXPECT_EQ(counter, 3);
 }
 
 }  // namespace

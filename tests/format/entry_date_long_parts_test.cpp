@@ -5,8 +5,8 @@
 #include <string>
 
 #include "format/entry_date.h"
-#include "startup/settings.h"
-#include "startup/tables.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
 
 namespace gazetron {
 namespace {

@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/run_context.h"
-#include "support/test_board.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
+#include "support/escapes.h"
+#include "support/visible.h"
 
 namespace gazetron {
 namespace {
 
 using Outcome = DateCheck::Outcome;
+using testing::visible;
 
 const FixedTables& tables() {
   static const FixedTables built = buildFixedTables();
@@ -158,128 +161,37 @@ TEST(EntryDateTest, BadDatesAreErrors) {
   }
 }
 
-TEST(EntryDateTest, LinesOfAnyBytesDoNotCrash) {
-  std::string dashes(10000, '-');
-  std::string bytes = std::string("\0-\xFF-\0", 5) + std::string(10000, '\xFF');
-  for (const std::string& line : {dashes, bytes, std::string("-"), std::string("--")}) {
-    for (float delEntry : {0.0f, 100.0f}) {
-      for (float format : {1.0f, 2.0f, 3.0f, 4.0f}) {
-        checkEntryDate(tables(), dateSettings(format, format, delEntry), line, kToday);
-      }
-    }
-  }
-}
-
-// EntryDate on a run's news lines: what an expired entry leaves behind.
-class EntryDateBlankingTest : public ::testing::Test {
- protected:
-  EntryDateBlankingTest() {
-    ctx.tables = buildFixedTables();
-    ctx.settings = dateSettings(1, 1, 100);
-    ctx.settings.divider = "---";
-  }
-
-  void load(const std::vector<std::string>& lines) {
-    for (const auto& line : lines) ctx.news.append(line, ctx.settings.divider);
-  }
-
-  // The line numbers that are empty now.
-  std::vector<long long> emptyLines() const {
-    std::vector<long long> empty;
-    for (long long n = 1; n <= ctx.news.count(); ++n) {
-      if (ctx.news.line(n).empty()) empty.push_back(n);
-    }
-    return empty;
-  }
-
-  testing::HostNames names;
-  ScreenConsole screen;
-  testing::HostFileSystem files{names};
-  testing::FakeProcess process;
-  testing::FixedClock clock;
-  testing::RecordingCommandRunner commands{names};
-  Platform platform{screen, files, process, clock, commands};
-  RunContext ctx{platform};
-};
-
-using Lines = std::vector<long long>;
-
-TEST_F(EntryDateBlankingTest, OldestFirstEmptiesUpToAndIncludingTheNextDivider) {
-  ctx.settings.newestOnTop = "N";
-  load({"01-01-96", "Old head", "old body", "--- end", "15-03-96", "New head", "---"});
-  EntryDateResult result = EntryDate(ctx, 1, 0);
-  EXPECT_TRUE(result.expired);
-  EXPECT_EQ(emptyLines(), (Lines{1, 2, 3, 4}));
-  EXPECT_EQ(result.resumeAt, 5);
-}
-
-TEST_F(EntryDateBlankingTest, OldestFirstWithoutDividerEmptiesToTheLastLine) {
-  ctx.settings.newestOnTop = "N";
-  load({"15-03-96", "Head", "body", "---", "01-01-96", "Old head", "old body"});
-  EntryDateResult result = EntryDate(ctx, 5, 0);
-  EXPECT_TRUE(result.expired);
-  EXPECT_EQ(emptyLines(), (Lines{5, 6, 7}));
-  EXPECT_EQ(ctx.news.count(), 7);
-  EXPECT_GT(result.resumeAt, 7);  // past the last line: the walk ends
-}
-
-// With an empty DIVIDER an empty line is a divider: each line is tested
-// before it is emptied, or the first emptied line would end the entry.
-TEST_F(EntryDateBlankingTest, OldestFirstTestsEachLineBeforeEmptyingIt) {
-  ctx.settings.newestOnTop = "N";
-  ctx.settings.divider = "";
-  load({"01-01-96", "Old head", "old body", "", "15-03-96", "New head", ""});
-  EntryDateResult result = EntryDate(ctx, 1, 0);
-  EXPECT_EQ(emptyLines(), (Lines{1, 2, 3, 4, 7}));
-  EXPECT_EQ(ctx.news.line(5), "15-03-96");
-  EXPECT_EQ(result.resumeAt, 5);
-}
-
-TEST_F(EntryDateBlankingTest, NewestFirstEmptiesTheEntryAndTheLineAfterIt) {
-  static const struct {
+// Lines of any bytes and length: a line without two "-" is a date error;
+// with expiry on, so is any line whose parts are not 4, 2 and 2 digits;
+// otherwise the parts are laid out as they stand.
+TEST(EntryDateTest, LinesOfAnyBytes) {
+  const std::string dashes(10000, '-');
+  const std::string bytes = std::string("\0-\xFF-\0", 5) + std::string(10000, '\xFF');
+  const struct {
     const char* name;
-    std::vector<std::string> lines;
-    long long header;
-    long long last;
-    Lines empty;
+    std::string line;
+    Outcome withoutExpiry;
+    std::string text;  // DATEFORMAT 1, day first
   } cases[] = {
-      {"middle entry: its closing divider goes, the one above stays",
-       {"15-03-96", "Top head", "top body", "---", "01-01-96", "Mid head", "mid body", "---",
-        "15-03-96", "New head", "---"},
-       5,
-       7,
-       {5, 6, 7, 8}},
-      {"newest entry: the trimmed closing divider goes",
-       {"15-03-96", "Top head", "---", "01-01-96", "New head", "new body", "---", ""},
-       4,
-       6,
-       {4, 5, 6, 7, 8}},
-      {"newest entry, last line of the file",
-       {"15-03-96", "Top head", "---", "01-01-96", "New head"},
-       4,
-       5,
-       {4, 5}},
+      {"one dash", "-", Outcome::Error, ""},
+      {"no dash", std::string(10000, '\xFF'), Outcome::Error, ""},
+      {"two dashes", "--", Outcome::Text, "--19"},
+      {"ten thousand dashes", dashes, Outcome::Text, "--19--"},
+      {"NUL and high bytes", bytes, Outcome::Text, std::string("0\0-0\xFF-19\xFF\xFF", 10)},
   };
   for (const auto& c : cases) {
-    ctx.news = NewsLines();
-    load(c.lines);
-    EntryDateResult result = EntryDate(ctx, c.header, c.last);
-    EXPECT_TRUE(result.expired) << c.name;
-    EXPECT_EQ(emptyLines(), c.empty) << c.name;
-    EXPECT_EQ(ctx.news.count(), static_cast<long long>(c.lines.size())) << c.name;
-  }
-}
-
-TEST_F(EntryDateBlankingTest, DelEntryZeroNeverChangesTheNewsLines) {
-  ctx.settings.delEntry = 0;
-  ctx.settings.dateFormat = 2;
-  load({"01-01-80", "Old head", "---"});
-  for (const char* order : {"N", "Y"}) {
-    ctx.settings.newestOnTop = order;
-    EntryDateResult result = EntryDate(ctx, 1, 2);
-    EXPECT_FALSE(result.expired);
-    EXPECT_EQ(result.text, "01-Jan-1980");
-    EXPECT_EQ(emptyLines(), Lines{});
+    EXPECT_EQ(checkEntryDate(tables(), dateSettings(1, 1), c.line, kToday).outcome, c.withoutExpiry)
+        << c.name;
+    if (c.withoutExpiry == Outcome::Text) {
+      EXPECT_EQ(visible(checkEntryDate(tables(), dateSettings(1, 1), c.line, kToday).text),
+                visible(c.text))
+          << c.name;
+    }
+    for (float format : {1.0f, 2.0f, 3.0f, 4.0f}) {
+      EXPECT_EQ(checkEntryDate(tables(), dateSettings(format, format, 100), c.line, kToday).outcome,
+                Outcome::Error)
+          << c.name << ", format " << format;
+    }
   }
 }
 

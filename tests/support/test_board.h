@@ -10,14 +10,12 @@
 
 #include "platform/platform.h"
 #include "platform/screen_console.h"
+#include "support/escapes.h"
 #include "support/failing_file_system.h"
 #include "support/host_files.h"
+#include "support/visible.h"
 
 namespace gazetron::testing {
-
-// Named escape sequences, so expected bytes stay readable.
-#define ESC "\x1b"
-#define CRLF "\r\n"
 
 class FakeProcess : public Process {
  public:
@@ -115,9 +113,5 @@ class TestBoard {
   std::unique_ptr<FailingFileSystem> failing_;
   std::unique_ptr<RecordingCommandRunner> commands_;
 };
-
-// A readable rendering of bytes: ESC as "\e", CR LF as "\r\n" plus a real
-// line break, other control and high bytes as "\xNN".
-std::string visible(const std::string& bytes);
 
 }  // namespace gazetron::testing

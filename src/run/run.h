@@ -1,15 +1,13 @@
 // The run driver: one pass from start-up to the finish screen.
 #pragma once
 
-#include <string>
-
 namespace gazetron {
 
+struct Platform;
 struct RunContext;
 
-// The output names from FILENAME: one ".ANS" or ".ASC" suffix (exact case)
-// comes off the base name.
-std::string outputBaseName(const std::string& fileName);
+// Runs the program once, start to end; returns the exit status.
+int run(Platform& platform);
 
 // Loads the news file; ends on the input-missing screen when it is missing
 // or empty.

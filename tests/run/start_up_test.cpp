@@ -1,6 +1,6 @@
 // Start-up: the version banner, the home directory from GAZETRON, the fixed
 // tables, and the ends a run meets before the news file is touched.
-#include "startup/start_up.h"
+#include "run/start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/run_context.h"
+#include "run/run_context.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -137,64 +137,21 @@ TEST(StartUp, FormsTheFileNamesFromTheHomeDirectory) {
   testing::RecordingCommandRunner commands(names);
   Platform platform{screen, files, process, clock, commands};
   RunContext ctx(platform);
-  ctx.entryCounter = 7;
+  ctx.bulletin.entryCounter = 7;
   startUp(ctx);
 
   std::string upperHome;
   for (char c : dir.path())
     upperHome += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(ctx.HomeDir, upperHome + "\\");
-  EXPECT_EQ(ctx.ConfigFilePath, upperHome + "\\GAZETRON.CFG");
-  EXPECT_EQ(ctx.ErrorFilePath, upperHome + "\\gazetron.err");
-  EXPECT_EQ(ctx.entryCounter, 0);
+  EXPECT_EQ(ctx.homeDir, upperHome + "\\");
+  EXPECT_EQ(ctx.configFilePath, upperHome + "\\GAZETRON.CFG");
+  EXPECT_EQ(ctx.errorFilePath, upperHome + "\\gazetron.err");
+  EXPECT_EQ(ctx.bulletin.entryCounter, 0);
   EXPECT_EQ(ctx.settings.textColour, 1);
   // The configuration keeps the case it has on disk.
   EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"gazetron.cfg"});
   EXPECT_EQ(screen.foreground(), 0);
   EXPECT_EQ(screen.background(), 7);
-}
-
-TEST(FixedTables, HoldTheSequencesRulesAndNames) {
-  FixedTables t = buildFixedTables();
-  const char* colours[24] = {ESC "[30m",   ESC "[34m",   ESC "[0;32m", ESC "[36m",   ESC "[31m",
-                             ESC "[35m",   ESC "[33m",   ESC "[0m",    ESC "[1;30m", ESC "[1;34m",
-                             ESC "[1;32m", ESC "[1;36m", ESC "[1;31m", ESC "[1;35m", ESC "[1;33m",
-                             ESC "[1;37m", ESC "[7;40m", ESC "[7;44m", ESC "[7;42m", ESC "[7;46m",
-                             ESC "[7;41m", ESC "[7;45m", ESC "[7;43m", ESC "[7;47m"};
-  for (int n = 0; n < 24; ++n) EXPECT_EQ(t.ColourTable[n], colours[n]) << n;
-  EXPECT_EQ(t.ResetCode, ESC "[0m");
-  EXPECT_EQ(t.BlinkCode, ESC "[5m");
-  EXPECT_EQ(t.ReverseCode, ESC "[7m");
-  EXPECT_EQ(t.CursorDownCode, ESC "[1B");
-  EXPECT_EQ(t.SingleRule, std::string(80, '\xc4'));
-  EXPECT_EQ(t.DoubleRule, std::string(80, '\xcd'));
-  EXPECT_EQ(t.BlankRule, std::string(80, ' '));
-  const char* months[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (int n = 0; n < 13; ++n) EXPECT_EQ(t.MonthNames[n], months[n]) << n;
-}
-
-TEST(FixedTables, TheCreditLineIsSeventyEightPrintableCharacters) {
-  std::string credit = buildFixedTables().CreditLine;
-  ASSERT_EQ(credit.size(), 78u) << credit;
-  for (char c : credit) {
-    EXPECT_TRUE(c >= 0x20 && c < 0x7f)
-        << "byte " << static_cast<int>(static_cast<unsigned char>(c));
-  }
-  EXPECT_EQ(unscrambleCreditLine(), credit);
-}
-
-TEST(FixedTables, AColourLooksUpRoundedAndNothingOutsideTheTable) {
-  FixedTables t = buildFixedTables();
-  EXPECT_EQ(colourSequence(t, 14), ESC "[1;33m");
-  EXPECT_EQ(colourSequence(t, 2.5), ESC "[0;32m");
-  EXPECT_EQ(colourSequence(t, 16.5), ESC "[7;40m");
-  EXPECT_EQ(colourSequence(t, -0.4), ESC "[30m");
-  EXPECT_EQ(colourSequence(t, 23.4), ESC "[7;47m");
-  for (double outside : {23.5, 24.0, -0.6, -1.0, 1e30, std::numeric_limits<double>::infinity(),
-                         -std::numeric_limits<double>::infinity(), std::nan("")}) {
-    EXPECT_EQ(colourSequence(t, outside), "") << outside;
-  }
 }
 
 TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {

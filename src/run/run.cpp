@@ -1,15 +1,16 @@
-#include "bulletin/run.h"
+#include "run/run.h"
 
 #include <exception>
 
-#include "bulletin/run_context.h"
+#include "bulletin/program_end.h"
 #include "bulletin/walk.h"
 #include "finish/copying.h"
 #include "finish/finish_screen.h"
 #include "finish/preview.h"
 #include "finish/rewrite.h"
 #include "platform/platform_error.h"
-#include "startup/start_up.h"
+#include "run/run_context.h"
+#include "run/start_up.h"
 
 namespace gazetron {
 
@@ -26,7 +27,7 @@ void showScreen(RunContext& ctx, const std::string& text) {
 
 void editorStep(RunContext& ctx) {
   if (ctx.settings.editor.empty()) return;
-  ctx.platform.commands.runEditor(ctx.settings.editor, ctx.settings.inFileName);
+  ctx.platform.commands.runEditor(ctx.settings.editor, ctx.settings.newsFileName);
 }
 
 void reportPlatformError(RunContext& ctx, const PlatformError& error) {
@@ -42,7 +43,7 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
   console.moveTo(5, 2);
   console.writeLine(error.hostReason());
   // Without GAZETRON every name is empty; say what the operator lacks.
-  const bool noHome = ctx.HomeDir.empty();
+  const bool noHome = ctx.homeDir.empty();
   if (noHome) {
     console.moveTo(6, 2);
     console.writeLine(kNoHomeHint);
@@ -55,20 +56,12 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
 
 }  // namespace
 
-std::string outputBaseName(const std::string& fileName) {
-  if (fileName.size() >= 4) {
-    std::string suffix = fileName.substr(fileName.size() - 4);
-    if (suffix == ".ANS" || suffix == ".ASC") return fileName.substr(0, fileName.size() - 4);
-  }
-  return fileName;
-}
-
 void loadNews(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
-  const std::string& name = ctx.settings.inFileName;
+  const std::string& name = ctx.settings.newsFileName;
   showScreen(ctx, "Reading " + name);
   if (!files.exists(name)) files.openAppend(name)->close();
-  if (ctx.news.load(files, name, ctx.settings.divider)) return;
+  if (ctx.bulletin.news.load(files, name, ctx.settings.divider)) return;
 
   Console& console = ctx.platform.console;
   console.clear();
@@ -83,31 +76,29 @@ void createOutputs(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
   const Settings& s = ctx.settings;
   const FixedTables& t = ctx.tables;
-  std::string base = outputBaseName(s.fileName);
-  ctx.ansiFileName = base + ".ANS";
-  ctx.plainFileName = base + ".ASC";
-  if (files.exists(ctx.plainFileName)) files.remove(ctx.plainFileName);
-  if (files.exists(ctx.ansiFileName)) files.remove(ctx.ansiFileName);
-  auto ansi = files.openWrite(ctx.ansiFileName);
-  auto plain = files.openWrite(ctx.plainFileName);
-  ctx.out.open(std::move(ansi), std::move(plain));
+  const OutputNames& names = ctx.outputs = outputNames(s.fileName);
+  if (files.exists(names.plain)) files.remove(names.plain);
+  if (files.exists(names.ansi)) files.remove(names.ansi);
+  auto ansi = files.openWrite(names.ansi);
+  auto plain = files.openWrite(names.plain);
+  DualWriter& out = ctx.bulletin.out;
+  out.open(std::move(ansi), std::move(plain));
 
-  DualWriter& out = ctx.out;
   constexpr int kAnsi = DualWriter::kAnsi;
   constexpr int kPlain = DualWriter::kPlain;
-  if (s.clrScreen == "Y") out.write(kAnsi, "\x02\x0C");
-  if (s.delLine != "Y") {
+  if (s.clrScreen.on) out.write(kAnsi, "\x02\x0C");
+  if (!s.delLine.on) {
     out.writeLine(
-        kAnsi, t.ReverseCode + t.ColourTable[17] + t.ColourTable[15] + t.CreditLine + t.ResetCode);
+        kAnsi, t.reverseCode + t.colourTable[17] + t.colourTable[15] + t.creditLine + t.resetCode);
     out.writeLine(kAnsi, "");
   }
-  if (!s.regText.empty()) {
-    out.writeLine(kAnsi, s.regText);
+  if (!s.regTextAnsi.empty()) {
+    out.writeLine(kAnsi, s.regTextAnsi);
     out.writeLine(kAnsi, "");
   }
 
-  if (s.clrScreen == "Y") out.write(kPlain, "\x02\x0C");
-  if (s.delLine != "Y") out.writeLine(kPlain, t.CreditLine);
+  if (s.clrScreen.on) out.write(kPlain, "\x02\x0C");
+  if (!s.delLine.on) out.writeLine(kPlain, t.creditLine);
   out.writeLine(kPlain, "");
   if (!s.regTextPlain.empty()) {
     out.writeLine(kPlain, s.regTextPlain);
@@ -123,22 +114,23 @@ int run(Platform& platform) {
     editorStep(ctx);
     loadNews(ctx);
     showScreen(ctx, "Writing files");
-    if (ctx.settings.reverseNumberOn) ctx.entryCounter = ctx.news.dividerCount() + 1;
+    Bulletin& bulletin = ctx.bulletin;
+    if (ctx.settings.reverseNumberOn()) bulletin.entryCounter = bulletin.news.dividerCount() + 1;
     createOutputs(ctx);
-    walk(ctx, ctx.settings.newestOnTop == "N" ? WalkOrder::OldestFirst : WalkOrder::NewestFirst);
-    rewriteExpiredEntries(ctx);
-    copyFiles(ctx);
-    showPreview(ctx);
-    finish(ctx);
+    walk(bulletin, walkOrder(ctx.settings));
+    rewriteExpiredEntries(platform, ctx.settings, bulletin.news);
+    copyFiles(platform, ctx.settings, ctx.outputs);
+    showPreview(platform, ctx.settings, ctx.tables, ctx.outputs.ansi);
+    finish(platform.console, ctx.version);
   } catch (const ProgramEnd& end) {
-    ctx.out.closeQuietly();
+    ctx.bulletin.out.closeQuietly();
     return end.status;
   } catch (const PlatformError& error) {
-    ctx.out.closeQuietly();
+    ctx.bulletin.out.closeQuietly();
     reportPlatformError(ctx, error);
     return 1;
   } catch (const std::exception& error) {
-    ctx.out.closeQuietly();
+    ctx.bulletin.out.closeQuietly();
     ctx.platform.process.reportError(std::string("gazetron: ") + error.what());
     return 1;
   }

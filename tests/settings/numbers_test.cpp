@@ -1,6 +1,6 @@
 // Reading numbers from configuration values, colour-code fields and date
 // parts, and rounding them to table indexes.
-#include "startup/numbers.h"
+#include "settings/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The configuration reader: how a line is prepared, which keyword takes it,
 // the four value rules, and what is completed after the last line.
-#include "startup/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/run_context.h"
-#include "support/test_board.h"
-
 namespace gazetron {
 namespace {
-
-using testing::FakeProcess;
-using testing::FixedClock;
-using testing::HostFileSystem;
-using testing::HostNames;
-using testing::RecordingCommandRunner;
-using testing::TempDir;
 
 Settings fromLines(const std::vector<std::string>& lines) {
   Settings s;
@@ -43,30 +33,61 @@ TEST(PrepareLine, UpperCasesAsciiAndTrimsSpacesOnly) {
   for (const auto& c : cases) EXPECT_EQ(prepareLine(c.line), c.prepared) << c.line;
 }
 
+// A flag is the last character of its line; whether that switches the
+// feature on depends on the flag's sense.
 TEST(ApplyLine, AFlagTakesTheLastCharacterOfTheLine) {
   const struct {
     const char* line;
-    std::string Settings::*field;
-    const char* value;
+    Flag Settings::*field;
+    const char* text;
+    bool on;
   } cases[] = {
-      {"CLRSCREEN", &Settings::clrScreen, "N"},
-      {"FILECOPY", &Settings::fileCopy, "Y"},
-      {"ENTERPROMPT", &Settings::enterPrompt, "T"},
-      {"PREVIEW", &Settings::preview, "W"},
-      {"PREVIEW YES", &Settings::preview, "S"},
-      {"preview y", &Settings::preview, "Y"},
-      {"CLRSCREEN Y  ; clear the screen", &Settings::clrScreen, "N"},
-      {"  NEWESTONTOP    N   ", &Settings::newestOnTop, "N"},
-      {"DELLINEY", &Settings::delLine, "Y"},
-      {"REVENTRYNUMBER Y", &Settings::revEntryNumber, "Y"},
-      {"ENTRYNUMBER Y", &Settings::entryNumber, "Y"},
-      {"ALTNEWS Y", &Settings::altNews, "Y"},
-      {"DELFILE N", &Settings::delFile, "N"},
+      {"CLRSCREEN", &Settings::clrScreen, "N", false},
+      {"CLRSCREEN Y", &Settings::clrScreen, "Y", true},
+      {"FILECOPY", &Settings::fileCopy, "Y", true},
+      {"FILECOPY N", &Settings::fileCopy, "N", false},
+      {"ENTERPROMPT", &Settings::enterPrompt, "T", true},
+      {"ENTERPROMPT N", &Settings::enterPrompt, "N", false},
+      {"PREVIEW", &Settings::preview, "W", false},
+      {"PREVIEW YES", &Settings::preview, "S", false},
+      {"preview y", &Settings::preview, "Y", true},
+      {"CLRSCREEN Y  ; clear the screen", &Settings::clrScreen, "N", false},
+      {"  NEWESTONTOP    N   ", &Settings::newestOnTop, "N", false},
+      {"NEWESTONTOP NO", &Settings::newestOnTop, "O", true},
+      {"DELLINEY", &Settings::delLine, "Y", true},
+      {"REVENTRYNUMBER Y", &Settings::revEntryNumber, "Y", true},
+      {"REVENTRYNUMBER", &Settings::revEntryNumber, "R", false},
+      {"ENTRYNUMBER Y", &Settings::entryNumber, "Y", true},
+      {"ENTRYNUMBER YES", &Settings::entryNumber, "S", false},
+      {"ALTNEWS Y", &Settings::altNews, "Y", true},
+      {"DELFILE N", &Settings::delFile, "N", false},
+      {"DELFILE NO", &Settings::delFile, "O", true},
   };
   for (const auto& c : cases) {
     Settings s = fromLines({c.line});
-    EXPECT_EQ(s.*c.field, c.value) << c.line;
+    EXPECT_EQ((s.*c.field).text, c.text) << c.line;
+    EXPECT_EQ((s.*c.field).on, c.on) << c.line;
   }
+}
+
+// A configuration without a flag's line means what that flag's sense gives
+// an empty text: on for ENTERPROMPT, NEWESTONTOP, FILECOPY and DELFILE.
+TEST(ApplyLine, AbsentFlagsMeanWhatAnEmptyTextMeans) {
+  const Settings absent;
+  int flags = 0;
+  for (const Keyword& keyword : keywordTable()) {
+    if (keyword.kind != ValueKind::Flag) continue;
+    ++flags;
+    const Flag& flag = absent.*std::get<Flag Settings::*>(keyword.field);
+    EXPECT_EQ(flag.on, keyword.sense == FlagSense::UnlessN) << keyword.name;
+    EXPECT_EQ(flag.text, "") << keyword.name;
+  }
+  EXPECT_EQ(flags, 10);
+  EXPECT_TRUE(absent.enterPrompt.on);
+  EXPECT_TRUE(absent.newestOnTop.on);
+  EXPECT_TRUE(absent.fileCopy.on);
+  EXPECT_TRUE(absent.delFile.on);
+  EXPECT_FALSE(absent.preview.on);
 }
 
 TEST(ApplyLine, ABoxTypeTakesTheLastTwoCharacters) {
@@ -147,6 +168,33 @@ TEST(ApplyLine, ALaterLineForTheSameKeywordWins) {
   EXPECT_EQ(s.divider, "===");
 }
 
+TEST(CompleteSettings, TheHomeDirectoryGoesInFrontOfTheNewsFileName) {
+  const struct {
+    const char* line;
+    const char* home;
+    const char* newsFileName;
+  } cases[] = {
+      {"INFILENAME NEWS.TXT", "C:\\BBS\\", "C:\\BBS\\NEWS.TXT"},
+      {"INFILENAME D:\\NEWS.TXT", "C:\\BBS\\", "C:\\BBS\\D:\\NEWS.TXT"},
+      {"TEXTCOLOUR 1", "C:\\BBS\\", "C:\\BBS\\"},
+      {"INFILENAME", "C:\\BBS\\", "C:\\BBS\\INFILENAME"},
+      {"INFILENAME NEWS.TXT", "", "NEWS.TXT"},
+  };
+  for (const auto& c : cases) {
+    Settings s = fromLines({c.line});
+    completeSettings(s, c.home);
+    EXPECT_EQ(s.newsFileName, c.newsFileName) << c.line;
+    EXPECT_EQ(s.inFileName, fromLines({c.line}).inFileName) << "as read: " << c.line;
+  }
+}
+
+TEST(CompleteSettings, RegTextAloneOrEmptyAsksForNoExtraLine) {
+  for (const char* line : {"REGTEXT", "REGTEXT ", "  regtext  ", "TEXTCOLOUR 1"}) {
+    EXPECT_FALSE(wantsRegTextLine(fromLines({line}))) << line;
+  }
+  EXPECT_TRUE(wantsRegTextLine(fromLines({"REGTEXT {00140}"})));
+}
+
 TEST(CompleteCustomBox, UserBoxesTakeTheirPiecesFromTheThreeLines) {
   Settings s =
       fromLines({"BOXTYPE U", "BOXTOP \xc9\xcd\xbb", "BOXMID \xba \xba", "BOXBTM \xc8\xbc"});
@@ -166,6 +214,7 @@ TEST(CompleteCustomBox, EdgeCasesOfTheBoxLines) {
   completeCustomBox(alone);
   EXPECT_EQ(alone.customBox.leftSide, " ");
   EXPECT_EQ(alone.customBox.rightSide, " ");
+  EXPECT_EQ(alone.boxMid, "BOXMID");  // as read
 
   Settings none = fromLines({"BOXTYPE UC", "BOXTOP *"});
   completeCustomBox(none);
@@ -204,111 +253,6 @@ TEST(BoxTypeLetter, TrimsAndDropsTheCentringLetter) {
   EXPECT_TRUE(centred);
   EXPECT_EQ(boxTypeLetter("", &centred), "");
   EXPECT_FALSE(centred);
-}
-
-// loadSettings on a real configuration file, with a home directory that
-// need not exist on disk: only the file name matters to the completion.
-class LoadSettingsTest : public ::testing::Test {
- protected:
-  Settings load(const std::vector<std::string>& lines, const std::string& homeDir) {
-    std::string bytes;
-    for (const auto& line : lines) bytes += line + "\r\n";
-    return loadBytes(bytes, homeDir);
-  }
-
-  Settings loadBytes(const std::string& bytes, const std::string& homeDir) {
-    testing::writeFile(dir_.path() + "/GAZETRON.CFG", bytes);
-    HostNames names(dir_.path());
-    ScreenConsole screen;
-    HostFileSystem files(names);
-    FakeProcess process;
-    FixedClock clock;
-    RecordingCommandRunner commands(names);
-    Platform platform{screen, files, process, clock, commands};
-    RunContext ctx(platform);
-    ctx.tables = buildFixedTables();
-    ctx.HomeDir = homeDir;
-    ctx.ConfigFilePath = dir_.path() + "/GAZETRON.CFG";
-    loadSettings(ctx);
-    EXPECT_EQ(screen.transcript(), "Reading config file\n");
-    return ctx.settings;
-  }
-
-  TempDir dir_;
-};
-
-TEST_F(LoadSettingsTest, TheHomeDirectoryGoesInFrontOfTheNewsFileName) {
-  EXPECT_EQ(load({"INFILENAME NEWS.TXT"}, "C:\\BBS\\").inFileName, "C:\\BBS\\NEWS.TXT");
-  EXPECT_EQ(load({"INFILENAME D:\\NEWS.TXT"}, "C:\\BBS\\").inFileName, "C:\\BBS\\D:\\NEWS.TXT");
-  EXPECT_EQ(load({"TEXTCOLOUR 1"}, "C:\\BBS\\").inFileName, "C:\\BBS\\");
-  EXPECT_EQ(load({"INFILENAME"}, "C:\\BBS\\").inFileName, "C:\\BBS\\INFILENAME");
-}
-
-TEST_F(LoadSettingsTest, TheRegTextLineIsConvertedWithTheTextColour) {
-  Settings s = load({"REGTEXT {0}Registered {01140}Board", "TEXTCOLOUR 11"}, "C:\\BBS\\");
-  EXPECT_EQ(s.regText, ESC "[0m" ESC "[1;36mREGISTERED " ESC "[0m" ESC "[7;44m" ESC "[1;33mBOARD");
-  EXPECT_EQ(s.regTextPlain, "REGISTERED BOARD");
-
-  Settings codesOnly = load({"REGTEXT {00140}"}, "C:\\BBS\\");
-  EXPECT_EQ(codesOnly.regText, ESC "[0m" ESC "[1;33m");
-  EXPECT_EQ(codesOnly.regTextPlain, "");
-}
-
-TEST_F(LoadSettingsTest, RegTextAloneOrEmptyGivesNoExtraLine) {
-  for (const char* line : {"REGTEXT", "REGTEXT ", "  regtext  "}) {
-    Settings s = load({line}, "C:\\BBS\\");
-    EXPECT_EQ(s.regText, "") << line;
-    EXPECT_EQ(s.regTextPlain, "") << line;
-  }
-}
-
-TEST_F(LoadSettingsTest, TheSwitchesFollowTheFlagsExactly) {
-  Settings on = load({"ENTRYNUMBER Y", "REVENTRYNUMBER y"}, "C:\\BBS\\");
-  EXPECT_TRUE(on.entryNumberOn);
-  EXPECT_TRUE(on.reverseNumberOn);
-  Settings off = load({"ENTRYNUMBER YES", "REVENTRYNUMBER"}, "C:\\BBS\\");
-  EXPECT_FALSE(off.entryNumberOn);
-  EXPECT_FALSE(off.reverseNumberOn);
-}
-
-TEST_F(LoadSettingsTest, AUserBoxIsCompleted) {
-  Settings s = load({"BOXTYPE UC", "BOXMID", "BOXTOP \xc9\xcd\xbb"}, "C:\\BBS\\");
-  EXPECT_EQ(s.boxMid, "   ");
-  EXPECT_EQ(s.customBox.leftSide, " ");
-  EXPECT_EQ(s.customBox.topFill, std::string(80, '\xcd'));
-}
-
-TEST_F(LoadSettingsTest, LinesEndingInLoneLineFeedsAreRead) {
-  Settings s = load({"DIVIDER ---\nTEXTCOLOUR 5\nPATH X"}, "C:\\BBS\\");
-  EXPECT_EQ(s.divider, "---");
-  EXPECT_EQ(s.textColour, 5);
-  EXPECT_EQ(s.path, "X");
-}
-
-TEST_F(LoadSettingsTest, AnyBytesAreReadWithoutHarm) {
-  const std::string nines(40, '9');
-  std::string bytes;
-  bytes += std::string("TEXTCOLOUR \0\xff", 13) + "\r\n";
-  bytes += std::string(100000, 'a') + "\r\n";
-  bytes += "DIVIDER " + std::string(100000, '-') + "\r\n";
-  bytes += "BOXTYPE U\rBOXTYPE 1\r\n";  // a CR alone does not end a line
-  bytes += "BOXTOP \r\r\n";
-  bytes += "DATECOLOUR -" + nines + "\r\n";
-  bytes += "HEADERCOLOUR " + nines + "\r\n";
-  bytes += "REGTEXT \x80\xff{0}\r\n";
-  bytes += "TEXTCOLOUR " + nines;  // the last line has no line end
-  Settings s = loadBytes(bytes, "C:\\BBS\\");
-  EXPECT_EQ(s.divider, std::string(100000, '-'));
-  EXPECT_EQ(s.boxType, " 1");
-  EXPECT_EQ(s.boxTop, "\r");
-  EXPECT_TRUE(s.customBox.topLeft.empty());
-  EXPECT_EQ(s.dateColour, -std::numeric_limits<float>::infinity());
-  EXPECT_EQ(s.headerColour, std::numeric_limits<float>::infinity());
-  EXPECT_EQ(s.textColour, std::numeric_limits<float>::infinity());
-  // REGTEXT is converted after the last line, whose text colour selects no
-  // sequence.
-  EXPECT_EQ(s.regText, "\x80\xff" ESC "[0m");
-  EXPECT_EQ(s.regTextPlain, "\x80\xff");
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/run.h"
-#include "bulletin/run_context.h"
-#include "bulletin/run_driver_fixture.h"
+#include "run/run.h"
+#include "run/run_context.h"
+#include "run/run_driver_fixture.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -279,7 +279,7 @@ TEST(EntryCounter, CountsDownFromTheDividerCountWithReverseNumbering) {
 }
 
 TEST(HeadLines, BothFilesBeginAsTheSettingsSay) {
-  const std::string credit = buildFixedTables().CreditLine;
+  const std::string credit = buildFixedTables().creditLine;
   const std::string clr = "\x02\x0C";
   const std::string ansiCredit = ESC "[7m" ESC "[7;44m" ESC "[1;37m" + credit + ESC "[0m" CRLF CRLF;
   const std::string plainCredit = credit + CRLF;

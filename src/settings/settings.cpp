@@ -1,25 +1,26 @@
-#include "startup/settings.h"
+#include "settings/settings.h"
 
-#include "bulletin/run_context.h"
-#include "format/colour_markup.h"
-#include "startup/numbers.h"
+#include "settings/numbers.h"
 
 namespace gazetron {
 
 namespace {
 
+constexpr FlagSense kY = FlagSense::OnlyWithY;
+constexpr FlagSense kUnlessN = FlagSense::UnlessN;
+
 constexpr Keyword kKeywords[] = {
-    {"CLRSCREEN", ValueKind::Flag, &Settings::clrScreen},
-    {"ENTERPROMPT", ValueKind::Flag, &Settings::enterPrompt},
-    {"NEWESTONTOP", ValueKind::Flag, &Settings::newestOnTop},
+    {"CLRSCREEN", ValueKind::Flag, &Settings::clrScreen, kY},
+    {"ENTERPROMPT", ValueKind::Flag, &Settings::enterPrompt, kUnlessN},
+    {"NEWESTONTOP", ValueKind::Flag, &Settings::newestOnTop, kUnlessN},
     {"BOXTYPE", ValueKind::BoxType, &Settings::boxType},
-    {"FILECOPY", ValueKind::Flag, &Settings::fileCopy},
-    {"DELFILE", ValueKind::Flag, &Settings::delFile},
-    {"ENTRYNUMBER", ValueKind::Flag, &Settings::entryNumber},
-    {"DELLINE", ValueKind::Flag, &Settings::delLine},
-    {"ALTNEWS", ValueKind::Flag, &Settings::altNews},
-    {"PREVIEW", ValueKind::Flag, &Settings::preview},
-    {"REVENTRYNUMBER", ValueKind::Flag, &Settings::revEntryNumber},
+    {"FILECOPY", ValueKind::Flag, &Settings::fileCopy, kUnlessN},
+    {"DELFILE", ValueKind::Flag, &Settings::delFile, kUnlessN},
+    {"ENTRYNUMBER", ValueKind::Flag, &Settings::entryNumber, kY},
+    {"DELLINE", ValueKind::Flag, &Settings::delLine, kY},
+    {"ALTNEWS", ValueKind::Flag, &Settings::altNews, kY},
+    {"PREVIEW", ValueKind::Flag, &Settings::preview, kY},
+    {"REVENTRYNUMBER", ValueKind::Flag, &Settings::revEntryNumber, kY},
     {"TEXTCOLOUR", ValueKind::Number, &Settings::textColour},
     {"DATECOLOUR", ValueKind::Number, &Settings::dateColour},
     {"BOXCOLOUR", ValueKind::Number, &Settings::boxColour},
@@ -52,6 +53,11 @@ std::string lastOf(const std::string& s) {
 
 }  // namespace
 
+Flag decodeFlag(std::string text, FlagSense sense) {
+  bool on = sense == FlagSense::OnlyWithY ? text == "Y" : text != "N";
+  return {std::move(text), on};
+}
+
 std::span<const Keyword> keywordTable() { return kKeywords; }
 
 std::string prepareLine(std::string_view line) {
@@ -71,7 +77,8 @@ void applyLine(Settings& settings, const std::string& line) {
     if (line.compare(0, keyword.name.size(), keyword.name) != 0) continue;
     switch (keyword.kind) {
       case ValueKind::Flag:
-        settings.*std::get<std::string Settings::*>(keyword.field) = lastOf(line);
+        settings.*std::get<Flag Settings::*>(keyword.field) =
+            decodeFlag(lastOf(line), keyword.sense);
         break;
       case ValueKind::BoxType:
         settings.*std::get<std::string Settings::*>(keyword.field) =
@@ -110,44 +117,16 @@ void completeCustomBox(Settings& s) {
   box.topRight = lastOf(s.boxTop);
   box.bottomLeft = firstOf(s.boxBtm);
   box.bottomRight = lastOf(s.boxBtm);
-  if (s.boxMid == "BOXMID") s.boxMid = "   ";
-  box.leftSide = firstOf(s.boxMid);
-  box.rightSide = lastOf(s.boxMid);
+  const std::string mid = s.boxMid == "BOXMID" ? "   " : s.boxMid;
+  box.leftSide = firstOf(mid);
+  box.rightSide = lastOf(mid);
 }
 
-void loadSettings(RunContext& ctx) {
-  Console& console = ctx.platform.console;
-  FileSystem& files = ctx.platform.files;
-  console.clear();
-  console.moveTo(5, 8);
-  console.writeLine("Reading config file");
-
-  files.openAppend(ctx.ConfigFilePath)->close();
-  auto in = files.openRead(ctx.ConfigFilePath);
-  if (in->atEnd()) {
-    in.reset();
-    files.remove(ctx.ConfigFilePath);
-    console.clear();
-    console.moveTo(1, 1);
-    console.writeLine("CFG file missing");
-    throw ProgramEnd{0};
-  }
-
-  Settings& s = ctx.settings;
-  while (!in->atEnd()) applyLine(s, prepareLine(in->readLine()));
-  in.reset();
-
-  if (!ctx.HomeDir.empty()) s.inFileName = ctx.HomeDir + s.inFileName;
-  if (s.regText.empty() || s.regText == "REGTEXT") {
-    s.regText.clear();
-  } else {
-    MarkedLine converted = ColourMarkup(ctx, s.regText, s.textColour);
-    s.regText = std::move(converted.ansi);
-    s.regTextPlain = std::move(converted.plain);
-  }
+void completeSettings(Settings& s, const std::string& homeDir) {
+  s.newsFileName = homeDir.empty() ? s.inFileName : homeDir + s.inFileName;
   completeCustomBox(s);
-  s.entryNumberOn = s.entryNumber == "Y";
-  s.reverseNumberOn = s.revEntryNumber == "Y";
 }
+
+bool wantsRegTextLine(const Settings& s) { return !s.regText.empty() && s.regText != "REGTEXT"; }
 
 }  // namespace gazetron

@@ -1,14 +1,15 @@
-#include "format/fatal_error.h"
+#include "bulletin/fatal_error.h"
 
-#include "bulletin/run_context.h"
+#include "bulletin/bulletin.h"
+#include "bulletin/program_end.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
 
-void FatalErrorScreen(RunContext& ctx, const std::string& logMessage,
+void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
                       const std::string& screenMessage, const std::string& offendingText) {
-  ctx.out.close();
-  Console& console = ctx.platform.console;
+  bulletin.out.close();
+  Console& console = bulletin.platform.console;
   console.clear();
   console.moveTo(2, 2);
   console.setColours(20, 7);
@@ -18,9 +19,9 @@ void FatalErrorScreen(RunContext& ctx, const std::string& logMessage,
   // The screen is the report that matters; a log that cannot be written
   // must not hide it.
   std::unique_ptr<OutputFile> log;
-  if (!ctx.ErrorFilePath.empty()) {
+  if (!bulletin.errorFilePath.empty()) {
     try {
-      log = ctx.platform.files.openWrite(ctx.ErrorFilePath);
+      log = bulletin.platform.files.openWrite(bulletin.errorFilePath);
       log->write(logMessage + "\r\n");
     } catch (const PlatformError&) {
       log.reset();

@@ -1,6 +1,6 @@
-#include "startup/tables.h"
+#include "settings/tables.h"
 
-#include "startup/numbers.h"
+#include "settings/numbers.h"
 
 namespace gazetron {
 
@@ -27,29 +27,29 @@ std::string unscrambleCreditLine() {
 FixedTables buildFixedTables() {
   const std::string esc = "\x1b";
   FixedTables t;
-  t.ResetCode = esc + "[0m";
-  t.BlinkCode = esc + "[5m";
-  t.ReverseCode = esc + "[7m";
-  t.CursorDownCode = esc + "[1B";
+  t.resetCode = esc + "[0m";
+  t.blinkCode = esc + "[5m";
+  t.reverseCode = esc + "[7m";
+  t.cursorDownCode = esc + "[1B";
   const char* sequences[24] = {"[30m",   "[34m",   "[0;32m", "[36m",   "[31m",   "[35m",
                                "[33m",   "[0m",    "[1;30m", "[1;34m", "[1;32m", "[1;36m",
                                "[1;31m", "[1;35m", "[1;33m", "[1;37m", "[7;40m", "[7;44m",
                                "[7;42m", "[7;46m", "[7;41m", "[7;45m", "[7;43m", "[7;47m"};
-  for (int n = 0; n < 24; ++n) t.ColourTable[n] = esc + sequences[n];
-  t.SingleRule.assign(80, '\xC4');
-  t.DoubleRule.assign(80, '\xCD');
-  t.BlankRule.assign(80, ' ');
-  t.CreditLine = unscrambleCreditLine();
+  for (int n = 0; n < 24; ++n) t.colourTable[n] = esc + sequences[n];
+  t.singleRule.assign(80, '\xC4');
+  t.doubleRule.assign(80, '\xCD');
+  t.blankRule.assign(80, ' ');
+  t.creditLine = unscrambleCreditLine();
   const char* months[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (int n = 0; n < 13; ++n) t.MonthNames[n] = months[n];
+  for (int n = 0; n < 13; ++n) t.monthNames[n] = months[n];
   return t;
 }
 
 std::string_view colourSequence(const FixedTables& tables, double colourNumber) {
   auto index = roundHalfEven(colourNumber);
   if (!index || *index < 0 || *index > 23) return {};
-  return tables.ColourTable[static_cast<size_t>(*index)];
+  return tables.colourTable[static_cast<size_t>(*index)];
 }
 
 }  // namespace gazetron

@@ -1,4 +1,4 @@
-#include "format/fatal_error.h"
+#include "bulletin/fatal_error.h"
 
 #include <gtest/gtest.h>
 

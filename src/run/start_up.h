@@ -1,5 +1,5 @@
 // The first step of every run: the console, the version banner, the home
-// directory from GAZETRON, the fixed tables, then the configuration.
+// directory from GAZETRON, the fixed tables, then the configuration file.
 #pragma once
 
 #include <string>
@@ -15,5 +15,10 @@ struct RunContext;
 std::string findHomeDir(const std::vector<std::string>& environmentStrings);
 
 void startUp(RunContext& ctx);
+
+// Reads GAZETRON.CFG into ctx.settings and completes it, the REGTEXT line
+// converted; ends the run on "CFG file missing" or a bad colour code in
+// REGTEXT.
+void loadSettings(RunContext& ctx);
 
 }  // namespace gazetron

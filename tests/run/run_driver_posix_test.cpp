@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "bulletin/run_context.h"
-#include "bulletin/run_driver_fixture.h"
+#include "run/run_context.h"
+#include "run/run_driver_fixture.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -57,7 +57,7 @@ TEST(Outputs, AnExistingFileKeepsTheCaseOfItsName) {
   ASSERT_EQ(board.run(), 0);
   EXPECT_EQ(filesIn(board.home()),
             (std::vector<std::string>{"GAZETRON.CFG", "NEWS.TXT", "News.Asc", "news.ans"}));
-  EXPECT_EQ(board.readHomeFile("News.Asc").substr(0, 78), buildFixedTables().CreditLine);
+  EXPECT_EQ(board.readHomeFile("News.Asc").substr(0, 78), buildFixedTables().creditLine);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "startup/start_up.h"
+#include "run/start_up.h"
 #include "support/test_board.h"
 
 namespace gazetron {

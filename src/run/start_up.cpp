@@ -1,6 +1,8 @@
-#include "startup/start_up.h"
+#include "run/start_up.h"
 
-#include "bulletin/run_context.h"
+#include "bulletin/entry_steps.h"
+#include "bulletin/program_end.h"
+#include "run/run_context.h"
 
 namespace gazetron {
 
@@ -47,18 +49,48 @@ void startUp(RunContext& ctx) {
   Console& console = ctx.platform.console;
   console.setColours(0, 7);
   console.clear();
-  ctx.entryCounter = 0;
+  ctx.bulletin.entryCounter = 0;
 
   std::string commandLine = ctx.platform.process.commandLine();
   if (commandLine.find_first_not_of(' ') != std::string::npos) showBanner(ctx);
 
-  ctx.HomeDir = findHomeDir(ctx.platform.process.environmentStrings());
-  if (!ctx.HomeDir.empty()) {
-    ctx.ConfigFilePath = ctx.HomeDir + "GAZETRON.CFG";
-    ctx.ErrorFilePath = ctx.HomeDir + "gazetron.err";
+  ctx.homeDir = findHomeDir(ctx.platform.process.environmentStrings());
+  if (!ctx.homeDir.empty()) {
+    ctx.configFilePath = ctx.homeDir + "GAZETRON.CFG";
+    ctx.errorFilePath = ctx.homeDir + "gazetron.err";
   }
   ctx.tables = buildFixedTables();
   loadSettings(ctx);
+}
+
+void loadSettings(RunContext& ctx) {
+  Console& console = ctx.platform.console;
+  FileSystem& files = ctx.platform.files;
+  console.clear();
+  console.moveTo(5, 8);
+  console.writeLine("Reading config file");
+
+  files.openAppend(ctx.configFilePath)->close();
+  auto in = files.openRead(ctx.configFilePath);
+  if (in->atEnd()) {
+    in.reset();
+    files.remove(ctx.configFilePath);
+    console.clear();
+    console.moveTo(1, 1);
+    console.writeLine("CFG file missing");
+    throw ProgramEnd{0};
+  }
+
+  Settings& s = ctx.settings;
+  while (!in->atEnd()) applyLine(s, prepareLine(in->readLine()));
+  in.reset();
+
+  completeSettings(s, ctx.homeDir);
+  if (wantsRegTextLine(s)) {
+    MarkedLine regText = colourMarkup(ctx.bulletin, s.regText, s.textColour);
+    s.regTextAnsi = std::move(regText.ansi);
+    s.regTextPlain = std::move(regText.plain);
+  }
 }
 
 }  // namespace gazetron

@@ -1,4 +1,4 @@
-#include "startup/numbers.h"
+#include "settings/numbers.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,12 +5,12 @@
 
 namespace gazetron {
 
-struct RunContext;
+struct Bulletin;
 
 // Closes both outputs (they keep what they hold), shows the error on the
 // console, writes it to gazetron.err in the home directory, rings three
 // bells and ends the run with status 0.
-[[noreturn]] void FatalErrorScreen(RunContext& ctx, const std::string& logMessage,
+[[noreturn]] void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
                                    const std::string& screenMessage,
                                    const std::string& offendingText);
 

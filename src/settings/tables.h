@@ -12,21 +12,21 @@ namespace gazetron {
 struct FixedTables {
   // ANSI sequences by colour number 0-23: PC colours 0-15, reverse video
   // backgrounds 16-23.
-  std::array<std::string, 24> ColourTable;
-  std::string ResetCode;                   // ESC "[0m"
-  std::string BlinkCode;                   // ESC "[5m"
-  std::string ReverseCode;                 // ESC "[7m"
-  std::string CursorDownCode;              // ESC "[1B"
-  std::string SingleRule;                  // 80 x 0xC4
-  std::string DoubleRule;                  // 80 x 0xCD
-  std::string BlankRule;                   // 80 spaces
-  std::array<std::string, 13> MonthNames;  // 0 empty, 1-12 "Jan".."Dec"
-  std::string CreditLine;                  // 78 characters
+  std::array<std::string, 24> colourTable;
+  std::string resetCode;                   // ESC "[0m"
+  std::string blinkCode;                   // ESC "[5m"
+  std::string reverseCode;                 // ESC "[7m"
+  std::string cursorDownCode;              // ESC "[1B"
+  std::string singleRule;                  // 80 x 0xC4
+  std::string doubleRule;                  // 80 x 0xCD
+  std::string blankRule;                   // 80 spaces
+  std::array<std::string, 13> monthNames;  // 0 empty, 1-12 "Jan".."Dec"
+  std::string creditLine;                  // 78 characters
 };
 
 FixedTables buildFixedTables();
 
-// The ColourTable sequence of a colour setting, rounded half to even; empty
+// The colourTable sequence of a colour setting, rounded half to even; empty
 // (no colour change) for a number that rounds outside 0-23.
 std::string_view colourSequence(const FixedTables& tables, double colourNumber);
 

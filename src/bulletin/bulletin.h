@@ -1,0 +1,37 @@
+// What the bulletin steps of one run share: the host, the settings and the
+// fixed tables (read-only once start-up is done), the news lines, the two
+// output files and the entry counter.
+#pragma once
+
+#include <string>
+
+#include "bulletin/dual_writer.h"
+#include "bulletin/news_lines.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
+
+namespace gazetron {
+
+enum class WalkOrder { NewestFirst, OldestFirst };
+
+struct Bulletin {
+  // The referenced records must outlive the bulletin; their owner fills
+  // them before the first step runs.
+  Bulletin(Platform& platform, const Settings& settings, const FixedTables& tables,
+           const std::string& errorFilePath)
+      : platform(platform), settings(settings), tables(tables), errorFilePath(errorFilePath) {}
+
+  Platform& platform;
+  const Settings& settings;
+  const FixedTables& tables;
+  // gazetron.err in the home directory; empty when there is none.
+  const std::string& errorFilePath;
+  NewsLines news;
+  DualWriter out;
+  long long entryCounter = 0;
+
+  std::string_view colour(double number) const { return colourSequence(tables, number); }
+};
+
+}  // namespace gazetron

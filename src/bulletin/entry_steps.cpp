@@ -1,0 +1,61 @@
+#include "bulletin/entry_steps.h"
+
+#include <algorithm>
+
+#include "bulletin/bulletin.h"
+#include "bulletin/fatal_error.h"
+#include "format/entry_box.h"
+#include "format/entry_date.h"
+
+namespace gazetron {
+
+MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour) {
+  ColourForms forms = colourForms(bulletin.tables, line, currentColour);
+  if (forms.error) {
+    fatalErrorScreen(bulletin, kColourErrorMessage, kColourErrorMessage,
+                     forms.error->offendingText);
+  }
+  return forms;
+}
+
+EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate today,
+                          long long headerLine, long long lastLine) {
+  NewsLines& news = bulletin.news;
+  const Settings& s = bulletin.settings;
+  const std::string dateLine = news.line(headerLine);
+  DateCheck check = checkEntryDate(bulletin.tables, s, dateLine, today);
+  if (check.outcome == DateCheck::Outcome::Error) {
+    fatalErrorScreen(bulletin, kDateLogMessage, kDateScreenMessage, dateLine);
+  }
+  if (check.outcome == DateCheck::Outcome::Text) return {false, std::move(check.text), 0};
+
+  EntryDateResult result{true, {}, 0};
+  if (order == WalkOrder::OldestFirst) {
+    news.blank(headerLine);
+    long long n = headerLine + 1;
+    for (; n <= news.count(); ++n) {
+      bool divider = news.isDividerLine(n, s.divider);
+      news.blank(n);
+      if (divider) break;
+    }
+    result.resumeAt = std::min(n, news.count()) + 1;
+  } else {
+    for (long long n = headerLine; n <= lastLine; ++n) news.blank(n);
+    if (lastLine + 1 <= news.count()) news.blank(lastLine + 1);
+  }
+  return result;
+}
+
+void drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
+                  const std::string& headlineAnsi, const std::string& headlinePlain,
+                  long long width) {
+  if (style.numbered) bulletin.entryCounter += bulletin.settings.revEntryNumber.on ? -1 : 1;
+  BoxRows rows = entryBoxRows(bulletin.tables, style, date, headlineAnsi, headlinePlain, width,
+                              bulletin.entryCounter);
+  for (size_t r = 0; r < 3; ++r) {
+    bulletin.out.writeLine(DualWriter::kAnsi, rows.ansi[r]);
+    bulletin.out.writeLine(DualWriter::kPlain, rows.plain[r]);
+  }
+}
+
+}  // namespace gazetron

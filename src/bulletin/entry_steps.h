@@ -1,0 +1,43 @@
+// The steps of one entry that need the run: converting a line or ending on
+// the fatal error screen, the date step with the blanking of an expired
+// entry, and writing the box to both outputs.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "format/colour_markup.h"
+#include "platform/calendar_date.h"
+
+namespace gazetron {
+
+struct Bulletin;
+struct BoxStyle;
+enum class WalkOrder;
+
+// Both forms of a line; a malformed code ends the run on the fatal error
+// screen.
+MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour);
+
+struct EntryDateResult {
+  bool expired = false;
+  std::string text;
+  // Oldest first, for an expired entry: the line the walk goes on from.
+  long long resumeAt = 0;
+};
+
+// For the entry whose date line is `headerLine`; newest first `lastLine` is
+// its last line. An expired entry's lines are blanked in the news lines:
+// newest first up to `lastLine` and the divider after it, oldest first up to
+// and including the next divider. A bad date ends the run on the fatal
+// error screen.
+EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate today,
+                          long long headerLine, long long lastLine);
+
+// Writes the entry's box to both channels, stepping and showing the entry
+// counter when the style is numbered.
+void drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
+                  const std::string& headlineAnsi, const std::string& headlinePlain,
+                  long long width);
+
+}  // namespace gazetron

@@ -1,0 +1,35 @@
+// The records that live for the whole run, passed by reference: the host,
+// the names start-up forms, the fixed tables, the settings, the bulletin
+// with its news lines, outputs and entry counter.
+#pragma once
+
+#include <string>
+
+#include "bulletin/bulletin.h"
+#include "bulletin/output_names.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+#include "settings/tables.h"
+
+namespace gazetron {
+
+inline constexpr const char* kVersion = "2.1";
+
+struct RunContext {
+  explicit RunContext(Platform& p) : platform(p), bulletin(p, settings, tables, errorFilePath) {}
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  Platform& platform;
+  std::string version;
+  std::string homeDir;
+  std::string configFilePath;
+  std::string errorFilePath;
+  FixedTables tables;
+  Settings settings;
+  // Last: it refers to the records above.
+  Bulletin bulletin;
+  OutputNames outputs;
+};
+
+}  // namespace gazetron

@@ -1,0 +1,118 @@
+// Everything the operator chooses, read from GAZETRON.CFG: the keyword
+// table, how one configuration line is taken, and the fields derived once
+// the last line is read. Pure: no file, no screen.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace gazetron {
+
+// The pieces of a user-defined box (box types "U" and "T").
+struct CustomBox {
+  std::string topLeft;
+  std::string topFill;  // 80 copies of the edge character
+  std::string topRight;
+  std::string bottomLeft;
+  std::string bottomRight;
+  std::string leftSide;
+  std::string rightSide;
+};
+
+// How a flag's text reads: a feature that is off unless switched on is on
+// only with "Y"; one that is on unless switched off is off only with "N".
+enum class FlagSense { OnlyWithY, UnlessN };
+
+// A flag as read (the last character of its line, for messages) and what it
+// means, decoded when the line is taken.
+struct Flag {
+  std::string text;
+  bool on = false;
+};
+
+Flag decodeFlag(std::string text, FlagSense sense);
+
+// One field per configuration keyword, named after it. Numbers are single
+// precision, stored as read. A default Settings is a configuration that
+// names no keyword.
+struct Settings {
+  Flag clrScreen;                            // only with Y
+  Flag enterPrompt{.text = {}, .on = true};  // unless N
+  Flag newestOnTop{.text = {}, .on = true};  // unless N: newest entry first
+  std::string boxType;                       // two characters
+  Flag fileCopy{.text = {}, .on = true};     // unless N
+  Flag delFile{.text = {}, .on = true};      // unless N
+  Flag entryNumber;                          // only with Y
+  Flag delLine;                              // only with Y
+  Flag altNews;                              // only with Y
+  Flag preview;                              // only with Y
+  Flag revEntryNumber;                       // only with Y
+  float textColour = 0;
+  float dateColour = 0;
+  float boxColour = 0;
+  float headerColour = 0;
+  float pressColour = 0;
+  float enterColour = 0;
+  float delEntry = 0;
+  float dateFormat = 0;
+  float yourFormat = 0;
+  std::string divider;
+  std::string fileName;
+  std::string inFileName;  // as read
+  std::string path;
+  std::string regText;  // as read
+  std::string boxTop;
+  std::string boxMid;
+  std::string boxBtm;
+  std::string editor;
+
+  // Derived once the file is read (completeSettings).
+  std::string newsFileName;  // the home directory + INFILENAME
+  CustomBox customBox;
+  // The extra head line in its two forms (converted by the run, which owns
+  // the colour-code conversion); both empty when there is none.
+  std::string regTextAnsi;
+  std::string regTextPlain;
+
+  bool entryNumberOn() const { return entryNumber.on; }
+  bool reverseNumberOn() const { return revEntryNumber.on; }
+};
+
+enum class ValueKind { Flag, BoxType, Number, Text };
+
+struct Keyword {
+  std::string_view name;
+  ValueKind kind;
+  std::variant<Flag Settings::*, std::string Settings::*, float Settings::*> field;
+  FlagSense sense = FlagSense::OnlyWithY;  // flags only
+};
+
+// The keywords in the order a line is tested against them.
+std::span<const Keyword> keywordTable();
+
+// A configuration line as it is examined: a-z upper-cased, spaces (only
+// 0x20) removed at both ends.
+std::string prepareLine(std::string_view line);
+
+// Takes one prepared line into `settings`: comments, unknown lines and empty
+// lines change nothing.
+void applyLine(Settings& settings, const std::string& prepared);
+
+// After the last line: the news file's name from the home directory, and
+// the pieces of a user-defined box.
+void completeSettings(Settings& settings, const std::string& homeDir);
+
+// REGTEXT asks for an extra head line unless it is empty or the keyword
+// alone on its line.
+bool wantsRegTextLine(const Settings& settings);
+
+// The box type letter: BOXTYPE without spaces at its ends, cut to its first
+// character when it ends with "C". `centred` tells whether it did.
+std::string boxTypeLetter(const std::string& boxType, bool* centred = nullptr);
+
+// Fills `customBox` from BOXTOP, BOXMID and BOXBTM for box types "U"/"T".
+void completeCustomBox(Settings& settings);
+
+}  // namespace gazetron

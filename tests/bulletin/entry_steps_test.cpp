@@ -1,0 +1,170 @@
+// The entry steps that need the run: the blanking of an expired entry in
+// the news lines, and the entry counter as the boxes step it.
+#include "bulletin/entry_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bulletin/bulletin.h"
+#include "format/entry_box.h"
+#include "support/settings_for_tests.h"
+#include "support/test_board.h"
+
+namespace gazetron::testing {
+namespace {
+
+constexpr CalendarDate kToday{1996, 3, 15};
+
+// A bulletin on the in-memory screen whose outputs are not open: the steps
+// write nothing anywhere else.
+class EntryStepsTest : public ::testing::Test {
+ protected:
+  EntryStepsTest() {
+    settings = settingsFrom({"DATEFORMAT 1", "YOURFORMAT 1", "DELENTRY 100", "DIVIDER ---"});
+  }
+
+  void load(const std::vector<std::string>& lines) {
+    bulletin.news = NewsLines();
+    for (const auto& line : lines) bulletin.news.append(line, settings.divider);
+  }
+
+  // The line numbers that are empty now.
+  std::vector<long long> emptyLines() const {
+    std::vector<long long> empty;
+    for (long long n = 1; n <= bulletin.news.count(); ++n) {
+      if (bulletin.news.line(n).empty()) empty.push_back(n);
+    }
+    return empty;
+  }
+
+  HostNames names;
+  ScreenConsole screen;
+  HostFileSystem files{names};
+  FakeProcess process;
+  FixedClock clock;
+  RecordingCommandRunner commands{names};
+  Platform platform{screen, files, process, clock, commands};
+  Settings settings;
+  const FixedTables tables = buildFixedTables();
+  const std::string errorFilePath;
+  Bulletin bulletin{platform, settings, tables, errorFilePath};
+};
+
+using Lines = std::vector<long long>;
+constexpr WalkOrder kOldestFirst = WalkOrder::OldestFirst;
+constexpr WalkOrder kNewestFirst = WalkOrder::NewestFirst;
+
+TEST_F(EntryStepsTest, OldestFirstEmptiesUpToAndIncludingTheNextDivider) {
+  load({"01-01-96", "Old head", "old body", "--- end", "15-03-96", "New head", "---"});
+  EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 1, 0);
+  EXPECT_TRUE(result.expired);
+  EXPECT_EQ(emptyLines(), (Lines{1, 2, 3, 4}));
+  EXPECT_EQ(result.resumeAt, 5);
+}
+
+TEST_F(EntryStepsTest, OldestFirstWithoutDividerEmptiesToTheLastLine) {
+  load({"15-03-96", "Head", "body", "---", "01-01-96", "Old head", "old body"});
+  EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 5, 0);
+  EXPECT_TRUE(result.expired);
+  EXPECT_EQ(emptyLines(), (Lines{5, 6, 7}));
+  EXPECT_EQ(bulletin.news.count(), 7);
+  EXPECT_GT(result.resumeAt, 7);  // past the last line: the walk ends
+}
+
+// With an empty DIVIDER an empty line is a divider: each line is tested
+// before it is emptied, or the first emptied line would end the entry.
+TEST_F(EntryStepsTest, OldestFirstTestsEachLineBeforeEmptyingIt) {
+  settings.divider = "";
+  load({"01-01-96", "Old head", "old body", "", "15-03-96", "New head", ""});
+  EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 1, 0);
+  EXPECT_EQ(emptyLines(), (Lines{1, 2, 3, 4, 7}));
+  EXPECT_EQ(bulletin.news.line(5), "15-03-96");
+  EXPECT_EQ(result.resumeAt, 5);
+}
+
+TEST_F(EntryStepsTest, NewestFirstEmptiesTheEntryAndTheLineAfterIt) {
+  static const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    long long header;
+    long long last;
+    Lines empty;
+  } cases[] = {
+      {"middle entry: its closing divider goes, the one above stays",
+       {"15-03-96", "Top head", "top body", "---", "01-01-96", "Mid head", "mid body", "---",
+        "15-03-96", "New head", "---"},
+       5,
+       7,
+       {5, 6, 7, 8}},
+      {"newest entry: the trimmed closing divider goes",
+       {"15-03-96", "Top head", "---", "01-01-96", "New head", "new body", "---", ""},
+       4,
+       6,
+       {4, 5, 6, 7, 8}},
+      {"newest entry, last line of the file",
+       {"15-03-96", "Top head", "---", "01-01-96", "New head"},
+       4,
+       5,
+       {4, 5}},
+  };
+  for (const auto& c : cases) {
+    load(c.lines);
+    EntryDateResult result = entryDate(bulletin, kNewestFirst, kToday, c.header, c.last);
+    EXPECT_TRUE(result.expired) << c.name;
+    EXPECT_EQ(emptyLines(), c.empty) << c.name;
+    EXPECT_EQ(bulletin.news.count(), static_cast<long long>(c.lines.size())) << c.name;
+  }
+}
+
+TEST_F(EntryStepsTest, DelEntryZeroNeverChangesTheNewsLines) {
+  settings.delEntry = 0;
+  settings.dateFormat = 2;
+  load({"01-01-80", "Old head", "---"});
+  for (WalkOrder order : {kOldestFirst, kNewestFirst}) {
+    EntryDateResult result = entryDate(bulletin, order, kToday, 1, 2);
+    EXPECT_FALSE(result.expired);
+    EXPECT_EQ(result.text, "01-Jan-1980");
+    EXPECT_EQ(emptyLines(), Lines{});
+  }
+}
+
+// The counter steps once a numbered box, up or down, and never when the
+// boxes are not numbered, whatever the box type.
+TEST_F(EntryStepsTest, TheEntryCounterStepsOnlyForNumberedBoxes) {
+  const struct {
+    const char* entryNumber;
+    const char* revEntryNumber;
+    long long after;  // two boxes from 5
+    const char* secondTag;
+  } cases[] = {
+      {"Y", "N", 7, "(007)"},
+      {"Y", "Y", 3, "(003)"},
+      {"N", "Y", 5, nullptr},
+      {"YES", "", 5, nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const char* type :
+         {"1", "2", "3", "4", "5", "6", "U", "T", "X", "", "1C", "6C", "UC", "TC", "XC"}) {
+      settings.boxType = type;
+      settings.entryNumber = flagOf("ENTRYNUMBER", c.entryNumber);
+      settings.revEntryNumber = flagOf("REVENTRYNUMBER", c.revEntryNumber);
+      const BoxStyle style = boxStyle(tables, settings);
+      bulletin.entryCounter = 5;
+      drawEntryBox(bulletin, style, "15-03-1996", "Head", "Head", 18);
+      EXPECT_EQ(bulletin.entryCounter, (c.after + 5) / 2) << c.entryNumber << " " << type;
+      drawEntryBox(bulletin, style, "15-03-1996", "Head", "Head", 18);
+      EXPECT_EQ(bulletin.entryCounter, c.after) << c.entryNumber << " " << type;
+      BoxRows rows = entryBoxRows(tables, style, "15-03-1996", "Head", "Head", 18, c.after);
+      if (c.secondTag != nullptr) {
+        EXPECT_NE(rows.plain[1].find(c.secondTag), std::string::npos) << type;
+      } else {
+        EXPECT_EQ(rows.plain[1].find('('), std::string::npos) << type;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gazetron::testing
