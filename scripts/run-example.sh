@@ -1,7 +1,11 @@
 #!/bin/sh
 # Builds GAZETRON and runs it on a scratch copy of the example board.
+# On Debian, run as root it installs the build tools it lacks; otherwise it
+# names them.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/packages.sh"
+need_packages "building GAZETRON" cmake cmake g++ g++ make make
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$top/build" -j"$(nproc 2>/dev/null || echo 2)" --target gazetron >/dev/null
 board="$top/build/example-board"
