@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/screen_console.h"
 #include "support/failing_file_system.h"
+#include "support/fakes.h"
 #include "support/host_files.h"
 
 namespace gazetron::testing {
@@ -18,23 +19,6 @@ namespace gazetron::testing {
 // Named escape sequences, so expected bytes stay readable.
 #define ESC "\x1b"
 #define CRLF "\r\n"
-
-class FakeProcess : public Process {
- public:
-  std::string commandLine() override { return commandLineText; }
-  std::vector<std::string> environmentStrings() override { return environment; }
-  void reportError(std::string_view line) override { errors.emplace_back(line); }
-
-  std::string commandLineText;
-  std::vector<std::string> environment;
-  std::vector<std::string> errors;
-};
-
-class FixedClock : public Clock {
- public:
-  CalendarDate today() override { return date; }
-  CalendarDate date{1996, 3, 15};
-};
 
 // Records every command; copies are also made for real, in the board's
 // directory, unless `copyForReal` is off.
