@@ -1,19 +1,26 @@
-// The file system the tests hold in memory: DOS names mean what they mean on
-// the POSIX back-end, and failures carry the same DOS texts.
+// The file system and platform the tests hold in memory: DOS names mean what
+// they mean on the POSIX back-end, failures carry the same DOS texts, and a
+// whole run goes through without a disk.
 #include "support/memory_file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bulletin/run_context.h"
 #include "platform/platform_error.h"
+#include "support/failing_file_system.h"
+#include "support/fake_platform.h"
 #include "support/test_board.h"
 
 namespace gazetron {
 namespace {
 
+using testing::FailingFileSystem;
+using testing::FakePlatform;
 using testing::MemoryFileSystem;
 using testing::visible;
 using Names = std::vector<std::string>;
@@ -203,6 +210,113 @@ TEST_F(MemoryFilesTest, WritesAreVisibleAtOnce) {
   news->write(" and gone");
   news->close();
   EXPECT_EQ(files_.files(), Names{"C:/BBS/LOG.TXT"});
+}
+
+// Every file's host name and bytes.
+std::map<std::string, std::string> contentsOf(MemoryFileSystem& files) {
+  std::map<std::string, std::string> all;
+  for (const std::string& host : files.files()) all[host] = files.read(host);
+  return all;
+}
+
+TEST(MemoryCommandRunner, CopiesWithTheEffectOfDosCopy) {
+  const struct {
+    const char* what;
+    const char* source;
+    const char* target;
+    const char* written;  // the file the copy writes, or nullptr for none
+  } cases[] = {
+      {"into a directory, over a file of another case", "NEWS.ASC", "C:\\BBS\\TXT",
+       "C:/BBS/TXT/news.asc"},
+      {"into a directory named with its separator", "NEWS.ASC", "C:\\BBS\\TXT\\",
+       "C:/BBS/TXT/news.asc"},
+      {"to a new file name", "C:\\BBS\\TXT\\NEWS.ASC", "C:\\BBS\\TXT\\ALTNEWS.ASC",
+       "C:/BBS/TXT/ALTNEWS.ASC"},
+      {"into a missing directory", "NEWS.ASC", "C:\\NONE\\NEWS.ASC", nullptr},
+      {"from a missing file", "NONE.ASC", "C:\\BBS\\TXT", nullptr},
+      {"from a directory", "C:\\BBS", "C:\\BBS\\TXT", nullptr},
+      {"onto itself", "C:\\BBS\\TXT\\NEWS.ASC", "c:\\bbs\\txt", nullptr},
+      {"over a read-only file", "NEWS.ASC", "C:\\BBS\\LOCKED", nullptr},
+      {"to no name", "NEWS.ASC", "", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakePlatform fake;
+    MemoryFileSystem& files = fake.files;
+    files.makeDirectory("C:\\BBS\\TXT");
+    files.makeDirectory("C:\\BBS\\LOCKED");
+    files.write("NEWS.ASC", "tonight's bulletin");
+    files.write("C:\\BBS\\TXT\\news.asc", "last night's bulletin");
+    files.write("C:\\BBS\\LOCKED\\NEWS.ASC", "kept");
+    files.setReadOnly("C:\\BBS\\LOCKED\\NEWS.ASC");
+    auto expected = contentsOf(files);
+    if (c.written != nullptr) expected[c.written] = files.read(c.source);
+
+    CopyCommand command{std::string("copy ") + c.source + " " + c.target + ">nul", c.source,
+                        c.target};
+    fake.commands.copy(command);
+    EXPECT_EQ(contentsOf(files), expected);
+    EXPECT_EQ(fake.commands.copies, Names{command.commandLine});
+  }
+}
+
+std::string crLfLines(const Names& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// A board in C:\BBS whose bulletin is copied into C:\BBS\TXT, once under
+// its own name and once as ALTNEWS.
+void writeBoard(FakePlatform& fake) {
+  fake.process.environment = {"GAZETRON=C:\\BBS"};
+  fake.files.makeDirectory("C:\\BBS\\TXT");
+  fake.files.write(
+      "C:\\BBS\\GAZETRON.CFG",
+      crLfLines({"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "PATH C:\\BBS\\TXT",
+                 "FILECOPY Y", "ALTNEWS Y", "EDITOR EDIT", "PREVIEW N", "ENTERPROMPT N"}));
+  fake.files.write("C:\\BBS\\NEWS.TXT",
+                   crLfLines({"12-Nov-96", "New file area", "Upload your best screens.", "---"}));
+}
+
+TEST(FakePlatform, AWholeRunTouchesNoDisk) {
+  FakePlatform fake;
+  writeBoard(fake);
+  const std::string news = fake.files.read("C:\\BBS\\NEWS.TXT");
+
+  EXPECT_EQ(gazetron::run(fake.platform()), 0) << fake.screen.transcript();
+  EXPECT_EQ(fake.process.errors, Names{});
+  EXPECT_EQ(fake.screen.textAt(3, 8, 8), "Finished");
+  EXPECT_EQ(fake.commands.editorRuns, Names{"EDIT C:\\BBS\\NEWS.TXT"});
+  // FILENAME names no directory, so the bulletin lands in the current one.
+  EXPECT_EQ(fake.files.files(),
+            (Names{"C:/BBS/GAZETRON.CFG", "C:/BBS/NEWS.TXT", "C:/BBS/TXT/ALTNEWS.ANS",
+                   "C:/BBS/TXT/ALTNEWS.ASC", "C:/BBS/TXT/NEWS.ANS", "C:/BBS/TXT/NEWS.ASC",
+                   "NEWS.ANS", "NEWS.ASC"}));
+  const std::string plain = fake.files.read("NEWS.ASC");
+  EXPECT_NE(plain.find("New file area"), std::string::npos) << visible(plain);
+  EXPECT_NE(fake.files.read("NEWS.ANS").find(ESC "["), std::string::npos);
+  for (const char* copy : {"C:\\BBS\\TXT\\NEWS.ASC", "C:\\BBS\\TXT\\ALTNEWS.ASC"}) {
+    EXPECT_EQ(fake.files.read(copy), plain) << copy;
+  }
+  EXPECT_EQ(fake.files.read("C:\\BBS\\TXT\\ALTNEWS.ANS"), fake.files.read("NEWS.ANS"));
+  EXPECT_EQ(fake.files.read("C:\\BBS\\NEWS.TXT"), news);
+}
+
+TEST(FakePlatform, AFailingFileSystemWrapsTheMemoryOne) {
+  FakePlatform fake;
+  writeBoard(fake);
+  FailingFileSystem failing(fake.files, [](std::string_view operation, const std::string& name) {
+    return operation == "openWrite" && name == "NEWS.ASC";
+  });
+  Platform platform{fake.screen, failing, fake.process, fake.clock, fake.commands};
+
+  EXPECT_EQ(gazetron::run(platform), 1);
+  EXPECT_EQ(fake.screen.textAt(2, 2, 9), "Disk full");
+  EXPECT_EQ(fake.process.errors,
+            Names{"gazetron: Disk full: NEWS.ASC (failure requested by the test)"});
+  EXPECT_FALSE(fake.files.exists("NEWS.ASC"));
+  EXPECT_EQ(fake.commands.copies, Names{});
 }
 
 }  // namespace
