@@ -54,6 +54,7 @@ cmake --build "$top/build-win-host" -j"$jobs" --target gazetron >/dev/null
 
 exe="$top/build-win/gazetron.exe"
 tests_exe="$top/build-win/tests/gazetron_tests.exe"
+format_tests_exe="$top/build-win/tests/gazetron_format_tests.exe"
 linux_exe="$top/build-win-host/gazetron"
 
 # Only DLLs that every Windows has: no MinGW runtime beside the program.
@@ -85,14 +86,16 @@ say "making a fresh Wine prefix"
 wine_run 180 wineboot --init </dev/null >"$work/wineboot.log" 2>&1 ||
   fail "wineboot could not make the prefix: $(tail -5 "$work/wineboot.log")"
 
-say "running the test binary under Wine"
-status=0
-(cd "$top/build-win" && wine_run 600 "$tests_exe" </dev/null >"$work/tests.log" 2>&1) || status=$?
-grep -E '^\[  (PASSED|FAILED|SKIPPED) +\] [0-9]+ tests?[.,]' "$work/tests.log" || true
-if [ "$status" -ne 0 ]; then
-  grep -B2 -A20 'Failure' "$work/tests.log" | head -200 || true
-  fail "the Windows tests ended with status $status"
-fi
+for binary in "$format_tests_exe" "$tests_exe"; do
+  say "running $(basename "$binary") under Wine"
+  status=0
+  (cd "$top/build-win" && wine_run 600 "$binary" </dev/null >"$work/tests.log" 2>&1) || status=$?
+  grep -E '^\[  (PASSED|FAILED|SKIPPED) +\] [0-9]+ tests?[.,]' "$work/tests.log" || true
+  if [ "$status" -ne 0 ]; then
+    grep -B2 -A20 'Failure' "$work/tests.log" | head -200 || true
+    fail "the Windows tests of $(basename "$binary") ended with status $status"
+  fi
+done
 # The golden cases come from the source tree through drive Z:; each one has
 # to have run, or the tests found no expected files.
 if [ -d "$top/tests/golden" ]; then

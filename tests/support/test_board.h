@@ -3,6 +3,7 @@
 // screen with a fixed date, read what it wrote.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,27 +13,12 @@
 #include "platform/screen_console.h"
 #include "support/escapes.h"
 #include "support/failing_file_system.h"
+#include "support/fakes.h"
 #include "support/host_files.h"
 #include "support/visible.h"
 
 namespace gazetron::testing {
 
-class FakeProcess : public Process {
- public:
-  std::string commandLine() override { return commandLineText; }
-  std::vector<std::string> environmentStrings() override { return environment; }
-  void reportError(std::string_view line) override { errors.emplace_back(line); }
-
-  std::string commandLineText;
-  std::vector<std::string> environment;
-  std::vector<std::string> errors;
-};
-
-class FixedClock : public Clock {
- public:
-  CalendarDate today() override { return date; }
-  CalendarDate date{1996, 3, 15};
-};
 
 // Records every command; copies are also made for real, in the board's
 // directory, unless `copyForReal` is off.

@@ -1,0 +1,100 @@
+// A file system held in memory, for tests of steps that need no real disk.
+//
+// DOS names mean here what they mean on the POSIX back-end: "\" and "/" both
+// separate directories; each component is looked up case-blind (ASCII
+// letters only), an exact match winning, otherwise the first case-blind match
+// in byte order; spaces at the end of a component do not count. A name that
+// matches an existing file means that file for reading, replacing and
+// deleting alike; a name that matches nothing takes the case as written. A
+// name is resolved once and keeps its host name for the life of the object,
+// so a file deleted and made again under the same name keeps its case.
+//
+// There is one tree, whose top is both the root and the current directory:
+// "\NEWS.TXT" and "NEWS.TXT" are the same file, and "C:" is an ordinary
+// directory name, as it is on POSIX. Host names are the resolved components
+// joined by "/" ("C:/BBS/NEWS.TXT"); the top itself is ".". Directories
+// exist only once made (`makeDirectory`); the top always exists.
+//
+// Writes are visible at once, as on a real file: `read` shows what an open
+// output file has written so far. A file open for reading or writing keeps
+// its contents when its name is removed or replaced, as an open POSIX file
+// does. Failures throw PlatformError with the DOS text, the name as given and
+// a host reason that begins with the host name of what is at fault.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace gazetron::testing {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem();
+  ~MemoryFileSystem() override;
+  // Open files share their contents with the object that made them.
+  MemoryFileSystem(const MemoryFileSystem&) = delete;
+  MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
+
+  std::unique_ptr<InputFile> openRead(const std::string& name) override;
+  std::unique_ptr<OutputFile> openWrite(const std::string& name) override;
+  std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
+  // True for a directory too; false for a name that cannot be a file's.
+  bool exists(const std::string& name) override;
+  void remove(const std::string& name) override;
+  // The name gets new contents in one step; files open on the old ones keep
+  // them.
+  void replaceContents(const std::string& name, std::string_view contents) override;
+  std::string hostName(const std::string& name) override;
+
+  // The test's own hands. Those given a DOS name resolve it like the calls
+  // above (and so fix the host name it keeps) and throw the same errors.
+
+  // Makes the directory and any missing directory above it.
+  void makeDirectory(const std::string& name);
+  // Gives the file these contents, creating it when it is missing; a
+  // read-only mark does not stop the test.
+  void write(const std::string& name, std::string_view bytes);
+  // Gives the file under exactly this host name ("/" between components)
+  // these contents, as another program on a case-sensitive host could: the
+  // way to put "news.txt" and "NEWS.TXT" side by side. Its directory must
+  // exist.
+  void writeHostFile(const std::string& hostName, std::string_view bytes);
+  std::string read(const std::string& name);
+  // A read-only file can be read, but opening it for writing or appending,
+  // replacing it or removing it fails with "Permission denied", as the DOS
+  // read-only attribute makes it.
+  void setReadOnly(const std::string& name, bool readOnly = true);
+  bool isDirectory(const std::string& name);
+  // The host name of every file (directories left out), in byte order.
+  std::vector<std::string> files() const;
+
+ private:
+  struct Contents;
+  enum class Kind { kMissing, kFile, kDirectory };
+
+  const std::string& resolve(const std::string& name);
+  std::string lookUp(const std::string& name) const;
+  std::string findInDirectory(const std::string& directory, const std::string& component) const;
+  Kind kindOf(const std::string& host) const;
+  // Throws "Path not found" unless the directory that would hold `host`
+  // exists.
+  void requireParent(const std::string& name, const std::string& host) const;
+  // The file under `name`, which must exist; errors name `name`.
+  const std::shared_ptr<Contents>& existingFile(const std::string& name,
+                                                const std::string& host) const;
+  std::unique_ptr<OutputFile> openOutput(const std::string& name, bool append);
+  // Gives the file at `host` the bytes, read-only or not; errors name `name`.
+  void store(const std::string& name, const std::string& host, std::string_view bytes);
+
+  // Every file and directory by host name; a directory holds no contents.
+  std::map<std::string, std::shared_ptr<Contents>> entries_;
+  std::unordered_map<std::string, std::string> resolved_;
+};
+
+}  // namespace gazetron::testing
