@@ -9,15 +9,15 @@
 
 #include "bulletin/bulletin.h"
 #include "format/entry_box.h"
+#include "support/fake_platform.h"
 #include "support/settings_for_tests.h"
-#include "support/test_board.h"
 
 namespace gazetron::testing {
 namespace {
 
 constexpr CalendarDate kToday{1996, 3, 15};
 
-// A bulletin on the in-memory screen whose outputs are not open: the steps
+// A bulletin on the fake platform whose outputs are not open: the steps
 // write nothing anywhere else.
 class EntryStepsTest : public ::testing::Test {
  protected:
@@ -39,17 +39,11 @@ class EntryStepsTest : public ::testing::Test {
     return empty;
   }
 
-  HostNames names;
-  ScreenConsole screen;
-  HostFileSystem files{names};
-  FakeProcess process;
-  FixedClock clock;
-  RecordingCommandRunner commands{names};
-  Platform platform{screen, files, process, clock, commands};
+  FakePlatform fake;
   Settings settings;
   const FixedTables tables = buildFixedTables();
   const std::string errorFilePath;
-  Bulletin bulletin{platform, settings, tables, errorFilePath};
+  Bulletin bulletin{fake.platform(), settings, tables, errorFilePath};
 };
 
 using Lines = std::vector<long long>;

@@ -96,7 +96,7 @@ TEST(FatalErrorScreenTest, ColourErrorInABodyLine) {
   board.writeHomeFile("gazetron.err", "an earlier log, longer than this one will be" CRLF
                                       "its second line" CRLF "and a third" CRLF);
   board.writeHomeFile("NEWS.ANS", "from an earlier run");
-  std::filesystem::create_directory(board.home() + "/COPIES");
+  board.makeHomeDirectory("COPIES");
 
   EXPECT_EQ(board.run(), 0);
 
@@ -137,7 +137,7 @@ TEST(FatalErrorScreenTest, DateErrorAfterAnExpiredEntry) {
   board.writeNews({"01-01-96", "Old headline", "old body", "---", "15-03-96", "Second", "body two",
                    "---", "15-13-96 Big sale", "Third", "---"});
   const std::string news = board.readHomeFile("NEWS.TXT");
-  std::filesystem::create_directory(board.home() + "/COPIES");
+  board.makeHomeDirectory("COPIES");
 
   EXPECT_EQ(board.run(), 0);
 
@@ -186,7 +186,7 @@ TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
     board.writeConfig(boardConfig(board));
     board.writeNews({"15-03-96", "Headline", "bad {hi} line", "---"});
     if (c.failing == nullptr) {
-      std::filesystem::create_directory(board.home() + "/gazetron.err");
+      board.makeHomeDirectory("gazetron.err");
     } else {
       std::string operation = c.failing;
       board.failFiles = [operation](std::string_view op, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bulletin/output_names.h"
+#include "support/fake_platform.h"
 #include "support/settings_for_tests.h"
 #include "support/test_board.h"
 
@@ -63,7 +64,7 @@ class ScreenNotingRunner : public CommandRunner {
   const ScreenConsole& screen_;
 };
 
-// One copying step on the in-memory screen, for the plain and ANSI files
+// One copying step on the fake platform, for the plain and ANSI files
 // NEWS.ASC and NEWS.ANS.
 struct CopyStep {
   std::string transcript;
@@ -72,20 +73,15 @@ struct CopyStep {
 
 CopyStep copyStep(const std::string& fileCopy, const std::string& altNews,
                   const std::string& path) {
-  TempDir dir;
-  HostNames names(dir.path());
-  ScreenConsole screen;
-  HostFileSystem files(names);
-  FakeProcess process;
-  FixedClock clock;
-  ScreenNotingRunner commands(screen);
-  Platform platform{screen, files, process, clock, commands};
+  FakePlatform fake;
+  ScreenNotingRunner commands(fake.screen);
+  Platform platform{fake.screen, fake.files, fake.process, fake.clock, commands};
   Settings settings;
   settings.fileCopy = flagOf("FILECOPY", fileCopy);
   settings.altNews = flagOf("ALTNEWS", altNews);
   settings.path = path;
   copyFiles(platform, settings, OutputNames{"NEWS.ANS", "NEWS.ASC"});
-  return {screen.transcript(), commands.copies};
+  return {fake.screen.transcript(), commands.copies};
 }
 
 // A copy as ScreenNotingRunner notes it: row 5 shows `screen` from column 8.
@@ -138,7 +134,7 @@ TEST(CopyFiles, AWholeRunPutsAllFourFilesIntoPath) {
   board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH BBS\\TXT",
                      "FILECOPY Y", "ALTNEWS Y"});
   board.writeNews({"01-03-96", "Headline", "Body", "---"});
-  std::filesystem::create_directories(board.home() + "/bbs/txt");
+  board.makeHomeDirectory("bbs/txt");
   ASSERT_EQ(board.run(), 0);
   std::string plain = board.readHomeFile("NEWS.ASC");
   std::string ansi = board.readHomeFile("NEWS.ANS");

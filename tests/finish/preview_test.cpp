@@ -14,8 +14,10 @@
 #include "platform/platform_error.h"
 #include "settings/settings.h"
 #include "settings/tables.h"
+#include "support/escapes.h"
+#include "support/fake_platform.h"
 #include "support/settings_for_tests.h"
-#include "support/test_board.h"
+#include "support/visible.h"
 
 namespace gazetron::testing {
 namespace {
@@ -174,7 +176,7 @@ TEST(PreviewColours, OutOfRangeValuesAreBroughtIntoTheConsolesRange) {
   }
 }
 
-// showPreview over a real ANSI file in a scratch directory, on the screen.
+// showPreview over an ANSI file in memory, on the screen.
 class ShowPreviewTest : public ::testing::Test {
  protected:
   ShowPreviewTest() {
@@ -182,7 +184,7 @@ class ShowPreviewTest : public ::testing::Test {
     settings.textColour = 7;
   }
   void preview(const std::string& bytes) {
-    writeFile(dir.path() + "/NEWS.ANS", bytes);
+    files.write("NEWS.ANS", bytes);
     showPreview(platform, settings, tables, "NEWS.ANS");
   }
   // Keeps the 25 rows, right-trimmed, at each wait for a key.
@@ -198,13 +200,11 @@ class ShowPreviewTest : public ::testing::Test {
     });
   }
 
-  TempDir dir;
-  HostNames names{dir.path()};
   ColourLogConsole screen;
-  HostFileSystem files{names};
+  MemoryFileSystem files;
   FakeProcess process;
   FixedClock clock;
-  RecordingCommandRunner commands{names};
+  MemoryCommandRunner commands{files};
   Platform platform{screen, files, process, clock, commands};
   Settings settings;
   const FixedTables tables = buildFixedTables();
@@ -243,7 +243,7 @@ TEST_F(ShowPreviewTest, WaitsAfterEveryTwentyFourLinesAndAtTheEnd) {
     Platform p{fresh, files, process, clock, commands};
     std::string bytes;
     for (int n = 1; n <= lineCount; ++n) bytes += "x" CRLF;
-    writeFile(dir.path() + "/NEWS.ANS", bytes);
+    files.write("NEWS.ANS", bytes);
     showPreview(p, settings, tables, "NEWS.ANS");
     EXPECT_EQ(fresh.keyWaits(), waits) << lineCount << " lines";
   }

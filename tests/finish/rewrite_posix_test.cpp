@@ -83,7 +83,7 @@ ChildRun runInChild(TestBoard& board, bool unprivileged) {
 }
 
 TEST(ExpiredEntryRewrite, AReadOnlyDirectoryLeavesTheNewsFileAsItWas) {
-  TestBoard board;
+  TestBoard board(BoardDisk::Host);
   board.writeConfig(config("100", "Y", "Y", "SUB\\NEWS.TXT"));
   std::string sub = board.home() + "/SUB";
   ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
@@ -108,7 +108,7 @@ TEST(ExpiredEntryRewrite, ADiskThatFillsMidwayLeavesTheNewsFileAsItWas) {
     news += "15-02-96" CRLF "Headline" CRLF + std::string(200, 'x') + CRLF "" CRLF "---" CRLF;
   }
   news += "01-01-96" CRLF "Expired" CRLF "---" CRLF;
-  TestBoard board;
+  TestBoard board(BoardDisk::Host);
   board.writeConfig(config("100", "Y", "N"));
   board.writeHomeFile("NEWS.TXT", news);
   // The output files are written by then; only the news file meets the

@@ -86,8 +86,8 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
     board.writeHomeFile("NEWS.TXT", kNews);
     ASSERT_EQ(board.run(), 0);
     EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(c.expected));
-    EXPECT_EQ(directoryListing(board.home()),
-              (std::set<std::string>{"GAZETRON.CFG", "NEWS.TXT", "NEWS.ANS", "NEWS.ASC"}))
+    EXPECT_EQ(board.homeFiles(),
+              (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}))
         << "nothing may be left beside the news file";
   }
 }

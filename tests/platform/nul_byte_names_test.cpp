@@ -11,7 +11,6 @@
 namespace gazetron {
 namespace {
 
-using testing::filesIn;
 using testing::TestBoard;
 
 TEST(NulByteNames, ARunStopsOnTheBadNameAndWritesNoOtherFile) {
@@ -23,7 +22,7 @@ TEST(NulByteNames, ARunStopsOnTheBadNameAndWritesNoOtherFile) {
     board.writeNews({"1-1-96", "Headline", "---"});
     EXPECT_EQ(board.run(), 1);
     EXPECT_EQ(board.screen().textAt(2, 2, 23), "Bad file name or number");
-    EXPECT_EQ(filesIn(board.home()), (std::vector<std::string>{"GAZETRON.CFG", "NEWS.TXT"}));
+    EXPECT_EQ(board.homeFiles(), (std::vector<std::string>{"GAZETRON.CFG", "NEWS.TXT"}));
     EXPECT_EQ(board.readHomeFile("NEWS.TXT"), "1-1-96\r\nHeadline\r\n---\r\n");
   }
 }

@@ -106,14 +106,6 @@ std::string screenText(const ScreenConsole& screen) {
   return text;
 }
 
-std::set<std::string> filesIn(const std::string& directory) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 class GoldenTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GoldenTest, BoardGivesTheCheckedInFiles) {
@@ -161,7 +153,8 @@ TEST_P(GoldenTest, BoardGivesTheCheckedInFiles) {
   if (fileExists(golden(kScreen))) {
     expectSameBytes("the last screen", readFile(golden(kScreen)), screenText(board.screen()));
   }
-  std::set<std::string> left = filesIn(board.home());
+  std::vector<std::string> files = board.homeFiles();
+  std::set<std::string> left(files.begin(), files.end());
   EXPECT_EQ(left, expectedFiles) << "files left in the board";
 }
 

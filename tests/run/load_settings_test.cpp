@@ -8,13 +8,14 @@
 
 #include "run/run_context.h"
 #include "run/start_up.h"
-#include "support/test_board.h"
+#include "support/escapes.h"
+#include "support/fake_platform.h"
 
 namespace gazetron::testing {
 namespace {
 
-// loadSettings on a real configuration file, with a home directory that
-// need not exist on disk: only the file name matters to the completion.
+// loadSettings on a configuration file in memory, with a home directory
+// that need not exist: only the file name matters to the completion.
 class LoadSettingsTest : public ::testing::Test {
  protected:
   Settings load(const std::vector<std::string>& lines, const std::string& homeDir) {
@@ -24,24 +25,16 @@ class LoadSettingsTest : public ::testing::Test {
   }
 
   Settings loadBytes(const std::string& bytes, const std::string& homeDir) {
-    testing::writeFile(dir_.path() + "/GAZETRON.CFG", bytes);
-    HostNames names(dir_.path());
-    ScreenConsole screen;
-    HostFileSystem files(names);
-    FakeProcess process;
-    FixedClock clock;
-    RecordingCommandRunner commands(names);
-    Platform platform{screen, files, process, clock, commands};
-    RunContext ctx(platform);
+    FakePlatform fake;
+    fake.files.write("GAZETRON.CFG", bytes);
+    RunContext ctx(fake.platform());
     ctx.tables = buildFixedTables();
     ctx.homeDir = homeDir;
-    ctx.configFilePath = dir_.path() + "/GAZETRON.CFG";
+    ctx.configFilePath = "GAZETRON.CFG";
     loadSettings(ctx);
-    EXPECT_EQ(screen.transcript(), "Reading config file\n");
+    EXPECT_EQ(fake.screen.transcript(), "Reading config file\n");
     return ctx.settings;
   }
-
-  TempDir dir_;
 };
 
 TEST_F(LoadSettingsTest, TheHomeDirectoryGoesInFrontOfTheNewsFileName) {

@@ -14,6 +14,7 @@
 namespace gazetron {
 namespace {
 
+using testing::BoardDisk;
 using testing::filesIn;
 using testing::homeDirOf;
 using testing::quietConfig;
@@ -21,7 +22,7 @@ using testing::TestBoard;
 
 TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
   for (bool present : {false, true}) {
-    TestBoard board;
+    TestBoard board(BoardDisk::Host);
     board.writeConfig(quietConfig());
     if (present) board.writeHomeFile("NEWS.TXT", "");
     board.writeHomeFile("NEWS.ANS", "old ansi");
@@ -49,7 +50,7 @@ TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
 }
 
 TEST(Outputs, AnExistingFileKeepsTheCaseOfItsName) {
-  TestBoard board;
+  TestBoard board(BoardDisk::Host);
   board.writeConfig(quietConfig());
   board.writeNews({"---"});
   board.writeHomeFile("news.ans", "old");

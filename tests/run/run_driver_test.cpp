@@ -8,6 +8,7 @@
 #include "run/run.h"
 #include "run/run_context.h"
 #include "run/run_driver_fixture.h"
+#include "support/fake_platform.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -15,8 +16,6 @@ namespace {
 
 using testing::filesIn;
 using testing::homeDirOf;
-using testing::HostFileSystem;
-using testing::HostNames;
 using testing::quietConfig;
 using testing::TestBoard;
 using testing::upperCased;
@@ -58,7 +57,7 @@ TEST(OutputNames, TheRunCreatesBothFilesUnderThem) {
     board.writeConfig(config);
     board.writeNews({"---"});
     EXPECT_EQ(board.run(), 0);
-    EXPECT_EQ(filesIn(board.home()), c.files) << (c.fileNameLine ? c.fileNameLine : "none");
+    EXPECT_EQ(board.homeFiles(), c.files) << (c.fileNameLine ? c.fileNameLine : "none");
   }
 }
 
@@ -108,22 +107,18 @@ class NotingScreen : public ScreenConsole {
 };
 
 TEST(Screens, ReadingAndWritingScreensInTheirPlaces) {
-  testing::TempDir dir;
-  testing::writeFile(dir.path() + "/GAZETRON.CFG",
-                     "INFILENAME NEWS.TXT\r\nFILENAME NEWS\r\nDIVIDER ---\r\nFILECOPY N\r\n"
-                     "ENTERPROMPT N\r\n");
-  testing::writeFile(dir.path() + "/NEWS.TXT", "---\r\n");
-  HostNames names(dir.path());
+  testing::FakePlatform fake;
+  fake.files.makeDirectory("C:\\BBS");
+  fake.files.write("C:\\BBS\\GAZETRON.CFG",
+                   "INFILENAME NEWS.TXT\r\nFILENAME NEWS\r\nDIVIDER ---\r\nFILECOPY N\r\n"
+                   "ENTERPROMPT N\r\n");
+  fake.files.write("C:\\BBS\\NEWS.TXT", "---\r\n");
+  fake.process.environment = {"GAZETRON=c:\\bbs"};
   NotingScreen screen;
-  HostFileSystem files(names);
-  testing::FakeProcess process;
-  process.environment = {"GAZETRON=" + dir.path()};
-  testing::FixedClock clock;
-  testing::RecordingCommandRunner commands(names);
-  Platform platform{screen, files, process, clock, commands};
+  Platform platform{screen, fake.files, fake.process, fake.clock, fake.commands};
   ASSERT_EQ(run(platform), 0);
 
-  std::string news = upperCased(dir.path()) + "\\NEWS.TXT";
+  std::string news = "C:\\BBS\\NEWS.TXT";
   const std::vector<std::string> expected = {
       "clear",
       "clear",
@@ -154,16 +149,14 @@ TEST(InputMissing, ASingleLineEndIsNotEmpty) {
 class NewsLinesTest : public ::testing::Test {
  protected:
   NewsLines load(const std::string& bytes, const std::string& divider, bool* loaded = nullptr) {
-    testing::writeFile(dir_.path() + "/NEWS.TXT", bytes);
+    files_.write("NEWS.TXT", bytes);
     NewsLines news;
     bool result = news.load(files_, "NEWS.TXT", divider);
     if (loaded != nullptr) *loaded = result;
     return news;
   }
 
-  testing::TempDir dir_;
-  HostNames names_{dir_.path()};
-  HostFileSystem files_{names_};
+  testing::MemoryFileSystem files_;
 };
 
 TEST_F(NewsLinesTest, ASingleLineEndLoadsOneEmptyLine) {

@@ -13,6 +13,7 @@
 namespace gazetron {
 namespace {
 
+using testing::BoardDisk;
 using testing::TestBoard;
 
 std::string wholeScreen(const ScreenConsole& screen) {
@@ -22,7 +23,7 @@ std::string wholeScreen(const ScreenConsole& screen) {
 }
 
 TEST(HomeDirectory, OneThatCannotBeWrittenStopsWithAnErrorNamingIt) {
-  TestBoard board;
+  TestBoard board(BoardDisk::Host);
   std::string locked = board.home() + "/locked";
   ASSERT_EQ(::mkdir(locked.c_str(), 0555), 0);
   std::string probe = locked + "/probe";
@@ -41,7 +42,7 @@ TEST(HomeDirectory, OneThatCannotBeWrittenStopsWithAnErrorNamingIt) {
 }
 
 TEST(ErrorFile, KeepsItsLowerCaseNameUnderTheUpperCaseHome) {
-  TestBoard board;
+  TestBoard board(BoardDisk::Host);
   board.writeConfig({"REGTEXT {hi}"});
   EXPECT_EQ(board.run(), 0);
   EXPECT_TRUE(board.homeFileExists("gazetron.err"));

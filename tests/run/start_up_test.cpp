@@ -13,22 +13,13 @@
 #include <vector>
 
 #include "run/run_context.h"
+#include "support/fake_platform.h"
 #include "support/test_board.h"
 
 namespace gazetron {
 namespace {
 
-using testing::HostFileSystem;
-using testing::HostNames;
 using testing::TestBoard;
-
-std::vector<std::string> filesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
 
 std::string wholeScreen(const ScreenConsole& screen) {
   std::string text;
@@ -71,7 +62,7 @@ TEST(Banner, AnyCommandLineTextShowsItAndEndsTheRun) {
 
     // Nothing read, nothing written: the configuration is untouched and no
     // other file appeared.
-    EXPECT_EQ(filesIn(board.home()), std::vector<std::string>{"GAZETRON.CFG"});
+    EXPECT_EQ(board.homeFiles(), std::vector<std::string>{"GAZETRON.CFG"});
     EXPECT_TRUE(board.commands().editorRuns.empty());
   }
 }
@@ -126,32 +117,23 @@ TEST(FindHomeDir, TheLastGazetronStringGivesTheHomeDirectory) {
 }
 
 TEST(StartUp, FormsTheFileNamesFromTheHomeDirectory) {
-  testing::TempDir dir;
-  testing::writeFile(dir.path() + "/gazetron.cfg", "TEXTCOLOUR 1\r\n");
-  HostNames names(dir.path());
-  ScreenConsole screen;
-  HostFileSystem files(names);
-  testing::FakeProcess process;
-  process.environment = {"gazetron=  " + dir.path()};
-  testing::FixedClock clock;
-  testing::RecordingCommandRunner commands(names);
-  Platform platform{screen, files, process, clock, commands};
-  RunContext ctx(platform);
+  testing::FakePlatform fake;
+  fake.files.makeDirectory("/srv/bbs");
+  fake.files.writeHostFile("srv/bbs/gazetron.cfg", "TEXTCOLOUR 1\r\n");
+  fake.process.environment = {"gazetron=  /srv/bbs"};
+  RunContext ctx(fake.platform());
   ctx.bulletin.entryCounter = 7;
   startUp(ctx);
 
-  std::string upperHome;
-  for (char c : dir.path())
-    upperHome += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  EXPECT_EQ(ctx.homeDir, upperHome + "\\");
-  EXPECT_EQ(ctx.configFilePath, upperHome + "\\GAZETRON.CFG");
-  EXPECT_EQ(ctx.errorFilePath, upperHome + "\\gazetron.err");
+  EXPECT_EQ(ctx.homeDir, "/SRV/BBS\\");
+  EXPECT_EQ(ctx.configFilePath, "/SRV/BBS\\GAZETRON.CFG");
+  EXPECT_EQ(ctx.errorFilePath, "/SRV/BBS\\gazetron.err");
   EXPECT_EQ(ctx.bulletin.entryCounter, 0);
   EXPECT_EQ(ctx.settings.textColour, 1);
   // The configuration keeps the case it has on disk.
-  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"gazetron.cfg"});
-  EXPECT_EQ(screen.foreground(), 0);
-  EXPECT_EQ(screen.background(), 7);
+  EXPECT_EQ(fake.files.files(), std::vector<std::string>{"srv/bbs/gazetron.cfg"});
+  EXPECT_EQ(fake.screen.foreground(), 0);
+  EXPECT_EQ(fake.screen.background(), 7);
 }
 
 TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {
@@ -165,7 +147,7 @@ TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {
     EXPECT_EQ(screen.cursorRow(), 2);
     EXPECT_EQ(screen.cell(1, 1).foreground, 0);
     EXPECT_EQ(screen.cell(1, 1).background, 7);
-    EXPECT_TRUE(filesIn(board.home()).empty()) << present;
+    EXPECT_TRUE(board.homeFiles().empty()) << present;
     EXPECT_TRUE(board.process.errors.empty());
   }
 }
@@ -194,7 +176,7 @@ TEST(HomeDirectory, UnsetOrEmptyStopsBeforeAnyFileIsCreated) {
     // The operator is told what is missing, on the screen and on stderr.
     EXPECT_EQ(board.screen().textAt(6, 2, 20), "GAZETRON is not set:");
     EXPECT_NE(board.process.errors[1].find("GAZETRON is not set"), std::string::npos);
-    EXPECT_EQ(filesIn(board.home()), std::vector<std::string>{"GAZETRON.CFG"});
+    EXPECT_EQ(board.homeFiles(), std::vector<std::string>{"GAZETRON.CFG"});
     EXPECT_EQ(board.readHomeFile("GAZETRON.CFG"), "INFILENAME NEWS.TXT\r\n");
   }
 }
@@ -209,7 +191,7 @@ TEST(HomeDirectory, OneThatDoesNotExistStopsWithAnErrorNamingIt) {
   ASSERT_EQ(board.process.errors.size(), 1u);
   EXPECT_NE(board.process.errors[0].find("Path not found"), std::string::npos);
   EXPECT_NE(board.process.errors[0].find("NOWHERE"), std::string::npos);
-  EXPECT_TRUE(filesIn(board.home()).empty());
+  EXPECT_TRUE(board.homeFiles().empty());
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ const std::string& MemoryFileSystem::resolve(const std::string& name) {
 }
 
 std::string MemoryFileSystem::lookUp(const std::string& name) const {
-  std::string host;
+  const bool rooted = name.front() == '\\' || name.front() == '/';
+  std::string host = rooted ? std::string{} : workingDirectory_;
   bool searching = true;
   size_t start = 0;
   while (start <= name.size()) {
@@ -333,6 +334,24 @@ void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
 bool MemoryFileSystem::isDirectory(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return false;
   return kindOf(resolve(name)) == Kind::kDirectory;
+}
+
+std::vector<std::string> MemoryFileSystem::list(const std::string& directory) {
+  std::vector<std::string> names;
+  if (!isDirectory(directory)) return names;
+  const std::string& host = resolve(directory);
+  const std::string prefix = host.empty() ? std::string{} : host + "/";
+  for (auto it = entries_.lower_bound(prefix);
+       it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+    std::string_view child = std::string_view(it->first).substr(prefix.size());
+    if (!child.empty() && child.find('/') == std::string_view::npos) names.emplace_back(child);
+  }
+  return names;
+}
+
+void MemoryFileSystem::setWorkingDirectory(std::string hostDirectory) {
+  workingDirectory_ = std::move(hostDirectory);
+  resolved_.clear();
 }
 
 std::vector<std::string> MemoryFileSystem::files() const {

@@ -73,6 +73,17 @@ class MemoryFileSystem : public FileSystem {
   bool isDirectory(const std::string& name);
   // The host name of every file (directories left out), in byte order.
   std::vector<std::string> files() const;
+  // The names of the files and directories directly in a directory, in
+  // byte order; empty for one that is not there.
+  std::vector<std::string> list(const std::string& directory);
+
+  // Names that do not start with "\" or "/" are taken from this directory
+  // (a host name, "/" between components; the top of the tree by default),
+  // as a process takes them from its current directory.
+  void setWorkingDirectory(std::string hostDirectory);
+  // Forgets the host names resolved so far, as a new process would: each
+  // run of a board starts from the names on "disk".
+  void forgetNames() { resolved_.clear(); }
 
  private:
   struct Contents;
@@ -95,6 +106,7 @@ class MemoryFileSystem : public FileSystem {
   // Every file and directory by host name; a directory holds no contents.
   std::map<std::string, std::shared_ptr<Contents>> entries_;
   std::unordered_map<std::string, std::string> resolved_;
+  std::string workingDirectory_;
 };
 
 }  // namespace gazetron::testing

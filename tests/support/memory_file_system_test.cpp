@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "run/run.h"
 #include "platform/platform_error.h"
+#include "run/run.h"
 #include "support/failing_file_system.h"
 #include "support/fake_platform.h"
 #include "support/test_board.h"

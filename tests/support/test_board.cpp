@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "run/run.h"
+#include "support/fake_platform.h"
 
 namespace gazetron::testing {
 
@@ -47,41 +48,90 @@ std::string upperCased(std::string text) {
   return text;
 }
 
-TestBoard::TestBoard() { process.environment = {"PATH=/usr/bin:/bin", "GAZETRON=" + home()}; }
+namespace {
 
-void TestBoard::writeConfig(const std::vector<std::string>& lines) {
+constexpr const char* kMemoryHome = "/board";
+
+std::string withLineEnds(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const auto& line : lines) bytes += line + "\r\n";
-  writeHomeFile("GAZETRON.CFG", bytes);
+  return bytes;
+}
+
+}  // namespace
+
+TestBoard::TestBoard(BoardDisk disk) {
+  if (disk == BoardDisk::Host) {
+    dir_ = std::make_unique<TempDir>();
+    home_ = dir_->path();
+  } else {
+    memory_ = std::make_unique<MemoryFileSystem>();
+    home_ = kMemoryHome;
+    memory_->makeDirectory(home_);
+    memory_->setWorkingDirectory(memory_->hostName(home_));
+  }
+  process.environment = {"PATH=/usr/bin:/bin", "GAZETRON=" + home()};
+}
+
+void TestBoard::writeConfig(const std::vector<std::string>& lines) {
+  writeHomeFile("GAZETRON.CFG", withLineEnds(lines));
 }
 
 void TestBoard::writeNews(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  writeHomeFile("NEWS.TXT", bytes);
+  writeHomeFile("NEWS.TXT", withLineEnds(lines));
 }
 
 void TestBoard::writeHomeFile(const std::string& name, const std::string& bytes) {
-  writeFile(home() + "/" + name, bytes);
+  if (memory_) {
+    memory_->write(home() + "/" + name, bytes);
+  } else {
+    writeFile(home() + "/" + name, bytes);
+  }
 }
 
 std::string TestBoard::readHomeFile(const std::string& name) const {
+  if (memory_)
+    return memory_->exists(home() + "/" + name) ? memory_->read(home() + "/" + name) : "";
   return readFile(home() + "/" + name);
 }
 
 bool TestBoard::homeFileExists(const std::string& name) const {
+  if (memory_) return memory_->exists(home() + "/" + name);
   return fileExists(home() + "/" + name);
 }
 
+void TestBoard::makeHomeDirectory(const std::string& name) {
+  if (memory_) {
+    memory_->makeDirectory(home() + "/" + name);
+  } else {
+    std::filesystem::create_directories(home() + "/" + name);
+  }
+}
+
+std::vector<std::string> TestBoard::homeFiles(const std::string& directory) const {
+  const std::string path = directory.empty() ? home() : home() + "/" + directory;
+  return memory_ ? memory_->list(path) : filesIn(path);
+}
+
 int TestBoard::run() {
-  names_ = std::make_unique<HostNames>(home());
   screen_ = std::make_unique<ScreenConsole>();
-  files_ = std::make_unique<HostFileSystem>(*names_);
-  commands_ = std::make_unique<RecordingCommandRunner>(*names_);
-  failing_ = std::make_unique<FailingFileSystem>(*files_, failFiles);
+  std::unique_ptr<CommandRunner> copier;
+  FileSystem* files = nullptr;
+  if (memory_) {
+    memory_->forgetNames();
+    files = memory_.get();
+    copier = std::make_unique<MemoryCommandRunner>(*memory_);
+  } else {
+    names_ = std::make_unique<HostNames>(home());
+    files_ = std::make_unique<HostFileSystem>(*names_);
+    files = files_.get();
+    copier = makeHostCopier(*names_);
+  }
+  commands_ = std::make_unique<RecordingCommandRunner>(std::move(copier));
+  failing_ = std::make_unique<FailingFileSystem>(*files, failFiles);
   if (beforeRun) beforeRun(*this);
-  FileSystem& files = failFiles ? static_cast<FileSystem&>(*failing_) : *files_;
-  Platform platform{*screen_, files, process, clock, *commands_};
+  FileSystem& used = failFiles ? static_cast<FileSystem&>(*failing_) : *files;
+  Platform platform{*screen_, used, process, clock, *commands_};
   return gazetron::run(platform);
 }
 

@@ -1,6 +1,6 @@
-// Test doubles and a whole board in a scoped temporary directory: write a
-// GAZETRON.CFG and a news file, run the program against the in-memory
-// screen with a fixed date, read what it wrote.
+// Test doubles and a whole board, in memory or in a scoped temporary
+// directory: write a GAZETRON.CFG and a news file, run the program against
+// the in-memory screen with a fixed date, read what it wrote.
 #pragma once
 
 #include <functional>
@@ -15,23 +15,24 @@
 #include "support/failing_file_system.h"
 #include "support/fakes.h"
 #include "support/host_files.h"
+#include "support/memory_file_system.h"
 #include "support/visible.h"
 
 namespace gazetron::testing {
 
-
-// Records every command; copies are also made for real, in the board's
-// directory, unless `copyForReal` is off.
+// Records every command; copies are also made for real by `copier` (in
+// the board's files) unless `copyForReal` is off.
 class RecordingCommandRunner : public CommandRunner {
  public:
-  explicit RecordingCommandRunner(HostNames& names) : real_(makeHostCopier(names)) {}
+  explicit RecordingCommandRunner(std::unique_ptr<CommandRunner> copier)
+      : copier_(std::move(copier)) {}
   void runEditor(const std::string& editorCommand, const std::string& fileName) override {
     editorRuns.push_back(editorCommand + " " + fileName);
     if (onEditor) onEditor();
   }
   void copy(const CopyCommand& command) override {
     copies.push_back(command.commandLine);
-    if (copyForReal) real_->copy(command);
+    if (copyForReal) copier_->copy(command);
   }
 
   std::vector<std::string> editorRuns;
@@ -40,7 +41,7 @@ class RecordingCommandRunner : public CommandRunner {
   std::function<void()> onEditor;
 
  private:
-  std::unique_ptr<CommandRunner> real_;
+  std::unique_ptr<CommandRunner> copier_;
 };
 
 // A scoped temporary directory, removed with everything in it.
@@ -64,10 +65,17 @@ std::vector<std::string> filesIn(const std::string& directory);
 // ASCII letters made capitals, as the program shows a host path.
 std::string upperCased(std::string text);
 
+// Where a board keeps its files: in memory (no disk touched, the same on
+// every host) or in a scoped temporary directory on the host's disk, for
+// tests of the host's own file layer.
+enum class BoardDisk { Memory, Host };
+
 // One board: its home directory (also the working directory of the run).
+// Names given to the board's own file calls are relative to the home
+// directory, with "/" between directories.
 class TestBoard {
  public:
-  TestBoard();
+  explicit TestBoard(BoardDisk disk = BoardDisk::Memory);
 
   // Lines joined with CR LF, each one ended.
   void writeConfig(const std::vector<std::string>& lines);
@@ -75,11 +83,17 @@ class TestBoard {
   void writeHomeFile(const std::string& name, const std::string& bytes);
   std::string readHomeFile(const std::string& name) const;
   bool homeFileExists(const std::string& name) const;
+  void makeHomeDirectory(const std::string& name);
+  // The names directly in the home directory (or in one of its
+  // directories), sorted.
+  std::vector<std::string> homeFiles(const std::string& directory = {}) const;
 
-  // A whole run; a fresh platform every time.
+  // A whole run; a fresh platform every time, the files kept.
   int run();
 
-  const std::string& home() const { return dir_.path(); }
+  // The home directory as GAZETRON names it: the temporary directory on the
+  // host, or "/board" in memory.
+  const std::string& home() const { return home_; }
   ScreenConsole& screen() { return *screen_; }
   FakeProcess process;
   FixedClock clock;
@@ -90,9 +104,13 @@ class TestBoard {
   // board's files; failingFiles() then shows what the run asked of them.
   FailingFileSystem::FailWhen failFiles;
   FailingFileSystem& failingFiles() { return *failing_; }
+  // The board's files in memory; null on the host's disk.
+  MemoryFileSystem* memoryFiles() { return memory_.get(); }
 
  private:
-  TempDir dir_;
+  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<MemoryFileSystem> memory_;
+  std::string home_;
   std::unique_ptr<HostNames> names_;
   std::unique_ptr<ScreenConsole> screen_;
   std::unique_ptr<HostFileSystem> files_;
