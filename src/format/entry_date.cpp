@@ -18,6 +18,8 @@ std::string upperCased(std::string_view text) {
   return upper;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 std::string padded(std::string part) { return part.size() == 1 ? "0" + part : part; }
 
 // The digits of a date part with blanks ignored, when it is exactly
@@ -68,7 +70,12 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
 
   std::string century = year.substr(0, 2);
   if (century != "19" && century != "20") {
-    year = "19" + (year.size() < 2 ? year : year.substr(year.size() - 2));
+    std::string lastTwo = year.size() < 2 ? year : year.substr(year.size() - 2);
+    // Two digits 00 to 79 are this century's years: "26" read as 1926
+    // would make current news expire on the first night.
+    bool thisCentury = lastTwo.size() == 2 && isDigit(lastTwo[0]) && isDigit(lastTwo[1]) &&
+                       lastTwo[0] <= '7';
+    year = (thisCentury ? "20" : "19") + lastTwo;
   }
 
   if (s.delEntry != 0) {

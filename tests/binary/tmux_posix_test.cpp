@@ -88,7 +88,7 @@ class ExampleBoard {
   ExampleBoard() {
     const std::string examples = std::string(GAZETRON_SOURCE_DIR) + "/examples/board/";
     const std::string news = readFile(examples + "NEWS.TXT");
-    const std::string oldEntry = "01-Jan-70" CRLF;
+    const std::string oldEntry = "01-Jan-1970" CRLF;
     EXPECT_EQ(news.rfind(oldEntry, 0), 0u) << "the example opens with its 1970 entry";
     newsAfterRun_ = news.substr(news.find("---" CRLF) + 5);
     writeFile(at("GAZETRON.CFG"), readFile(examples + "GAZETRON.CFG"));

@@ -79,8 +79,16 @@ TEST(EntryDateTest, DateTextInEveryLayout) {
       // The century; the year is everything after the second "-".
       {"5-3-1996", 1, 1, "05-03-1996"},
       {"5-3-2001", 1, 1, "05-03-2001"},
-      {"5-3-01", 1, 1, "05-03-1901"},
+      // Two digits 00 to 79 are this century's, 80 to 99 the last one's.
+      {"5-3-01", 1, 1, "05-03-2001"},
+      {"5-3-00", 1, 1, "05-03-2000"},
+      {"5-3-79", 1, 1, "05-03-2079"},
+      {"5-3-80", 1, 1, "05-03-1980"},
+      {"5-3-99", 1, 1, "05-03-1999"},
+      {"5-3-2126", 1, 1, "05-03-2026"},
       {"5-3-1896", 1, 1, "05-03-1996"},
+      {"5-3-1879", 1, 1, "05-03-2079"},
+      {"5-3-7 9", 1, 1, "05-03-19 9"},
       {"5-3-5", 1, 1, "05-03-195"},
       {"5-3-", 1, 1, "05-03-19"},
       {"5-3-96-x", 1, 1, "05-03-19-x"},
@@ -108,7 +116,13 @@ TEST(EntryDateTest, ExpiryAgainstTodayAndDelEntry) {
       {"16-03-96", 100, kToday, Outcome::Text},
       {"14-Feb-96", 100, kToday, Outcome::Expired},
       {"15-February-1996", 100, kToday, Outcome::Text},
-      {"01-01-01", 100, kToday, Outcome::Expired},
+      {"01-01-01", 100, kToday, Outcome::Text},
+      {"01-01-01", 100, {2026, 12, 23}, Outcome::Expired},
+      // Current news with a two-digit year stays, on both sides of 79.
+      {"22-12-26", 100, {2026, 12, 23}, Outcome::Text},
+      {"22-10-26", 100, {2026, 12, 23}, Outcome::Expired},
+      {"31-12-79", 100, {2079, 12, 31}, Outcome::Text},
+      {"31-12-80", 100, {2080, 12, 31}, Outcome::Expired},
       // DELENTRY 30: the limit is 19960285, so February is gone entirely.
       {"29-02-96", 30, kToday, Outcome::Expired},
       {"31-12-95", 30, kToday, Outcome::Expired},
