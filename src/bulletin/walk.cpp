@@ -97,12 +97,15 @@ void walkOldestFirst(Bulletin& b, const WalkPlan& plan) {
     cursor += 1;
     for (;;) {
       ++cursor;
-      if (cursor >= count) return;
+      if (cursor > count) return;
       if (news.isDividerLine(cursor, divider)) {
+        // No empty lines follow the last entry.
+        if (cursor == count) return;
         b.out.writeLine(kPlain, "");
         b.out.writeLine(kAnsi, "");
         break;
       }
+      // A body line on the last line is written like any other.
       writeBodyLine(b, cursor);
     }
   }
