@@ -1,0 +1,179 @@
+#include "settings/config_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+#include "settings/numbers.h"
+
+namespace gazetron {
+
+namespace {
+
+constexpr size_t kMostEdits = 2;
+
+bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Letters added, left out, changed, or two neighbours swapped.
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+std::string_view trimmedBlanks(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The whole text is one decimal number as the reader takes them.
+bool isWholeNumber(std::string_view text) {
+  text = trimmedBlanks(text);
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    if (isDigit(text[i])) {
+      digits = true;
+    } else if (text[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+std::string numberText(float value) {
+  if (std::isinf(value)) return value > 0 ? "infinity" : "minus infinity";
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+bool isColourKeyword(std::string_view name) {
+  return name.size() > 6 && name.substr(name.size() - 6) == "COLOUR";
+}
+
+bool isKnownBoxType(const std::string& letter) {
+  return letter.size() == 1 && std::string_view("123456UT").find(letter[0]) != std::string::npos;
+}
+
+// What follows a keyword on its line, blanks at both ends left out.
+std::string_view afterKeyword(const std::string& line, const Keyword& keyword) {
+  return trimmedBlanks(std::string_view(line).substr(keyword.name.size()));
+}
+
+}  // namespace
+
+std::string_view nearestKeyword(std::string_view word) {
+  std::string_view best;
+  size_t bestDistance = kMostEdits + 1;
+  for (const Keyword& keyword : keywordTable()) {
+    size_t distance = editDistance(word, keyword.name);
+    if (distance < bestDistance) {
+      best = keyword.name;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+long long ConfigReader::lineOf(std::string_view keyword) const {
+  auto found = lines_.find(keyword);
+  return found == lines_.end() ? 0 : found->second;
+}
+
+void ConfigReader::take(std::string_view raw) {
+  ++lineNumber_;
+  const std::string line = prepareLine(raw);
+  applyLine(settings_, line);
+  if (line.empty() || line.front() == ';') return;
+
+  const Keyword* keyword = nullptr;
+  for (const Keyword& k : keywordTable()) {
+    if (line.compare(0, k.name.size(), k.name) == 0) {
+      keyword = &k;
+      break;
+    }
+  }
+  if (keyword == nullptr) {
+    size_t end = 0;
+    while (end < line.size() && isLetter(line[end])) ++end;
+    std::string_view word = std::string_view(line).substr(0, end);
+    std::string_view nearest = word.empty() ? std::string_view{} : nearestKeyword(word);
+    if (!nearest.empty()) {
+      warn(std::string(word) + ": did you mean " + std::string(nearest) + "?");
+    } else {
+      warn("\"" + line + "\" names no keyword; the line is skipped");
+    }
+    return;
+  }
+
+  auto [earlier, first] = lines_.try_emplace(keyword->name, lineNumber_);
+  if (!first) {
+    warn(std::string(keyword->name) + " again (first on line " + std::to_string(earlier->second) +
+         "): this line counts");
+    earlier->second = lineNumber_;
+  }
+  checkValue(*keyword, line);
+}
+
+void ConfigReader::checkValue(const Keyword& keyword, const std::string& line) {
+  const std::string name(keyword.name);
+  switch (keyword.kind) {
+    case ValueKind::Flag: {
+      std::string_view value = afterKeyword(line, keyword);
+      if (value.size() <= 1) return;
+      const Flag& flag = settings_.*std::get<Flag Settings::*>(keyword.field);
+      std::string meant = value.front() == 'Y' || value.front() == 'N'
+                              ? name + " " + std::string(1, value.front())
+                              : name + " Y or " + name + " N";
+      warn(name + " " + std::string(value) + " reads as " + flag.text + ", which is " +
+           (flag.on ? "on" : "off") + "; write " + meant);
+      return;
+    }
+    case ValueKind::Number: {
+      const float value = settings_.*std::get<float Settings::*>(keyword.field);
+      size_t space = line.find(' ');
+      std::string_view text = space == std::string::npos ? std::string_view(line)
+                                                         : std::string_view(line).substr(space + 1);
+      if (!isWholeNumber(text)) {
+        warn(name + ": \"" + std::string(trimmedBlanks(text)) + "\" is not a number; it reads as " +
+             numberText(value));
+      }
+      if (isColourKeyword(keyword.name)) {
+        auto index = roundHalfEven(value);
+        if (!index || *index < 0 || *index > 23) {
+          warn(name + " " + numberText(value) + " is outside 0 to 23: it sets no colour");
+        }
+      }
+      return;
+    }
+    case ValueKind::BoxType: {
+      if (isKnownBoxType(boxTypeLetter(settings_.boxType))) return;
+      warn(name + " " + std::string(afterKeyword(line, keyword)) +
+           " is no box type: the entries get no box; use 1 to 6, U or T, with C to centre");
+      return;
+    }
+    case ValueKind::Text:
+      return;
+  }
+}
+
+}  // namespace gazetron

@@ -1,0 +1,111 @@
+// What the configuration reader tells the operator about each line, and
+// that it changes nothing of what the lines give.
+#include "settings/config_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gazetron {
+namespace {
+
+std::vector<std::string> warningsOf(const std::vector<std::string>& lines,
+                                    Settings* read = nullptr) {
+  Settings settings;
+  ConfigReader reader(settings);
+  for (const auto& line : lines) reader.take(line);
+  std::vector<std::string> texts;
+  for (const ConfigWarning& w : reader.warnings()) {
+    texts.push_back(std::to_string(w.lineNumber) + ": " + w.text);
+  }
+  if (read != nullptr) *read = settings;
+  return texts;
+}
+
+TEST(ConfigReader, EachMistakeGivesOneWarningWithItsLineNumber) {
+  const struct {
+    std::vector<std::string> lines;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{"textcolor 7"}, {"1: TEXTCOLOR: did you mean TEXTCOLOUR?"}},
+      {{"; remark", "boxtpye 4"}, {"2: BOXTPYE: did you mean BOXTYPE?"}},
+      {{"dividr ---"}, {"1: DIVIDR: did you mean DIVIDER?"}},
+      {{"NOTE ; X"}, {"1: \"NOTE ; X\" names no keyword; the line is skipped"}},
+      {{"COLOUR 9"}, {"1: \"COLOUR 9\" names no keyword; the line is skipped"}},
+      {{"DELFILE NO"}, {"1: DELFILE NO reads as O, which is on; write DELFILE N"}},
+      {{"PREVIEW YES"}, {"1: PREVIEW YES reads as S, which is off; write PREVIEW Y"}},
+      {{"NEWESTONTOP ON"},
+       {"1: NEWESTONTOP ON reads as N, which is off; write NEWESTONTOP Y or NEWESTONTOP N"}},
+      {{"boxcolour cyan"}, {"1: BOXCOLOUR: \"CYAN\" is not a number; it reads as 0"}},
+      {{"TEXTCOLOUR 14 BRIGHT"}, {"1: TEXTCOLOUR: \"14 BRIGHT\" is not a number; it reads as 14"}},
+      {{"DELENTRY=100"}, {"1: DELENTRY: \"DELENTRY=100\" is not a number; it reads as 0"}},
+      {{"TEXTCOLOUR 24"}, {"1: TEXTCOLOUR 24 is outside 0 to 23: it sets no colour"}},
+      {{"HEADERCOLOUR -1"}, {"1: HEADERCOLOUR -1 is outside 0 to 23: it sets no colour"}},
+      {{"BOXTYPE 7"},
+       {"1: BOXTYPE 7 is no box type: the entries get no box; use 1 to 6, U or T, with C to "
+        "centre"}},
+      {{"TEXTCOLOUR 3", "DIVIDER ---", "textcolour 5"},
+       {"3: TEXTCOLOUR again (first on line 1): this line counts"}},
+      {{"PATH A", "PATH B", "PATH C"},
+       {"2: PATH again (first on line 1): this line counts",
+        "3: PATH again (first on line 2): this line counts"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(warningsOf(c.lines), c.warnings) << c.lines.back();
+  }
+}
+
+// Lines an operator writes on purpose say nothing.
+TEST(ConfigReader, GoodLinesGiveNoWarning) {
+  const std::vector<std::vector<std::string>> files = {
+      {"; a remark", "", "   ", "DELFILE Y", "DELLINEY", "PREVIEW", "TEXTCOLOUR 14",
+       "DATECOLOUR 2.5", "DELENTRY .5", "DATEFORMAT -1", "BOXTYPE 5C", "DIVIDER",
+       "REGTEXT {00140}x", "PATHNAME C:\\X", "EDITOR EDIT /N", "ENTERCOLOUR 23", "PRESSCOLOUR 0",
+       "  clrscreen   y  "},
+      {"BOXTYPE UC"},
+      {"BOXTYPE T"},
+      {"BOXTYPE 1"},
+  };
+  for (const auto& lines : files) EXPECT_EQ(warningsOf(lines), std::vector<std::string>{});
+}
+
+TEST(ConfigReader, TheSettingsAreWhatTheLinesGive) {
+  const std::vector<std::string> lines = {"textcolor 7",   "DELFILE NO", "boxcolour cyan",
+                                          "TEXTCOLOUR 24", "BOXTYPE 7",  "PATH A",
+                                          "PATH B",        "PREVIEW YES"};
+  Settings read;
+  warningsOf(lines, &read);
+  Settings expected;
+  for (const auto& line : lines) applyLine(expected, prepareLine(line));
+  EXPECT_EQ(read.textColour, expected.textColour);
+  EXPECT_EQ(read.delFile.on, expected.delFile.on);
+  EXPECT_EQ(read.boxColour, expected.boxColour);
+  EXPECT_EQ(read.boxType, expected.boxType);
+  EXPECT_EQ(read.path, "B");
+  EXPECT_FALSE(read.preview.on);
+  EXPECT_TRUE(read.delFile.on);
+}
+
+TEST(ConfigReader, KnowsTheLineThatCounts) {
+  Settings settings;
+  ConfigReader reader(settings);
+  for (const char* line : {"; remark", "REGTEXT A", "PATH X", "REGTEXT B"}) reader.take(line);
+  EXPECT_EQ(reader.lineOf("REGTEXT"), 4);
+  EXPECT_EQ(reader.lineOf("PATH"), 3);
+  EXPECT_EQ(reader.lineOf("DIVIDER"), 0);
+}
+
+TEST(NearestKeyword, OnlyWordsAtMostTwoEditsAway) {
+  EXPECT_EQ(nearestKeyword("TEXTCOLOR"), "TEXTCOLOUR");
+  EXPECT_EQ(nearestKeyword("DATECOLOR"), "DATECOLOUR");
+  EXPECT_EQ(nearestKeyword("FILNAME"), "FILENAME");
+  EXPECT_EQ(nearestKeyword("BOXTPYE"), "BOXTYPE");
+  EXPECT_EQ(nearestKeyword("PREVEIW"), "PREVIEW");
+  EXPECT_EQ(nearestKeyword("COLOUR"), "");
+  EXPECT_EQ(nearestKeyword("X"), "");
+  EXPECT_EQ(nearestKeyword(""), "");
+}
+
+}  // namespace
+}  // namespace gazetron
