@@ -9,11 +9,18 @@
 
 namespace gazetron {
 
-MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour) {
+std::string placeOf(const TextSource& source) {
+  return "line " + std::to_string(source.line) + " of " + std::string(source.file);
+}
+
+MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour,
+                        const TextSource& source) {
   ColourForms forms = colourForms(bulletin.tables, line, currentColour);
   if (forms.error) {
-    fatalErrorScreen(bulletin, kColourErrorMessage, kColourErrorMessage,
-                     forms.error->offendingText);
+    fatalErrorScreen(bulletin, kColourErrorMessage, kColourErrorMessage, forms.error->offendingText,
+                     placeOf(source) + ": a malformed colour code in \"" + std::string(line) +
+                         "\"; a code is {0} or {bbffx}: background 0-7, foreground 0-23, "
+                         "blink 1");
   }
   return forms;
 }
@@ -25,7 +32,9 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
   const std::string dateLine = news.line(headerLine);
   DateCheck check = checkEntryDate(bulletin.tables, s, dateLine, today);
   if (check.outcome == DateCheck::Outcome::Error) {
-    fatalErrorScreen(bulletin, kDateLogMessage, kDateScreenMessage, dateLine);
+    fatalErrorScreen(bulletin, kDateLogMessage, kDateScreenMessage, dateLine,
+                     placeOf({s.newsFileName, headerLine}) + ": a bad date \"" + dateLine +
+                         "\": " + dateFaultText(check.fault));
   }
   if (check.outcome == DateCheck::Outcome::Text) return {false, std::move(check.text), 0};
 

@@ -15,9 +15,19 @@ struct Bulletin;
 struct BoxStyle;
 enum class WalkOrder;
 
+// Where a line comes from, for the operator: its file and line number.
+struct TextSource {
+  std::string_view file;
+  long long line = 0;
+};
+
+// "line 12 of C:\BBS\NEWS.TXT"
+std::string placeOf(const TextSource& source);
+
 // Both forms of a line; a malformed code ends the run on the fatal error
-// screen.
-MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour);
+// screen, naming where the line comes from.
+MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour,
+                        const TextSource& source);
 
 struct EntryDateResult {
   bool expired = false;

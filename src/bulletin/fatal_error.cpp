@@ -7,7 +7,8 @@
 namespace gazetron {
 
 void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
-                      const std::string& screenMessage, const std::string& offendingText) {
+                      const std::string& screenMessage, const std::string& offendingText,
+                      std::string report) {
   bulletin.out.close();
   Console& console = bulletin.platform.console;
   console.clear();
@@ -40,7 +41,7 @@ void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
   }
   for (int i = 0; i < 3; ++i) console.bell();
   console.moveTo(8, 1);
-  throw ProgramEnd{0};
+  throw ProgramEnd{kExitFatalError, std::move(report)};
 }
 
 }  // namespace gazetron

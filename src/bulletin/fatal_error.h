@@ -7,11 +7,11 @@ namespace gazetron {
 
 struct Bulletin;
 
-// Closes both outputs (they keep what they hold), shows the error on the
-// console, writes it to gazetron.err in the home directory, rings three
-// bells and ends the run with status 0.
+// Closes both outputs, shows the error on the console, writes it to
+// gazetron.err in the home directory, rings three bells and ends the run
+// (exit status 2) with `report` for the error stream.
 [[noreturn]] void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
                                    const std::string& screenMessage,
-                                   const std::string& offendingText);
+                                   const std::string& offendingText, std::string report);
 
 }  // namespace gazetron

@@ -18,8 +18,10 @@ struct WalkPlan {
   BoxStyle box;
 };
 
+TextSource newsLine(const Bulletin& b, long long n) { return {b.settings.newsFileName, n}; }
+
 void writeBodyLine(Bulletin& b, long long n) {
-  MarkedLine body = colourMarkup(b, b.news.line(n), b.settings.textColour);
+  MarkedLine body = colourMarkup(b, b.news.line(n), b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
   b.out.writeLine(kPlain, body.plain);
 }
@@ -34,7 +36,8 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
     if (resumeAt != nullptr) *resumeAt = date.resumeAt;
     return false;
   }
-  MarkedLine headline = colourMarkup(b, b.news.line(header + 1), b.settings.headerColour);
+  MarkedLine headline =
+      colourMarkup(b, b.news.line(header + 1), b.settings.headerColour, newsLine(b, header + 1));
   long long width = static_cast<long long>(date.text.size() + headline.plain.size()) + 4;
   drawEntryBox(b, plan.box, date.text, headline.ansi, headline.plain, width);
   b.out.write(kAnsi, b.colour(b.settings.textColour));

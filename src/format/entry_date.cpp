@@ -38,16 +38,16 @@ bool digitsOnly(std::string_view part, size_t length, std::int64_t& value) {
   return digits == length;
 }
 
-DateCheck error() { return {DateCheck::Outcome::Error, {}}; }
+DateCheck error(DateCheck::Fault fault) { return {DateCheck::Outcome::Error, {}, fault}; }
 
 }  // namespace
 
 DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::string_view line,
                          CalendarDate today) {
   size_t firstDash = line.find('-');
-  if (firstDash == std::string_view::npos) return error();
+  if (firstDash == std::string_view::npos) return error(DateCheck::Fault::Dashes);
   size_t secondDash = line.find('-', firstDash + 1);
-  if (secondDash == std::string_view::npos) return error();
+  if (secondDash == std::string_view::npos) return error(DateCheck::Fault::Dashes);
   std::string first = padded(std::string(line.substr(0, firstDash)));
   std::string second = padded(std::string(line.substr(firstDash + 1, secondDash - firstDash - 1)));
   std::string year(line.substr(secondDash + 1));
@@ -66,15 +66,15 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
     }
   }
   float monthNumber = readNumberIgnoringBlanks(month);
-  if (monthNumber > 12) return error();
+  if (monthNumber > 12) return error(DateCheck::Fault::Month);
 
   std::string century = year.substr(0, 2);
   if (century != "19" && century != "20") {
     std::string lastTwo = year.size() < 2 ? year : year.substr(year.size() - 2);
     // Two digits 00 to 79 are this century's years: "26" read as 1926
     // would make current news expire on the first night.
-    bool thisCentury = lastTwo.size() == 2 && isDigit(lastTwo[0]) && isDigit(lastTwo[1]) &&
-                       lastTwo[0] <= '7';
+    bool thisCentury =
+        lastTwo.size() == 2 && isDigit(lastTwo[0]) && isDigit(lastTwo[1]) && lastTwo[0] <= '7';
     year = (thisCentury ? "20" : "19") + lastTwo;
   }
 
@@ -83,7 +83,7 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
     // every date, and a short number would count as older than any limit.
     std::int64_t y, m, d;
     if (!digitsOnly(year, 4, y) || !digitsOnly(month, 2, m) || !digitsOnly(day, 2, d)) {
-      return error();
+      return error(DateCheck::Fault::Digits);
     }
     double entry = static_cast<double>(y * 10000 + m * 100 + d);
     double now =
@@ -104,7 +104,22 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
   } else {
     text = name + "-" + day + "-" + year;
   }
-  return {DateCheck::Outcome::Text, std::move(text)};
+  return {DateCheck::Outcome::Text, std::move(text), DateCheck::Fault::None};
+}
+
+std::string dateFaultText(DateCheck::Fault fault) {
+  switch (fault) {
+    case DateCheck::Fault::Dashes:
+      return "a date needs two \"-\" between day, month and year (15-03-96)";
+    case DateCheck::Fault::Month:
+      return "the month is above 12 (YOURFORMAT 3 or 4 puts the month first)";
+    case DateCheck::Fault::Digits:
+      return "with DELENTRY on, day and month are one or two digits (or the month's name) and "
+             "the year two or four digits";
+    case DateCheck::Fault::None:
+      break;
+  }
+  return {};
 }
 
 }  // namespace gazetron

@@ -15,9 +15,21 @@ struct Settings;
 
 struct DateCheck {
   enum class Outcome { Text, Expired, Error };
+  // What makes a date line an error.
+  enum class Fault {
+    None,
+    Dashes,  // fewer than two "-"
+    Month,   // a month above 12
+    Digits,  // with expiry on: not 4, 2 and 2 digits once completed
+  };
   Outcome outcome = Outcome::Text;
   std::string text;  // the date text, for Outcome::Text
+  Fault fault = Fault::None;
 };
+
+// What is wrong with a date line of this fault, and how it is written
+// instead, for the operator.
+std::string dateFaultText(DateCheck::Fault fault);
 
 // The pure part: what a date line gives under these settings on `today`.
 DateCheck checkEntryDate(const FixedTables& tables, const Settings& settings,

@@ -49,9 +49,10 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
     console.writeLine(kNoHomeHint);
   }
   console.moveTo(8, 1);
-  ctx.platform.process.reportError("gazetron: " + error.dosText() + ": " + error.name() + " (" +
-                                   error.hostReason() + ")");
-  if (noHome) ctx.platform.process.reportError(std::string("gazetron: ") + kNoHomeHint);
+  std::string report =
+      "gazetron: " + error.dosText() + ": " + error.name() + " (" + error.hostReason() + ")";
+  if (noHome) report += std::string("; ") + kNoHomeHint;
+  ctx.platform.process.reportError(report);
 }
 
 }  // namespace
@@ -69,7 +70,11 @@ void loadNews(RunContext& ctx) {
   console.setColours(14, 4);
   console.moveTo(4, 24);
   console.writeLine(" INPUT FILE " + name + " MISSING ");
-  throw ProgramEnd{0};
+  throw ProgramEnd{kExitNewsMissing,
+                   "the news file " + name +
+                       " is missing or empty: write the board's news into it, or name it with "
+                       "INFILENAME in " +
+                       ctx.configFilePath};
 }
 
 void createOutputs(RunContext& ctx) {
@@ -124,6 +129,7 @@ int run(Platform& platform) {
     finish(platform.console, ctx.version);
   } catch (const ProgramEnd& end) {
     ctx.bulletin.out.closeQuietly();
+    if (!end.report.empty()) platform.process.reportError("gazetron: " + end.report);
     return end.status;
   } catch (const PlatformError& error) {
     ctx.bulletin.out.closeQuietly();

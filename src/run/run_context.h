@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bulletin/bulletin.h"
 #include "bulletin/output_names.h"
@@ -27,6 +28,8 @@ struct RunContext {
   std::string errorFilePath;
   FixedTables tables;
   Settings settings;
+  // The configuration's warnings, as reported: place and text.
+  std::vector<std::string> warnings;
   // Last: it refers to the records above.
   Bulletin bulletin;
   OutputNames outputs;

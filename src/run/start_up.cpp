@@ -3,6 +3,7 @@
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
 #include "run/run_context.h"
+#include "settings/config_reader.h"
 
 namespace gazetron {
 
@@ -26,7 +27,7 @@ std::string upperCased(std::string text) {
   console.writeLine("");
   console.writeLine("");
   console.writeLine("");
-  throw ProgramEnd{0};
+  throw ProgramEnd{kExitFinished, {}};
 }
 
 }  // namespace
@@ -70,7 +71,9 @@ void loadSettings(RunContext& ctx) {
   console.moveTo(5, 8);
   console.writeLine("Reading config file");
 
-  files.openAppend(ctx.configFilePath)->close();
+  // An existing configuration is only read, so a read-only one works; a
+  // missing one is made and, being empty, removed again.
+  if (!files.exists(ctx.configFilePath)) files.openAppend(ctx.configFilePath)->close();
   auto in = files.openRead(ctx.configFilePath);
   if (in->atEnd()) {
     in.reset();
@@ -78,16 +81,25 @@ void loadSettings(RunContext& ctx) {
     console.clear();
     console.moveTo(1, 1);
     console.writeLine("CFG file missing");
-    throw ProgramEnd{0};
+    throw ProgramEnd{kExitConfigMissing,
+                     ctx.configFilePath +
+                         " is missing or empty: write the board's settings into it (see "
+                         "gazetron.cfg(5)), or set GAZETRON to the directory that holds it"};
   }
 
   Settings& s = ctx.settings;
-  while (!in->atEnd()) applyLine(s, prepareLine(in->readLine()));
+  ConfigReader reader(s);
+  while (!in->atEnd()) reader.take(in->readLine());
   in.reset();
+  for (const ConfigWarning& warning : reader.warnings()) {
+    ctx.warnings.push_back(placeOf({ctx.configFilePath, warning.lineNumber}) + ": " + warning.text);
+    ctx.platform.process.reportError("gazetron: " + ctx.warnings.back());
+  }
 
   completeSettings(s, ctx.homeDir);
   if (wantsRegTextLine(s)) {
-    MarkedLine regText = colourMarkup(ctx.bulletin, s.regText, s.textColour);
+    MarkedLine regText = colourMarkup(ctx.bulletin, s.regText, s.textColour,
+                                      {ctx.configFilePath, reader.lineOf("REGTEXT")});
     s.regTextAnsi = std::move(regText.ansi);
     s.regTextPlain = std::move(regText.plain);
   }

@@ -284,8 +284,8 @@ TEST(FaultsPosix, AHomeThatCannotBeWritten) {
       {"nothing expired", {}, true, 0666, 0, "Finished", nullptr},
       // A missing news file is made empty first; that needs the directory.
       {"news file missing", {}, false, 0666, 1, "Permission denied", "NEWS.TXT"},
-      // The settings are opened for appending, as they always were.
-      {"settings read-only", {}, true, 0444, 1, "Permission denied", "GAZETRON.CFG"},
+      // An existing configuration is only read.
+      {"settings read-only", {}, true, 0444, 0, "Finished", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -332,8 +332,9 @@ TEST(FaultsPosix, AHomeOnAReadOnlyMount) {
                                           " && mount -o remount,ro,bind " + home + " " + home);
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
   EXPECT_TRUE(contains(run.log, "Permission denied\n")) << run.log;
-  EXPECT_TRUE(contains(run.errors,
-                       "gazetron: Permission denied: " + upperCased(board.home) + "\\GAZETRON.CFG"))
+  // The configuration is only read; the new news file cannot be made.
+  EXPECT_TRUE(
+      contains(run.errors, "gazetron: Permission denied: " + upperCased(board.home) + "\\NEWS.TXT"))
       << run.errors;
   EXPECT_TRUE(contains(run.errors, "Read-only file system")) << run.errors;
   expectSameNews(board.news(), news);
@@ -350,10 +351,12 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   // Deleted: the input-missing screen, and no empty news file left behind.
   std::filesystem::remove(board.home + "/NEWS.TXT");
   auto deleted = board.run();
-  EXPECT_EQ(deleted.status, 0) << deleted.log << deleted.errors;
+  EXPECT_EQ(deleted.status, 4) << deleted.log << deleted.errors;
   EXPECT_TRUE(contains(deleted.log, " INPUT FILE " + board.newsName() + " MISSING \n"))
       << deleted.log;
-  EXPECT_EQ(deleted.errors, "");
+  EXPECT_TRUE(contains(deleted.errors,
+                       "gazetron: the news file " + board.newsName() + " is missing or empty"))
+      << deleted.errors;
   EXPECT_EQ(listing(board.home), std::set<std::string>{"GAZETRON.CFG"});
 
   // A directory: the host failure names it, and the directory stays whole.

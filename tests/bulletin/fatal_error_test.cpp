@@ -78,6 +78,16 @@ void expectErrorScreen(TestBoard& board, const std::string& message, const std::
   EXPECT_EQ(screen.bells(), 3);
 }
 
+// The run ends with status 2 and one line on the error stream naming the
+// file and line of the fault.
+void expectReport(TestBoard& board, int status, const std::string& report) {
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(board.process.errors, std::vector<std::string>{"gazetron: " + report});
+}
+
+const char* const kCodeHelp =
+    "; a code is {0} or {bbffx}: background 0-7, foreground 0-23, blink 1";
+
 // No finishing step ran: no copy, no preview, no finish screen.
 void expectNoFinishingStep(TestBoard& board) {
   EXPECT_TRUE(board.commands().copies.empty());
@@ -98,7 +108,9 @@ TEST(FatalErrorScreenTest, ColourErrorInABodyLine) {
   board.writeHomeFile("NEWS.ANS", "from an earlier run");
   board.makeHomeDirectory("COPIES");
 
-  EXPECT_EQ(board.run(), 0);
+  expectReport(board, board.run(),
+               "line 8 of /BOARD\\NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
+                   std::string(kCodeHelp));
 
   expectErrorScreen(board, kColourMessage, "bad {hi} line");
   EXPECT_EQ(board.readHomeFile("gazetron.err"),
@@ -121,7 +133,9 @@ TEST(FatalErrorScreenTest, BackgroundErrorInAHeadline) {
   board.writeConfig(boardConfig(board));
   board.writeNews({"15-03-96", "{0}Head{08070}line", "body", "---"});
 
-  EXPECT_EQ(board.run(), 0);
+  expectReport(board, board.run(),
+               "line 2 of /BOARD\\NEWS.TXT: a malformed colour code in \"{0}Head{08070}line\"" +
+                   std::string(kCodeHelp));
 
   const std::string offending = ESC "[0m" HEAD "Head{08070}";
   expectErrorScreen(board, kColourMessage, offending);
@@ -139,7 +153,9 @@ TEST(FatalErrorScreenTest, DateErrorAfterAnExpiredEntry) {
   const std::string news = board.readHomeFile("NEWS.TXT");
   board.makeHomeDirectory("COPIES");
 
-  EXPECT_EQ(board.run(), 0);
+  expectReport(board, board.run(),
+               "line 9 of /BOARD\\NEWS.TXT: a bad date \"15-13-96 Big sale\": the month is "
+               "above 12 (YOURFORMAT 3 or 4 puts the month first)");
 
   expectErrorScreen(board, "Error in following date format :-", "15-13-96 Big sale");
   EXPECT_EQ(board.readHomeFile("gazetron.err"),
@@ -162,7 +178,10 @@ TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
   board.writeHomeFile("NEWS.ANS", "earlier ANSI");
   board.writeHomeFile("NEWS.ASC", "earlier plain");
 
-  EXPECT_EQ(board.run(), 0);
+  // The REGTEXT line is the configuration's eighteenth.
+  expectReport(board, board.run(),
+               "line 18 of /BOARD\\GAZETRON.CFG: a malformed colour code in \"{HI} THERE\"" +
+                   std::string(kCodeHelp));
 
   // Configuration lines are read upper-cased.
   expectErrorScreen(board, kColourMessage, "{HI} THERE");
@@ -195,11 +214,11 @@ TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
       };
     }
 
-    EXPECT_EQ(board.run(), 0) << c.name;
-
     SCOPED_TRACE(c.name);
+    expectReport(board, board.run(),
+                 "line 3 of /BOARD\\NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
+                     std::string(kCodeHelp));
     expectErrorScreen(board, kColourMessage, "bad {hi} line");
-    EXPECT_TRUE(board.process.errors.empty());
     EXPECT_EQ(visible(board.readHomeFile("NEWS.ASC")),
               visible(CRLF + plainBox("15-Mar-1996", "Headline")));
   }

@@ -144,34 +144,38 @@ TEST(EntryDateTest, ExpiryAgainstTodayAndDelEntry) {
 }
 
 TEST(EntryDateTest, BadDatesAreErrors) {
+  using Fault = DateCheck::Fault;
   static const struct {
     const char* line;
     float yourFormat;
     float delEntry;
+    Fault fault;
   } cases[] = {
       // Fewer than two "-".
-      {"", 1, 0},
-      {"15-03", 1, 0},
-      {"150396", 1, 0},
+      {"", 1, 0, Fault::Dashes},
+      {"15-03", 1, 0, Fault::Dashes},
+      {"150396", 1, 0, Fault::Dashes},
       // A month above 12, found before the expiry test.
-      {"15-13-96", 1, 0},
-      {"15-13-80", 1, 100},
-      {"13-5-96", 3, 0},
-      {"15-12.5-96", 1, 0},
+      {"15-13-96", 1, 0, Fault::Month},
+      {"15-13-80", 1, 100, Fault::Month},
+      {"13-5-96", 3, 0, Fault::Month},
+      {"15-12.5-96", 1, 0, Fault::Month},
       // With expiry on, a date that is not 4, 2 and 2 digits once completed
       // would make a short number that always counts as expired.
-      {"15-XX-96", 1, 100},
-      {"15-03-", 1, 100},
-      {"15-03-5", 1, 100},
-      {"123-03-96", 1, 100},
-      {"1a-03-96", 1, 100},
-      {"15- 3-96", 1, 100},
-      {"01-May-96 Jan sale", 1, 100},
+      {"15-XX-96", 1, 100, Fault::Digits},
+      {"15-03-", 1, 100, Fault::Digits},
+      {"15-03-5", 1, 100, Fault::Digits},
+      {"123-03-96", 1, 100, Fault::Digits},
+      {"1a-03-96", 1, 100, Fault::Digits},
+      {"15- 3-96", 1, 100, Fault::Digits},
+      {"01-May-96 Jan sale", 1, 100, Fault::Digits},
   };
   for (const auto& c : cases) {
     DateCheck check =
         checkEntryDate(tables(), dateSettings(c.yourFormat, 1, c.delEntry), c.line, kToday);
     EXPECT_EQ(check.outcome, Outcome::Error) << '"' << c.line << "\" DELENTRY " << c.delEntry;
+    EXPECT_EQ(check.fault, c.fault) << '"' << c.line << '"';
+    EXPECT_FALSE(dateFaultText(check.fault).empty());
   }
 }
 

@@ -2,12 +2,17 @@
 // one board: its GAZETRON.CFG and NEWS.TXT go into a fresh TestBoard, the
 // program runs once, and what the run leaves in the board must equal the
 // checked-in files byte for byte:
-//   NEWS.ANS, NEWS.ASC   always;
+//   NEWS.ANS, NEWS.ASC   the two bulletins; a run that leaves none (a fatal
+//                        error on a board without earlier bulletins) has
+//                        neither;
 //   NEWS-AFTER.TXT       the news file after the run; without it the news
 //                        file must be left exactly as it was;
 //   gazetron.err         the error log; without it no log may be written;
 //   SCREEN.TXT           when present, the console's last screen (25 rows,
-//                        trailing blanks dropped, each row ended by CR LF).
+//                        trailing blanks dropped, each row ended by CR LF);
+//   EXIT.TXT             the exit status ("status 2") and the lines on the
+//                        error stream, one a line; without it the run must
+//                        end with status 0 and say nothing there.
 // No other file may be left in the board.
 //
 // GAZETRON_UPDATE_GOLDEN=1 makes the test write what the run produced into
@@ -35,6 +40,13 @@ const char* const kInputs[] = {"GAZETRON.CFG", "NEWS.TXT"};
 constexpr const char* kNewsAfter = "NEWS-AFTER.TXT";
 constexpr const char* kErrorLog = "gazetron.err";
 constexpr const char* kScreen = "SCREEN.TXT";
+constexpr const char* kExit = "EXIT.TXT";
+
+std::string exitText(int status, const std::vector<std::string>& errors) {
+  std::string text = "status " + std::to_string(status) + "\n";
+  for (const auto& line : errors) text += line + "\n";
+  return text;
+}
 
 fs::path goldenRoot() { return fs::path(GAZETRON_SOURCE_DIR) / "tests" / "golden"; }
 
@@ -118,13 +130,17 @@ TEST_P(GoldenTest, BoardGivesTheCheckedInFiles) {
     board.writeHomeFile(input, readFile(golden(input)));
   }
   const std::string newsBefore = readFile(golden("NEWS.TXT"));
-  EXPECT_EQ(board.run(), 0);
+  const std::string exit = exitText(board.run(), board.process.errors);
 
   std::string newsAfter = board.readHomeFile("NEWS.TXT");
   bool logWritten = board.homeFileExists(kErrorLog);
   if (updating()) {
-    writeFile(golden("NEWS.ANS"), board.readHomeFile("NEWS.ANS"));
-    writeFile(golden("NEWS.ASC"), board.readHomeFile("NEWS.ASC"));
+    for (const char* output : {"NEWS.ANS", "NEWS.ASC"}) {
+      fs::remove(golden(output));
+      if (board.homeFileExists(output)) writeFile(golden(output), board.readHomeFile(output));
+    }
+    fs::remove(golden(kExit));
+    if (exit != exitText(0, {})) writeFile(golden(kExit), exit);
     fs::remove(golden(kNewsAfter));
     if (newsAfter != newsBefore) writeFile(golden(kNewsAfter), newsAfter);
     fs::remove(golden(kErrorLog));
@@ -134,13 +150,16 @@ TEST_P(GoldenTest, BoardGivesTheCheckedInFiles) {
     return;
   }
 
+  ASSERT_TRUE(fileExists(golden("NEWS.ANS")) || fileExists(golden(kExit)))
+      << golden("NEWS.ANS") << " is missing: make it with GAZETRON_UPDATE_GOLDEN=1, then review it";
+  expectSameBytes("the exit status and the error stream",
+                  fileExists(golden(kExit)) ? readFile(golden(kExit)) : exitText(0, {}), exit);
+  std::set<std::string> expectedFiles = {"GAZETRON.CFG", "NEWS.TXT"};
   for (const char* output : {"NEWS.ANS", "NEWS.ASC"}) {
-    ASSERT_TRUE(fileExists(golden(output)))
-        << golden(output) << " is missing: make it with GAZETRON_UPDATE_GOLDEN=1, then review it";
+    if (!fileExists(golden(output))) continue;
+    expectedFiles.insert(output);
+    expectSameBytes(output, readFile(golden(output)), board.readHomeFile(output));
   }
-  std::set<std::string> expectedFiles = {"GAZETRON.CFG", "NEWS.TXT", "NEWS.ANS", "NEWS.ASC"};
-  expectSameBytes("NEWS.ANS", readFile(golden("NEWS.ANS")), board.readHomeFile("NEWS.ANS"));
-  expectSameBytes("NEWS.ASC", readFile(golden("NEWS.ASC")), board.readHomeFile("NEWS.ASC"));
   if (fileExists(golden(kNewsAfter))) {
     expectSameBytes("NEWS.TXT after the run", readFile(golden(kNewsAfter)), newsAfter);
   } else {

@@ -27,7 +27,12 @@ TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
     if (present) board.writeHomeFile("NEWS.TXT", "");
     board.writeHomeFile("NEWS.ANS", "old ansi");
     board.writeHomeFile("NEWS.ASC", "old plain");
-    EXPECT_EQ(board.run(), 0) << present;
+    EXPECT_EQ(board.run(), 4) << present;
+    EXPECT_EQ(board.process.errors,
+              std::vector<std::string>{"gazetron: the news file " + homeDirOf(board) +
+                                       "NEWS.TXT is missing or empty: write the board's news "
+                                       "into it, or name it with INFILENAME in " +
+                                       homeDirOf(board) + "GAZETRON.CFG"});
 
     ScreenConsole& screen = board.screen();
     const std::string message = " INPUT FILE " + homeDirOf(board) + "NEWS.TXT MISSING ";

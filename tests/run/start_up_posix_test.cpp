@@ -44,7 +44,7 @@ TEST(HomeDirectory, OneThatCannotBeWrittenStopsWithAnErrorNamingIt) {
 TEST(ErrorFile, KeepsItsLowerCaseNameUnderTheUpperCaseHome) {
   TestBoard board(BoardDisk::Host);
   board.writeConfig({"REGTEXT {hi}"});
-  EXPECT_EQ(board.run(), 0);
+  EXPECT_EQ(board.run(), 2);
   EXPECT_TRUE(board.homeFileExists("gazetron.err"));
   EXPECT_FALSE(board.homeFileExists("GAZETRON.ERR"));
 }

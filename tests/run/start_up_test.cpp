@@ -79,7 +79,7 @@ TEST(Banner, TheEnvironmentIsNotExamined) {
 TEST(Banner, SpacesAloneDoNotShowIt) {
   TestBoard board;
   board.process.commandLineText = "     ";
-  EXPECT_EQ(board.run(), 0);
+  EXPECT_EQ(board.run(), 3);
   EXPECT_EQ(board.screen().transcript().find("GAZETRON V"), std::string::npos);
   EXPECT_EQ(board.screen().textAt(1, 1, 16), "CFG file missing");
 }
@@ -140,7 +140,7 @@ TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {
   for (bool present : {false, true}) {
     TestBoard board;
     if (present) board.writeHomeFile("GAZETRON.CFG", "");
-    EXPECT_EQ(board.run(), 0) << present;
+    EXPECT_EQ(board.run(), 3) << present;
     ScreenConsole& screen = board.screen();
     EXPECT_EQ(screen.rowText(1), "CFG file missing" + std::string(64, ' ')) << present;
     EXPECT_EQ(wholeScreen(screen).find("Reading"), std::string::npos) << present;
@@ -148,7 +148,11 @@ TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {
     EXPECT_EQ(screen.cell(1, 1).foreground, 0);
     EXPECT_EQ(screen.cell(1, 1).background, 7);
     EXPECT_TRUE(board.homeFiles().empty()) << present;
-    EXPECT_TRUE(board.process.errors.empty());
+    EXPECT_EQ(board.process.errors,
+              std::vector<std::string>{
+                  "gazetron: /BOARD\\GAZETRON.CFG is missing or empty: write the board's "
+                  "settings into it (see gazetron.cfg(5)), or set GAZETRON to the directory that "
+                  "holds it"});
   }
 }
 
@@ -170,12 +174,13 @@ TEST(HomeDirectory, UnsetOrEmptyStopsBeforeAnyFileIsCreated) {
     EXPECT_EQ(board.run(), 1) << environment.back();
     EXPECT_NE(wholeScreen(board.screen()).find("Bad file name or number"), std::string::npos)
         << wholeScreen(board.screen());
-    ASSERT_EQ(board.process.errors.size(), 2u);
-    EXPECT_NE(board.process.errors[0].find("Bad file name or number"), std::string::npos)
-        << board.process.errors[0];
-    // The operator is told what is missing, on the screen and on stderr.
+    // The operator is told what is missing, on the screen and in one line on
+    // stderr.
     EXPECT_EQ(board.screen().textAt(6, 2, 20), "GAZETRON is not set:");
-    EXPECT_NE(board.process.errors[1].find("GAZETRON is not set"), std::string::npos);
+    EXPECT_EQ(board.process.errors,
+              std::vector<std::string>{"gazetron: Bad file name or number:  (the name is empty); "
+                                       "GAZETRON is not set: set it to the directory that holds "
+                                       "GAZETRON.CFG"});
     EXPECT_EQ(board.homeFiles(), std::vector<std::string>{"GAZETRON.CFG"});
     EXPECT_EQ(board.readHomeFile("GAZETRON.CFG"), "INFILENAME NEWS.TXT\r\n");
   }
