@@ -33,10 +33,9 @@ class Win32Console : public Console {
   void bell() override;
   bool pollKey() override;
   void waitForKey() override;
+  void suspend() override;
+  void resume() override;
 
-  // Hands the console to another program (the editor) and takes it back.
-  void suspend();
-  void resume();
   void flush();
 
   bool isConsole() const { return outputIsConsole_; }

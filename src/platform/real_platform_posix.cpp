@@ -61,8 +61,7 @@ struct RealPlatform::Parts {
   Parts(int argc, char** argv)
       : process(argc, argv),
         files(names),
-        commands(
-            names, searchPath(), [this] { console.suspend(); }, [this] { console.resume(); }),
+        commands(names, searchPath(), &console),
         platform{console, files, process, clock, commands} {}
 
   TerminalConsole console;

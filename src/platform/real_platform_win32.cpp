@@ -20,8 +20,7 @@ std::string commandInterpreter() {
 
 struct RealPlatform::Parts {
   Parts()
-      : commands(
-            commandInterpreter(), {}, [this] { console.suspend(); }, [this] { console.resume(); }),
+      : commands(commandInterpreter(), {}, &console),
         platform{console, files, process, clock, commands} {}
 
   Win32Console console;

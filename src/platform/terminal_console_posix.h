@@ -28,10 +28,9 @@ class TerminalConsole : public Console {
   void bell() override;
   bool pollKey() override;
   void waitForKey() override;
+  void suspend() override;
+  void resume() override;
 
-  // Hands the terminal to another program (the editor) and takes it back.
-  void suspend();
-  void resume();
   void flush();
 
   bool isTerminal() const { return outputIsTerminal_; }
