@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/block_writer.h"
 #include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
@@ -96,22 +97,24 @@ class PosixInputFile : public InputFile {
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(int fd, std::string dosName, std::string hostPath)
-      : fd_(fd), dosName_(std::move(dosName)), hostPath_(std::move(hostPath)) {}
+      : fd_(fd),
+        dosName_(std::move(dosName)),
+        hostPath_(std::move(hostPath)),
+        blocks_([this](std::string_view bytes) { writeBlock(bytes); }) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   void write(std::string_view bytes) override {
     if (fd_ < 0) return;
-    buffer_.append(bytes);
-    if (buffer_.size() >= (1 << 16)) flush();
+    blocks_.write(bytes);
   }
 
   void close() override {
     if (fd_ < 0) return;
     int fd = fd_;
     try {
-      flush();
+      blocks_.flush();
     } catch (...) {
       ::close(fd);
       fd_ = -1;
@@ -122,24 +125,22 @@ class PosixOutputFile : public OutputFile {
   }
 
  private:
-  void flush() {
+  void writeBlock(std::string_view bytes) {
     size_t done = 0;
-    while (done < buffer_.size()) {
-      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        buffer_.clear();
         fail(errno, dosName_, hostPath_);
       }
       done += static_cast<size_t>(n);
     }
-    buffer_.clear();
   }
 
   int fd_;
   std::string dosName_;
   std::string hostPath_;
-  std::string buffer_;
+  BlockWriter blocks_;
 };
 
 bool writeAll(int fd, std::string_view bytes) {
