@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <initializer_list>
 
@@ -63,6 +64,7 @@ TerminalInput::~TerminalInput() {
 // The descriptor is in place before the flag that makes a handler use it.
 void TerminalInput::resetColoursOnExit(int outputFd) {
   g_saved.outputFd = outputFd;
+  std::atomic_signal_fence(std::memory_order_release);
   g_saved.colours = true;
 }
 
