@@ -75,13 +75,8 @@ std::string shellQuote(const std::string& text) {
   return quoted;
 }
 
-PosixCommandRunner::PosixCommandRunner(DosNames& names, std::string searchPath,
-                                       std::function<void()> beforeCommand,
-                                       std::function<void()> afterCommand)
-    : names_(names),
-      searchPath_(std::move(searchPath)),
-      beforeCommand_(std::move(beforeCommand)),
-      afterCommand_(std::move(afterCommand)) {}
+PosixCommandRunner::PosixCommandRunner(DosNames& names, std::string searchPath, Console* console)
+    : names_(names), searchPath_(std::move(searchPath)), console_(console) {}
 
 // DOS commands are case-blind and the setting arrives upper-cased, so the
 // program is looked for case-blind along PATH.
@@ -127,7 +122,7 @@ void PosixCommandRunner::runEditor(const std::string& editorCommand, const std::
   if (command.empty()) {
     throw PlatformError(kFileNotFound, editorCommand, "the editor was not found on PATH");
   }
-  if (beforeCommand_) beforeCommand_();
+  if (console_ != nullptr) console_->suspend();
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t child;
   int error = ::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
@@ -136,7 +131,7 @@ void PosixCommandRunner::runEditor(const std::string& editorCommand, const std::
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (afterCommand_) afterCommand_();
+  if (console_ != nullptr) console_->resume();
   if (error != 0) {
     throw PlatformError(
         kFileNotFound, "/bin/sh",

@@ -2,21 +2,20 @@
 // copies are made directly, with the effect of DOS "copy".
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/commands.h"
+#include "platform/console.h"
 #include "platform/dos_names_posix.h"
 
 namespace gazetron {
 
 class PosixCommandRunner : public CommandRunner {
  public:
-  // `searchPath` is the PATH to find the editor on. `beforeCommand` and
-  // `afterCommand` hand the terminal over and take it back.
-  PosixCommandRunner(DosNames& names, std::string searchPath,
-                     std::function<void()> beforeCommand = {},
-                     std::function<void()> afterCommand = {});
+  // `searchPath` is the PATH to find the editor on. `console` is suspended
+  // while the editor runs; it may be null for a runner that only copies.
+  // `names` and `console` must outlive the runner.
+  PosixCommandRunner(DosNames& names, std::string searchPath, Console* console = nullptr);
 
   void runEditor(const std::string& editorCommand, const std::string& fileName) override;
   void copy(const CopyCommand& command) override;
@@ -30,8 +29,7 @@ class PosixCommandRunner : public CommandRunner {
 
   DosNames& names_;
   std::string searchPath_;
-  std::function<void()> beforeCommand_;
-  std::function<void()> afterCommand_;
+  Console* console_;
 };
 
 std::string shellQuote(const std::string& text);

@@ -39,12 +39,10 @@ class ScopedVariable {
 }  // namespace
 
 Win32CommandRunner::Win32CommandRunner(std::string comspec, std::string workingDirectory,
-                                       std::function<void()> beforeCommand,
-                                       std::function<void()> afterCommand)
+                                       Console* console)
     : comspec_(std::move(comspec)),
       workingDirectory_(std::move(workingDirectory)),
-      beforeCommand_(std::move(beforeCommand)),
-      afterCommand_(std::move(afterCommand)) {}
+      console_(console) {}
 
 // The interpreter's own name is quoted, so one under "C:\Program Files"
 // still starts; the line after /C is the program's, untouched.
@@ -93,14 +91,14 @@ void Win32CommandRunner::runEditor(const std::string& editorCommand, const std::
   if (editorCommand.find('\0') != std::string::npos || fileName.find('\0') != std::string::npos) {
     throw PlatformError(kBadFileName, fileName, "the editor command holds a NUL byte");
   }
-  if (beforeCommand_) beforeCommand_();
+  if (console_ != nullptr) console_->suspend();
   try {
     run(editorCommand + " " + fileName, false);
   } catch (...) {
-    if (afterCommand_) afterCommand_();
+    if (console_ != nullptr) console_->resume();
     throw;
   }
-  if (afterCommand_) afterCommand_();
+  if (console_ != nullptr) console_->resume();
 }
 
 // Run by hand, cmd.exe's copy asks before it replaces a file; with its

@@ -6,10 +6,10 @@
 // unseen.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/commands.h"
+#include "platform/console.h"
 
 namespace gazetron {
 
@@ -17,11 +17,11 @@ class Win32CommandRunner : public CommandRunner {
  public:
   // `comspec` is the interpreter (the COMSPEC value, or "cmd.exe");
   // commands run in `workingDirectory`, or in the process's current
-  // directory when it is empty. `beforeCommand` and `afterCommand` hand the
-  // console over to the editor and take it back.
+  // directory when it is empty. `console` is suspended while the editor
+  // runs; it may be null for a runner that only copies, and must outlive the
+  // runner otherwise.
   explicit Win32CommandRunner(std::string comspec, std::string workingDirectory = {},
-                              std::function<void()> beforeCommand = {},
-                              std::function<void()> afterCommand = {});
+                              Console* console = nullptr);
 
   void runEditor(const std::string& editorCommand, const std::string& fileName) override;
   void copy(const CopyCommand& command) override;
@@ -35,8 +35,7 @@ class Win32CommandRunner : public CommandRunner {
 
   std::string comspec_;
   std::string workingDirectory_;
-  std::function<void()> beforeCommand_;
-  std::function<void()> afterCommand_;
+  Console* console_;
 };
 
 }  // namespace gazetron

@@ -31,6 +31,11 @@ class Console {
   // Waits for one key and discards it (a key that sends several codes counts
   // once). Returns at once when no key can ever come.
   virtual void waitForKey() = 0;
+  // Hands the console to another program (the editor): everything written
+  // so far is out, and the terminal is as the program found it. `resume`
+  // takes it back.
+  virtual void suspend() = 0;
+  virtual void resume() = 0;
 };
 
 }  // namespace gazetron

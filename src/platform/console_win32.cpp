@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/cp437.h"
+#include "platform/plain_log_console.h"
 #include "platform/windows_api.h"
 
 namespace gazetron {
@@ -13,38 +14,36 @@ namespace {
 constexpr UINT kPcCodePage = 437;
 constexpr DWORD kLogBlock = 1 << 16;
 
-// What the control handler needs to put the console back. It runs on a
+// What the control handler needs to put the output back. It runs on a
 // thread of its own, so it only reads these.
-struct SavedConsole {
+struct SavedOutput {
   HANDLE output = nullptr;
-  HANDLE input = nullptr;
-  bool outputSaved = false;
-  bool inputSaved = false;
+  bool saved = false;
   WORD attributes = 0x07;
   UINT codePage = 0;
-  DWORD outputMode = 0;
-  DWORD inputMode = 0;
+  DWORD mode = 0;
 };
-SavedConsole g_saved;
+SavedOutput g_saved;
 
-void restoreConsole() {
-  if (g_saved.outputSaved) {
-    ::SetConsoleTextAttribute(g_saved.output, g_saved.attributes);
-    ::SetConsoleMode(g_saved.output, g_saved.outputMode);
-    if (g_saved.codePage != 0) ::SetConsoleOutputCP(g_saved.codePage);
-  }
-  if (g_saved.inputSaved) ::SetConsoleMode(g_saved.input, g_saved.inputMode);
+void restoreOutput() {
+  if (!g_saved.saved) return;
+  ::SetConsoleTextAttribute(g_saved.output, g_saved.attributes);
+  ::SetConsoleMode(g_saved.output, g_saved.mode);
+  if (g_saved.codePage != 0) ::SetConsoleOutputCP(g_saved.codePage);
 }
 
-// Restores, then lets the default handler end the process.
+// Restores, then lets the next handler (the keyboard's, in the end the
+// default one, which ends the process) have the event.
 BOOL WINAPI onConsoleControl(DWORD) {
-  restoreConsole();
+  restoreOutput();
   return FALSE;
 }
 
-bool isConsoleHandle(HANDLE handle) {
+bool isConsoleOutput(HANDLE handle) {
   DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) &&
+         ::GetConsoleScreenBufferInfo(handle, &info);
 }
 
 bool isControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
@@ -66,24 +65,7 @@ wchar_t controlGlyph(unsigned char byte) {
   return glyphs[byte];
 }
 
-bool isKeyPress(const INPUT_RECORD& record) {
-  if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return false;
-  switch (record.Event.KeyEvent.wVirtualKeyCode) {
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_MENU:
-    case VK_CAPITAL:
-    case VK_NUMLOCK:
-    case VK_SCROLL:
-    case VK_LWIN:
-    case VK_RWIN:
-      return false;  // a modifier alone is not a key on the PC either
-    default:
-      return true;
-  }
-}
-
-void writeFully(HANDLE handle, const std::string& bytes) {
+void writeFully(HANDLE handle, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, kLogBlock));
@@ -97,75 +79,49 @@ void writeFully(HANDLE handle, const std::string& bytes) {
 
 }  // namespace
 
-Win32Console::Win32Console()
-    : Win32Console(::GetStdHandle(STD_OUTPUT_HANDLE), ::GetStdHandle(STD_INPUT_HANDLE)) {}
-
-Win32Console::Win32Console(void* output, void* input)
-    : output_(output),
-      input_(input),
-      outputIsConsole_(isConsoleHandle(output)),
-      inputIsConsole_(isConsoleHandle(input)) {
-  g_saved = SavedConsole{};
+Win32Console::Win32Console(void* output, KeyInput& keys) : output_(output), keys_(keys) {
+  g_saved = SavedOutput{};
   g_saved.output = output_;
-  g_saved.input = input_;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (outputIsConsole_ && ::GetConsoleScreenBufferInfo(output_, &info) &&
-      ::GetConsoleMode(output_, &g_saved.outputMode)) {
+  if (::GetConsoleScreenBufferInfo(output_, &info) && ::GetConsoleMode(output_, &g_saved.mode)) {
     g_saved.attributes = info.wAttributes;
     g_saved.codePage = ::GetConsoleOutputCP();
-    g_saved.outputSaved = true;
+    g_saved.saved = true;
     attributes_ = info.wAttributes;
     column_ = std::clamp<int>(info.dwCursorPosition.X, 0, kScreenColumns);
-  } else {
-    outputIsConsole_ = false;
   }
-  if (inputIsConsole_ && ::GetConsoleMode(input_, &g_saved.inputMode)) {
-    g_saved.inputSaved = true;
-  } else {
-    inputIsConsole_ = false;
-  }
-  if (g_saved.outputSaved || g_saved.inputSaved) ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
-  resume();
+  if (g_saved.saved) ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
+  takeOutput();
 }
 
 Win32Console::~Win32Console() {
-  if (!outputIsConsole_ && !logAtLineStart_) buffer_ += "\r\n";
-  flush();
-  restoreConsole();
-  if (g_saved.outputSaved || g_saved.inputSaved) ::SetConsoleCtrlHandler(onConsoleControl, FALSE);
-  g_saved = SavedConsole{};
+  restoreOutput();
+  if (g_saved.saved) ::SetConsoleCtrlHandler(onConsoleControl, FALSE);
+  g_saved = SavedOutput{};
 }
 
 // Processed output keeps CR, LF and the bell working; wrapping is left to
 // the program so that a line of exactly 80 bytes does not leave an empty
 // line behind it.
+void Win32Console::takeOutput() {
+  if (!g_saved.saved) return;
+  ::SetConsoleOutputCP(kPcCodePage);
+  DWORD mode = (g_saved.mode | ENABLE_PROCESSED_OUTPUT) & ~DWORD{ENABLE_WRAP_AT_EOL_OUTPUT};
+  ::SetConsoleMode(output_, mode);
+  ::SetConsoleTextAttribute(output_, attributes_);
+}
+
 void Win32Console::resume() {
-  if (g_saved.outputSaved) {
-    ::SetConsoleOutputCP(kPcCodePage);
-    DWORD mode = (g_saved.outputMode | ENABLE_PROCESSED_OUTPUT) & ~DWORD{ENABLE_WRAP_AT_EOL_OUTPUT};
-    ::SetConsoleMode(output_, mode);
-    ::SetConsoleTextAttribute(output_, attributes_);
-  }
-  if (g_saved.inputSaved) {
-    DWORD mode = (g_saved.inputMode | ENABLE_PROCESSED_INPUT) &
-                 ~DWORD{ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT};
-    ::SetConsoleMode(input_, mode);
-  }
+  takeOutput();
+  keys_.resume();
 }
 
 void Win32Console::suspend() {
-  flush();
-  restoreConsole();
-}
-
-void Win32Console::flush() {
-  if (outputIsConsole_ || buffer_.empty()) return;
-  writeFully(output_, buffer_);
-  buffer_.clear();
+  restoreOutput();
+  keys_.suspend();
 }
 
 void Win32Console::setColours(int foreground, int background) {
-  if (!outputIsConsole_) return;
   foreground = std::clamp(foreground, 0, 31);
   background = std::clamp(background, 0, 15);
   // The console cannot blink; a blinking colour shows steady.
@@ -173,18 +129,7 @@ void Win32Console::setColours(int foreground, int background) {
   ::SetConsoleTextAttribute(output_, attributes_);
 }
 
-void Win32Console::lineBreakInLog() {
-  if (!logAtLineStart_) {
-    buffer_ += "\r\n";
-    logAtLineStart_ = true;
-  }
-}
-
 void Win32Console::clear() {
-  if (!outputIsConsole_) {
-    lineBreakInLog();
-    return;
-  }
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(output_, &info)) return;
   DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
@@ -202,10 +147,6 @@ void Win32Console::clear() {
 // Rows count from the top of the visible window, which a clear puts at the
 // top of the buffer.
 void Win32Console::moveTo(int row, int column) {
-  if (!outputIsConsole_) {
-    lineBreakInLog();
-    return;
-  }
   row = std::clamp(row, 1, kScreenRows);
   column = std::clamp(column, 1, kScreenColumns);
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -259,60 +200,24 @@ void Win32Console::writeToConsole(std::string_view text) {
 
 void Win32Console::write(std::string_view text) {
   if (text.empty()) return;
-  if (outputIsConsole_) {
-    writeToConsole(text);
-    return;
-  }
-  appendCp437AsUtf8(buffer_, text);
-  logAtLineStart_ = false;
-  if (buffer_.size() >= kLogBlock) flush();
+  writeToConsole(text);
 }
 
 void Win32Console::writeLine(std::string_view text) {
-  if (outputIsConsole_) {
-    writeToConsole(text);
-    consoleNewLine();
-    return;
-  }
-  appendCp437AsUtf8(buffer_, text);
-  buffer_ += "\r\n";
-  logAtLineStart_ = true;
-  if (buffer_.size() >= kLogBlock) flush();
+  writeToConsole(text);
+  consoleNewLine();
 }
 
-void Win32Console::bell() {
-  if (outputIsConsole_) writeNarrow("\a");
-  flush();
-}
+void Win32Console::bell() { writeNarrow("\a"); }
 
-bool Win32Console::readKeyPress() {
-  INPUT_RECORD record{};
-  DWORD got = 0;
-  if (!::ReadConsoleInputA(input_, &record, 1, &got) || got == 0) {
-    inputEnded_ = true;
-    return false;
-  }
-  return isKeyPress(record);
-}
+bool Win32Console::pollKey() { return keys_.pollKey(); }
 
-bool Win32Console::pollKey() {
-  flush();
-  if (!inputIsConsole_ || inputEnded_) return false;
-  for (;;) {
-    DWORD waiting = 0;
-    if (!::GetNumberOfConsoleInputEvents(input_, &waiting) || waiting == 0) return false;
-    if (readKeyPress()) return true;
-    if (inputEnded_) return false;
-  }
-}
+void Win32Console::waitForKey() { keys_.waitForKey(); }
 
-void Win32Console::waitForKey() {
-  flush();
-  if (!inputIsConsole_) return;
-  while (!inputEnded_) {
-    if (::WaitForSingleObject(input_, INFINITE) != WAIT_OBJECT_0) return;
-    if (readKeyPress()) return;
-  }
+std::unique_ptr<Console> makeConsole(void* output, KeyInput& keys) {
+  if (isConsoleOutput(output)) return std::make_unique<Win32Console>(output, keys);
+  return std::make_unique<PlainLogConsole>(
+      [output](std::string_view bytes) { writeFully(output, bytes); }, keys, "\r\n");
 }
 
 }  // namespace gazetron

@@ -1,26 +1,26 @@
 // The console on Windows: PC colour attributes, cursor placement and
 // clearing through the console API, output code page 437 so every byte
-// shows as its PC glyph, keys read as console input without echo. The
-// screen is 80 columns wide whatever the console's buffer is, and a line
-// wraps only when the next byte comes, as on the in-memory screen. When
-// stdout is not a console it is a plain UTF-8 log instead: one line per
-// screen line, no control sequences. The console's colours, modes and
-// code page are restored on every way out, Ctrl+C and Ctrl+Break included.
+// shows as its PC glyph, keys from the console's keyboard. The screen is 80
+// columns wide whatever the console's buffer is, and a line wraps only when
+// the next byte comes, as on the in-memory screen. The console's colours,
+// output mode and code page are put back whenever it is handed over and on
+// every way out, Ctrl+C and Ctrl+Break included.
 #pragma once
 
-#include <string>
+#include <memory>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/key_input.h"
 
 namespace gazetron {
 
 class Win32Console : public Console {
  public:
-  // The process's standard output and input.
-  Win32Console();
-  // `output` and `input` are Windows handles (HANDLE).
-  Win32Console(void* output, void* input);
+  // `output` is a console screen buffer (a HANDLE). `keys` must outlive the
+  // console. One Win32Console lives at a time: the control handler shares
+  // one saved state.
+  Win32Console(void* output, KeyInput& keys);
   ~Win32Console() override;
   Win32Console(const Win32Console&) = delete;
   Win32Console& operator=(const Win32Console&) = delete;
@@ -33,30 +33,24 @@ class Win32Console : public Console {
   void bell() override;
   bool pollKey() override;
   void waitForKey() override;
-
-  // Hands the console to another program (the editor) and takes it back.
-  void suspend();
-  void resume();
-  void flush();
-
-  bool isConsole() const { return outputIsConsole_; }
+  void suspend() override;
+  void resume() override;
 
  private:
+  void takeOutput();
   void writeToConsole(std::string_view text);
   void writeNarrow(std::string_view bytes);
   void consoleNewLine();
-  void lineBreakInLog();
-  bool readKeyPress();
 
   void* output_;
-  void* input_;
-  bool outputIsConsole_ = false;
-  bool inputIsConsole_ = false;
-  bool inputEnded_ = false;
-  bool logAtLineStart_ = true;
+  KeyInput& keys_;
   int column_ = 0;  // from 0; kScreenColumns means just past the last column
   unsigned short attributes_ = 0x07;
-  std::string buffer_;  // log bytes not yet written
 };
+
+// The console for `output` (a HANDLE): the Windows console when it is one,
+// otherwise a plain log written to it with "\r\n" line ends. Both read their
+// keys from `keys`, which must outlive the console.
+std::unique_ptr<Console> makeConsole(void* output, KeyInput& keys);
 
 }  // namespace gazetron

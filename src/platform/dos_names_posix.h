@@ -36,5 +36,9 @@ const char* dosErrorText(int error, const std::string& hostPath);
 
 bool isDirectory(const std::string& hostPath);
 std::string parentDirectory(const std::string& hostPath);
+// True when anything is at `hostPath`, a dangling link included.
+bool pathExists(const std::string& hostPath);
+// `name` in `directory`, with one "/" between them.
+std::string joinPath(const std::string& directory, const std::string& name);
 
 }  // namespace gazetron

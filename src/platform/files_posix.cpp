@@ -1,47 +1,21 @@
 #include "platform/files_posix.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/block_writer.h"
 #include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
 
 namespace {
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-std::string withoutTrailingSpaces(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-bool pathExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string join(const std::string& directory, const std::string& name) {
-  if (directory.empty()) return name;
-  if (directory.back() == '/') return directory + name;
-  return directory + "/" + name;
-}
 
 [[noreturn]] void fail(int error, const std::string& dosName, const std::string& hostPath) {
   throw PlatformError(dosErrorText(error, hostPath), dosName,
@@ -96,22 +70,24 @@ class PosixInputFile : public InputFile {
 class PosixOutputFile : public OutputFile {
  public:
   PosixOutputFile(int fd, std::string dosName, std::string hostPath)
-      : fd_(fd), dosName_(std::move(dosName)), hostPath_(std::move(hostPath)) {}
+      : fd_(fd),
+        dosName_(std::move(dosName)),
+        hostPath_(std::move(hostPath)),
+        blocks_([this](std::string_view bytes) { writeBlock(bytes); }) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   void write(std::string_view bytes) override {
     if (fd_ < 0) return;
-    buffer_.append(bytes);
-    if (buffer_.size() >= (1 << 16)) flush();
+    blocks_.write(bytes);
   }
 
   void close() override {
     if (fd_ < 0) return;
     int fd = fd_;
     try {
-      flush();
+      blocks_.flush();
     } catch (...) {
       ::close(fd);
       fd_ = -1;
@@ -122,24 +98,22 @@ class PosixOutputFile : public OutputFile {
   }
 
  private:
-  void flush() {
+  void writeBlock(std::string_view bytes) {
     size_t done = 0;
-    while (done < buffer_.size()) {
-      ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
       if (n < 0) {
         if (errno == EINTR) continue;
-        buffer_.clear();
         fail(errno, dosName_, hostPath_);
       }
       done += static_cast<size_t>(n);
     }
-    buffer_.clear();
   }
 
   int fd_;
   std::string dosName_;
   std::string hostPath_;
-  std::string buffer_;
+  BlockWriter blocks_;
 };
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -156,105 +130,6 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
-
-// ---- names ----
-
-DosNames::DosNames(std::string workingDirectory) : workingDirectory_(std::move(workingDirectory)) {}
-
-const std::string& DosNames::resolve(const std::string& dosName) {
-  auto found = resolved_.find(dosName);
-  if (found != resolved_.end()) return found->second;
-  return resolved_.emplace(dosName, lookUp(dosName)).first->second;
-}
-
-std::string DosNames::findInDirectory(const std::string& directory, const std::string& name) {
-  std::string exact = join(directory.empty() ? "." : directory, name);
-  if (pathExists(exact)) return name;
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return {};
-  std::string best;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (sameIgnoringCase(withoutTrailingSpaces(candidate), name) &&
-        (best.empty() || candidate < best)) {
-      best = candidate;
-    }
-  }
-  ::closedir(dir);
-  return best;
-}
-
-std::string DosNames::lookUp(const std::string& dosName) const {
-  std::string name = dosName;
-  std::replace(name.begin(), name.end(), '\\', '/');
-  bool absolute = !name.empty() && name.front() == '/';
-  std::string path = absolute ? "/" : workingDirectory_;
-  bool searching = true;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    std::string component = withoutTrailingSpaces(name.substr(start, end - start));
-    start = end + 1;
-    if (component.empty()) continue;
-    if (component == "." || component == "..") {
-      path = join(path, component);
-      continue;
-    }
-    if (searching) {
-      std::string match = findInDirectory(path, component);
-      if (!match.empty()) {
-        path = join(path, match);
-        continue;
-      }
-      searching = false;
-    }
-    path = join(path, component);
-  }
-  if (path.empty()) path = ".";
-  return path;
-}
-
-const char* dosErrorText(int error, const std::string& hostPath) {
-  switch (error) {
-    case ENOENT:
-      return isDirectory(parentDirectory(hostPath)) ? kFileNotFound : kPathNotFound;
-    case ENOTDIR:
-      return kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EEXIST:
-      return kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    case ENAMETOOLONG:
-    case EINVAL:
-    case ELOOP:
-      return kBadFileName;
-    default:
-      return kDeviceError;
-  }
-}
-
-bool isDirectory(const std::string& hostPath) {
-  struct stat st;
-  return ::stat(hostPath.empty() ? "." : hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string parentDirectory(const std::string& hostPath) {
-  size_t slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return hostPath.substr(0, slash);
-}
-
-// ---- files ----
 
 const std::string& PosixFileSystem::resolve(const std::string& name) {
   checkName(name);
@@ -305,7 +180,7 @@ void PosixFileSystem::replaceContents(const std::string& name, std::string_view 
     host = real;
     std::free(real);
   }
-  std::string pattern = join(parentDirectory(host), ".gazetron-XXXXXX");
+  std::string pattern = joinPath(parentDirectory(host), ".gazetron-XXXXXX");
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
   int fd = ::mkstemp(temp.data());

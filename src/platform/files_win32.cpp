@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/block_writer.h"
 #include "platform/line_reader.h"
 #include "platform/platform_error.h"
 #include "platform/windows_api.h"
@@ -96,22 +97,24 @@ class Win32InputFile : public InputFile {
 class Win32OutputFile : public OutputFile {
  public:
   Win32OutputFile(HANDLE file, std::string name, std::string hostPath)
-      : file_(file), name_(std::move(name)), hostPath_(std::move(hostPath)) {}
+      : file_(file),
+        name_(std::move(name)),
+        hostPath_(std::move(hostPath)),
+        blocks_([this](std::string_view bytes) { writeBlock(bytes); }) {}
   ~Win32OutputFile() override {
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
   }
 
   void write(std::string_view bytes) override {
     if (file_ == INVALID_HANDLE_VALUE) return;
-    buffer_.append(bytes);
-    if (buffer_.size() >= kBlockSize) flush();
+    blocks_.write(bytes);
   }
 
   void close() override {
     if (file_ == INVALID_HANDLE_VALUE) return;
     HANDLE file = file_;
     try {
-      flush();
+      blocks_.flush();
     } catch (...) {
       ::CloseHandle(file);
       file_ = INVALID_HANDLE_VALUE;
@@ -122,17 +125,15 @@ class Win32OutputFile : public OutputFile {
   }
 
  private:
-  void flush() {
+  void writeBlock(std::string_view bytes) {
     DWORD error = 0;
-    bool ok = writeAll(file_, buffer_, error);
-    buffer_.clear();
-    if (!ok) fail(error, name_, hostPath_);
+    if (!writeAll(file_, bytes, error)) fail(error, name_, hostPath_);
   }
 
   HANDLE file_;
   std::string name_;
   std::string hostPath_;
-  std::string buffer_;
+  BlockWriter blocks_;
 };
 
 std::unique_ptr<OutputFile> openOutput(const std::string& name, const std::string& host,

@@ -7,6 +7,7 @@
 #include "platform/files_posix.h"
 #include "platform/platform.h"
 #include "platform/terminal_console_posix.h"
+#include "platform/terminal_input_posix.h"
 
 extern char** environ;
 
@@ -59,13 +60,16 @@ std::string searchPath() {
 
 struct RealPlatform::Parts {
   Parts(int argc, char** argv)
-      : process(argc, argv),
+      : console(makeConsole(1, keys)),
+        process(argc, argv),
         files(names),
-        commands(
-            names, searchPath(), [this] { console.suspend(); }, [this] { console.resume(); }),
-        platform{console, files, process, clock, commands} {}
+        commands(names, searchPath(), console.get()),
+        platform{*console, files, process, clock, commands} {}
 
-  TerminalConsole console;
+  // First, so that it ends last: it puts the terminal back after the console
+  // has written its last bytes.
+  TerminalInput keys;
+  std::unique_ptr<Console> console;
   DosNames names;
   PosixProcess process;
   PosixFileSystem files;

@@ -1,4 +1,5 @@
 #include "platform/commands_win32.h"
+#include "platform/console_input_win32.h"
 #include "platform/console_win32.h"
 #include "platform/files_win32.h"
 #include "platform/platform.h"
@@ -20,11 +21,14 @@ std::string commandInterpreter() {
 
 struct RealPlatform::Parts {
   Parts()
-      : commands(
-            commandInterpreter(), {}, [this] { console.suspend(); }, [this] { console.resume(); }),
-        platform{console, files, process, clock, commands} {}
+      : console(makeConsole(::GetStdHandle(STD_OUTPUT_HANDLE), keys)),
+        commands(commandInterpreter(), {}, console.get()),
+        platform{*console, files, process, clock, commands} {}
 
-  Win32Console console;
+  // First, so that it ends last: it puts the keyboard back after the console
+  // has written its last bytes.
+  ConsoleInput keys;
+  std::unique_ptr<Console> console;
   Win32Process process;
   Win32FileSystem files;
   Win32Clock clock;

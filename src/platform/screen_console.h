@@ -30,6 +30,9 @@ class ScreenConsole : public Console {
   void bell() override;
   bool pollKey() override;
   void waitForKey() override;
+  // Nothing to hand over; counted.
+  void suspend() override { ++suspends_; }
+  void resume() override { ++resumes_; }
 
   // Reading the screen; rows and columns from 1.
   const ScreenCell& cell(int row, int column) const;
@@ -43,6 +46,8 @@ class ScreenConsole : public Console {
   int bells() const { return bells_; }
   int clears() const { return clears_; }
   int keyWaits() const { return keyWaits_; }
+  int suspends() const { return suspends_; }
+  int resumes() const { return resumes_; }
   // Everything written, in order, with "\n" for each line end: a log of the
   // whole run that survives scrolling and clearing.
   const std::string& transcript() const { return transcript_; }
@@ -64,6 +69,8 @@ class ScreenConsole : public Console {
   int clears_ = 0;
   int keyWaits_ = 0;
   int keys_ = 0;
+  int suspends_ = 0;
+  int resumes_ = 0;
   std::string transcript_;
   std::function<void(const ScreenConsole&)> keyWaitHook_;
 };

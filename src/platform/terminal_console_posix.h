@@ -1,21 +1,23 @@
-// The console on a POSIX terminal: ANSI control sequences, CP437 shown as
-// UTF-8 glyphs, keys read without echo. When stdout is not a terminal it is
-// a plain UTF-8 log instead: one line per screen line, no control sequences.
-// The terminal's modes and colours are restored on every way out, signals
-// included.
+// The console on a POSIX terminal: ANSI control sequences (cursor
+// placement, clearing, SGR colours in the PC's order), CP437 shown as its
+// UTF-8 glyphs, and keys from the terminal's keyboard. The terminal's
+// colours are put back whenever it is handed over and on every way out.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/terminal_input_posix.h"
 
 namespace gazetron {
 
 class TerminalConsole : public Console {
  public:
-  // `outputFd` and `inputFd` are normally 1 and 0.
-  TerminalConsole(int outputFd = 1, int inputFd = 0);
+  // `outputFd` is a terminal, normally 1. `keys` must outlive the console;
+  // it puts the colours back when it ends.
+  TerminalConsole(int outputFd, TerminalInput& keys);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -28,26 +30,22 @@ class TerminalConsole : public Console {
   void bell() override;
   bool pollKey() override;
   void waitForKey() override;
+  void suspend() override;
+  void resume() override;
 
-  // Hands the terminal to another program (the editor) and takes it back.
-  void suspend();
-  void resume();
   void flush();
 
-  bool isTerminal() const { return outputIsTerminal_; }
-
  private:
-  void lineBreakInLog();
-  void drainPendingInput();
+  void flushWhenFull();
 
   int outputFd_;
-  int inputFd_;
-  bool outputIsTerminal_;
-  bool inputIsTerminal_;
-  bool inputEnded_ = false;
-  bool logAtLineStart_ = true;
-  bool keyModeOn_ = false;
+  TerminalInput& keys_;
   std::string buffer_;
 };
+
+// The console for output on `outputFd`: the terminal console when it is a
+// terminal, otherwise a plain log written to it with "\n" line ends. Both
+// read their keys from `keys`, which must outlive the console.
+std::unique_ptr<Console> makeConsole(int outputFd, TerminalInput& keys);
 
 }  // namespace gazetron

@@ -11,6 +11,7 @@
 
 #include "platform/dos_names_posix.h"
 #include "platform/platform_error.h"
+#include "platform/screen_console.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -50,14 +51,12 @@ TEST_F(EditorCommandTest, FindsTheProgramCaseBlindAndQuotesTheFile) {
 }
 
 TEST_F(EditorCommandTest, RunsTheEditorAndWaitsForIt) {
-  int before = 0;
-  int after = 0;
-  PosixCommandRunner runner(
-      names_, bin(), [&] { ++before; }, [&] { ++after; });
+  ScreenConsole console;
+  PosixCommandRunner runner(names_, bin(), &console);
   runner.runEditor("MYEDIT -A", "BOARD\\IT'S NEWS.TXT");
   EXPECT_EQ(readFile(board() + "/it's news.txt"), "-A|" + board() + "/it's news.txt|");
-  EXPECT_EQ(before, 1);
-  EXPECT_EQ(after, 1);
+  EXPECT_EQ(console.suspends(), 1);
+  EXPECT_EQ(console.resumes(), 1);
 }
 
 TEST_F(EditorCommandTest, AnEditorThatCannotBeFoundIsAPlatformError) {

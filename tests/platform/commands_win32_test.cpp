@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/platform_error.h"
+#include "platform/screen_console.h"
 #include "platform/windows_api.h"
 #include "support/test_board.h"
 
@@ -19,6 +20,14 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 namespace fs = std::filesystem;
+
+// The screen, noting each hand-over in order.
+class HandOverLog : public ScreenConsole {
+ public:
+  void suspend() override { events += "suspend;"; }
+  void resume() override { events += "resume;"; }
+  std::string events;
+};
 
 std::string comspec() {
   const char* value = std::getenv("COMSPEC");
@@ -63,22 +72,21 @@ TEST(Win32Commands, CopiesRunThroughTheInterpreterAndFailuresPass) {
 
 // The editor line is EDITOR, a blank and the file name; "echo edited>"
 // stands in for an editor that rewrites the file.
-TEST(Win32Commands, TheEditorRunsBetweenTheHandOverHooks) {
+TEST(Win32Commands, TheEditorRunsWhileTheConsoleIsHandedOver) {
   TempDir dir;
   writeFile(dir.path() + "\\NEWS.TXT", "before\r\n");
-  std::string events;
-  Win32CommandRunner runner(
-      comspec(), dir.path(), [&] { events += "before;"; }, [&] { events += "after;"; });
+  HandOverLog console;
+  Win32CommandRunner runner(comspec(), dir.path(), &console);
   runner.runEditor("echo edited>", "NEWS.TXT");
   EXPECT_EQ(readFile(dir.path() + "\\NEWS.TXT"), "edited\r\n");
-  EXPECT_EQ(events, "before;after;");
+  EXPECT_EQ(console.events, "suspend;resume;");
 }
 
 TEST(Win32Commands, AnInterpreterThatCannotStartIsAPlatformError) {
   TempDir dir;
   std::string missing = dir.path() + "\\NOSHELL.EXE";
-  int afterCalls = 0;
-  Win32CommandRunner runner(missing, dir.path(), {}, [&] { ++afterCalls; });
+  ScreenConsole console;
+  Win32CommandRunner runner(missing, dir.path(), &console);
   try {
     runner.runEditor("EDIT", "NEWS.TXT");
     ADD_FAILURE() << "no error";
@@ -87,7 +95,7 @@ TEST(Win32Commands, AnInterpreterThatCannotStartIsAPlatformError) {
     EXPECT_EQ(error.name(), missing);
     EXPECT_NE(error.hostReason().find("cannot start the command interpreter: "), std::string::npos);
   }
-  EXPECT_EQ(afterCalls, 1);
+  EXPECT_EQ(console.resumes(), 1);
   EXPECT_THROW(runner.copy({"copy A B>nul", "A", "B"}), PlatformError);
 }
 

@@ -1,5 +1,5 @@
-// The terminal console: the bytes it sends to a real pseudo-terminal, the
-// plain log it writes when its output is not a terminal, and the terminal
+// The console on a POSIX host: the bytes it sends to a real pseudo-terminal,
+// the plain log it picks when its output is not a terminal, and the terminal
 // modes it leaves behind.
 #include "platform/terminal_console_posix.h"
 
@@ -10,9 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/plain_log_console.h"
+#include "platform/terminal_input_posix.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -57,48 +60,34 @@ TEST(Cp437, GlyphsInUtf8) {
   EXPECT_EQ(cp437ToUtf8("\xC9\xCD\xBB x\x01"), "\u2554\u2550\u2557 x\u263A");
 }
 
-TEST(TerminalLog, PlainUtf8LinesWithoutControlSequences) {
+// Given output that is not a terminal, the console is the plain log, written
+// to that descriptor; keys from input that is no terminal never keep it
+// waiting.
+TEST(TerminalLog, OutputThatIsNoTerminalGetsThePlainLog) {
   Watchdog watchdog;
   int out[2];
   int in[2];
   ASSERT_EQ(::pipe(out), 0);
   ASSERT_EQ(::pipe(in), 0);
   {
-    TerminalConsole console(out[1], in[0]);
-    EXPECT_FALSE(console.isTerminal());
-    console.setColours(0, 7);
-    console.clear();
-    console.moveTo(5, 8);
-    console.writeLine("Reading config file");
-    console.clear();
-    console.setColours(14, 4);
-    console.moveTo(4, 24);
-    console.writeLine(" INPUT FILE X MISSING ");
-    console.clear();
-    console.write("\xC9\xCD\xBB");
-    console.write(
-        " "
-        "\x1b"
-        "[0m\x01");
-    console.moveTo(2, 1);
-    console.write("A");
-    console.moveTo(3, 1);
-    console.bell();
-    console.waitForKey();  // stdin is no terminal: returns at once
-    EXPECT_FALSE(console.pollKey());
-    console.writeLine("");
-    console.writeLine("B");
-    console.clear();
-    console.write("end");
+    TerminalInput keys(in[0]);
+    std::unique_ptr<Console> console = makeConsole(out[1], keys);
+    EXPECT_NE(dynamic_cast<PlainLogConsole*>(console.get()), nullptr);
+    console->setColours(14, 4);
+    console->clear();
+    console->moveTo(5, 8);
+    console->writeLine("Reading config file");
+    console->moveTo(4, 24);
+    console->write("\xC9\xCD\xBB\x1b");
+    console->waitForKey();  // stdin is no terminal: returns at once
+    EXPECT_FALSE(console->pollKey());
+    console->clear();
+    console->write("end");
   }
   ::close(out[1]);
   EXPECT_EQ(drain(out[0]),
             "Reading config file\n"
-            " INPUT FILE X MISSING \n"
-            "\u2554\u2550\u2557 \u2190[0m\u263A\n"
-            "A\n"
-            "\n"
-            "B\n"
+            "\u2554\u2550\u2557\u2190\n"
             "end\n");
   for (int fd : {out[0], in[0], in[1]}) ::close(fd);
 }
@@ -128,8 +117,9 @@ TEST_F(PseudoTerminal, SendsAnsiSequencesAndGlyphs) {
   Watchdog watchdog;
   std::string sent;
   {
-    TerminalConsole console(slave_, slave_);
-    EXPECT_TRUE(console.isTerminal());
+    TerminalInput keys(slave_);
+    EXPECT_NE(dynamic_cast<TerminalConsole*>(makeConsole(slave_, keys).get()), nullptr);
+    TerminalConsole console(slave_, keys);
     console.setColours(0, 7);
     console.clear();
     console.moveTo(5, 8);
@@ -158,7 +148,8 @@ TEST_F(PseudoTerminal, SendsAnsiSequencesAndGlyphs) {
 TEST_F(PseudoTerminal, KeysAreReadWithoutEchoAndTheModesComeBack) {
   Watchdog watchdog;
   {
-    TerminalConsole console(slave_, slave_);
+    TerminalInput keys(slave_);
+    TerminalConsole console(slave_, keys);
     termios during;
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
@@ -188,8 +179,11 @@ TEST_F(PseudoTerminal, KeysAreReadWithoutEchoAndTheModesComeBack) {
 
 TEST_F(PseudoTerminal, SuspendHandsBackTheModesAndResumeTakesThemAgain) {
   Watchdog watchdog;
-  TerminalConsole console(slave_, slave_);
+  TerminalInput keys(slave_);
+  TerminalConsole console(slave_, keys);
+  console.setColours(14, 4);
   console.suspend();
+  EXPECT_EQ(visible(drain(master_)), visible(ESC "[0;1;33;41m" ESC "[0m" ESC "[?25h"));
   termios handedOver;
   ASSERT_EQ(::tcgetattr(slave_, &handedOver), 0);
   EXPECT_EQ(handedOver.c_lflag, before_.c_lflag);
@@ -197,6 +191,33 @@ TEST_F(PseudoTerminal, SuspendHandsBackTheModesAndResumeTakesThemAgain) {
   termios taken;
   ASSERT_EQ(::tcgetattr(slave_, &taken), 0);
   EXPECT_EQ(taken.c_lflag & (ICANON | ECHO), 0u);
+}
+
+// Given a plain log with a terminal on stdin, the keys are still read without
+// echo, so a preview waits for them; the log gets no colour sequences.
+TEST_F(PseudoTerminal, ALogWithATerminalOnStdinWaitsForItsKeys) {
+  Watchdog watchdog;
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  {
+    TerminalInput keys(slave_);
+    std::unique_ptr<Console> console = makeConsole(out[1], keys);
+    termios during;
+    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    console->writeLine("Press a key");
+    ASSERT_EQ(::write(master_, "x", 1), 1);
+    console->waitForKey();
+    EXPECT_FALSE(console->pollKey());
+    EXPECT_EQ(drain(out[0]), "Press a key\n");
+    EXPECT_EQ(drain(master_).find('x'), std::string::npos);  // not echoed
+  }
+  ::close(out[1]);
+  EXPECT_EQ(drain(out[0]), "");
+  termios after;
+  ASSERT_EQ(::tcgetattr(slave_, &after), 0);
+  EXPECT_EQ(after.c_lflag, before_.c_lflag);
+  ::close(out[0]);
 }
 
 }  // namespace

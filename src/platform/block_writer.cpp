@@ -1,0 +1,29 @@
+#include "platform/block_writer.h"
+
+#include <utility>
+
+namespace gazetron {
+
+namespace {
+
+constexpr size_t kBlockSize = 1 << 16;
+
+}  // namespace
+
+BlockWriter::BlockWriter(WriteBlock writeBlock) : writeBlock_(std::move(writeBlock)) {}
+
+void BlockWriter::write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBlockSize) flush();
+}
+
+void BlockWriter::flush() {
+  if (buffer_.empty()) return;
+  struct ClearAfterwards {
+    std::string& buffer;
+    ~ClearAfterwards() { buffer.clear(); }
+  } clear{buffer_};
+  writeBlock_(buffer_);
+}
+
+}  // namespace gazetron
