@@ -249,6 +249,7 @@ class FuzzClock : public Clock {
  public:
   explicit FuzzClock(CalendarDate date) : date_(date) {}
   CalendarDate today() override { return date_; }
+  ClockTime now() override { return {date_, 4, 30, 0}; }
 
  private:
   CalendarDate date_;

@@ -30,6 +30,9 @@ struct Bulletin {
   NewsLines news;
   DualWriter out;
   long long entryCounter = 0;
+  // What the walk did, for the run's summary.
+  long long entriesWritten = 0;
+  long long entriesExpired = 0;
 
   std::string_view colour(double number) const { return colourSequence(tables, number); }
 };

@@ -2,47 +2,43 @@
 
 namespace gazetron {
 
-void DualWriter::open(std::unique_ptr<OutputFile> ansi, std::unique_ptr<OutputFile> plain) {
+void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
+                      std::unique_ptr<ReplacementFile> plain) {
   ansi_ = std::move(ansi);
   plain_ = std::move(plain);
 }
 
-OutputFile* DualWriter::channel(int number) const {
+ReplacementFile* DualWriter::channel(int number) const {
   return number == kAnsi ? ansi_.get() : plain_.get();
 }
 
 void DualWriter::write(int number, std::string_view text) {
-  if (OutputFile* file = channel(number)) file->write(text);
+  if (ReplacementFile* file = channel(number)) file->write(text);
 }
 
 void DualWriter::writeLine(int number, std::string_view text) {
-  if (OutputFile* file = channel(number)) {
+  if (ReplacementFile* file = channel(number)) {
     file->write(text);
     file->write("\r\n");
   }
 }
 
 void DualWriter::close() {
-  if (auto ansi = std::move(ansi_)) {
-    try {
-      ansi->close();
-    } catch (...) {
-      closeQuietly();
-      throw;
-    }
+  try {
+    if (ansi_) ansi_->commit();
+    if (plain_) plain_->commit();
+  } catch (...) {
+    discard();
+    throw;
   }
-  if (auto plain = std::move(plain_)) plain->close();
+  ansi_.reset();
+  plain_.reset();
 }
 
-void DualWriter::closeQuietly() noexcept {
+void DualWriter::discard() noexcept {
   for (auto* file : {&ansi_, &plain_}) {
-    if (*file) {
-      try {
-        (*file)->close();
-      } catch (...) {
-      }
-      file->reset();
-    }
+    if (*file) (*file)->discard();
+    file->reset();
   }
 }
 

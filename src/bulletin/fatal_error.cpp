@@ -9,7 +9,7 @@ namespace gazetron {
 void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
                       const std::string& screenMessage, const std::string& offendingText,
                       std::string report) {
-  bulletin.out.close();
+  bulletin.out.discard();
   Console& console = bulletin.platform.console;
   console.clear();
   console.moveTo(2, 2);
@@ -19,10 +19,10 @@ void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
 
   // The screen is the report that matters; a log that cannot be written
   // must not hide it.
-  std::unique_ptr<OutputFile> log;
+  std::unique_ptr<ReplacementFile> log;
   if (!bulletin.errorFilePath.empty()) {
     try {
-      log = bulletin.platform.files.openWrite(bulletin.errorFilePath);
+      log = bulletin.platform.files.openReplacement(bulletin.errorFilePath);
       log->write(logMessage + "\r\n");
     } catch (const PlatformError&) {
       log.reset();
@@ -35,7 +35,7 @@ void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
   if (log) {
     try {
       log->write(offendingText + "\r\n");
-      log->close();
+      log->commit();
     } catch (const PlatformError&) {
     }
   }

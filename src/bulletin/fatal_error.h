@@ -7,9 +7,10 @@ namespace gazetron {
 
 struct Bulletin;
 
-// Closes both outputs, shows the error on the console, writes it to
-// gazetron.err in the home directory, rings three bells and ends the run
-// (exit status 2) with `report` for the error stream.
+// Throws the new outputs away (the previous bulletins stay), shows the error
+// on the console, writes it to gazetron.err in the home directory, rings
+// three bells and ends the run (exit status 2) with `report` for the error
+// stream.
 [[noreturn]] void fatalErrorScreen(Bulletin& bulletin, const std::string& logMessage,
                                    const std::string& screenMessage,
                                    const std::string& offendingText, std::string report);

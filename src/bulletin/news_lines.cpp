@@ -14,8 +14,10 @@ bool NewsLines::load(FileSystem& files, const std::string& name, const std::stri
   lines_.clear();
   dividerCount_ = 0;
   auto in = files.openRead(name);
+  stamp_ = in->stamp();
   if (in->atEnd()) return false;
   while (!in->atEnd()) append(in->readLine(), divider);
+  lineEnds_ = in->lineEnds();
   return true;
 }
 

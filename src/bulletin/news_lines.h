@@ -31,9 +31,16 @@ class NewsLines {
   // Loaded lines that contain the divider text anywhere, counted as loaded.
   long long dividerCount() const { return dividerCount_; }
 
+  // The file as it stood when it was read, to tell whether it changed since.
+  const FileStamp& stamp() const { return stamp_; }
+  // Every line end of the file was a lone LF (a file edited on Unix).
+  bool endsLinesWithLoneLf() const { return lineEnds_.loneLf > 0 && lineEnds_.crLf == 0; }
+
  private:
   std::vector<std::string> lines_;
   long long dividerCount_ = 0;
+  FileStamp stamp_;
+  LineEnds lineEnds_;
 };
 
 }  // namespace gazetron

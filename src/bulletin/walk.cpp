@@ -33,9 +33,11 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
                       long long* resumeAt) {
   EntryDateResult date = entryDate(b, plan.order, plan.today, header, lastLine);
   if (date.expired) {
+    ++b.entriesExpired;
     if (resumeAt != nullptr) *resumeAt = date.resumeAt;
     return false;
   }
+  ++b.entriesWritten;
   MarkedLine headline =
       colourMarkup(b, b.news.line(header + 1), b.settings.headerColour, newsLine(b, header + 1));
   long long width = static_cast<long long>(date.text.size() + headline.plain.size()) + 4;

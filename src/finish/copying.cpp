@@ -2,6 +2,7 @@
 
 #include "bulletin/output_names.h"
 #include "platform/platform.h"
+#include "platform/platform_error.h"
 #include "settings/settings.h"
 
 namespace gazetron {
@@ -12,42 +13,88 @@ void showScreen(Console& console, const std::string& text) {
   console.clear();
   console.moveTo(5, 8);
   console.writeLine(text);
+  console.flush();
 }
 
-void runAll(CommandRunner& commands, const Settings& s, const std::vector<CopyCommand>& copies) {
-  // With no PATH there is no target: a copy would land in the current
-  // directory or the root, so none is made.
-  if (s.path.empty()) return;
-  for (const CopyCommand& copy : copies) commands.copy(copy);
+// The last part of a host name.
+std::string baseName(const std::string& hostName) {
+  size_t separator = hostName.find_last_of("\\/:");
+  return separator == std::string::npos ? hostName : hostName.substr(separator + 1);
+}
+
+void makeCopy(FileSystem& files, const std::string& path, const Copy& copy, CopyReport& report) {
+  const std::string what = copy.source + " to " + copy.target;
+  if (!files.isDirectory(path)) {
+    report.notMade.push_back(what + " (PATH " + path + " is not a directory)");
+    return;
+  }
+  if (!files.exists(copy.source)) {
+    report.notMade.push_back(what + " (" + copy.source + " is not there)");
+    return;
+  }
+  try {
+    // A file copied onto itself is already where it has to be.
+    if (files.stamp(copy.source).identity != files.stamp(copy.target).identity) {
+      files.copy(copy.source, copy.target);
+    }
+    ++report.made;
+  } catch (const PlatformError& error) {
+    report.notMade.push_back(what + " (" + error.dosText() + ": " + error.hostReason() + ")");
+  }
 }
 
 }  // namespace
 
-CopyCommand copyCommand(const std::string& source, const std::string& target) {
-  return {"copy " + source + " " + target + ">nul", source, target};
+std::string inPath(const std::string& path, const std::string& name) {
+  if (!path.empty() && (path.back() == '\\' || path.back() == '/')) return path + name;
+  return path + "\\" + name;
 }
 
-std::vector<CopyCommand> pathCopies(const std::string& plainName, const std::string& ansiName,
-                                    const std::string& path) {
-  return {copyCommand(plainName, path), copyCommand(ansiName, path)};
+std::vector<Copy> pathCopies(FileSystem& files, const OutputNames& outputs,
+                             const std::string& path) {
+  std::vector<Copy> copies;
+  for (const std::string* source : {&outputs.plain, &outputs.ansi}) {
+    copies.push_back({*source, inPath(path, baseName(files.hostName(*source)))});
+  }
+  return copies;
 }
 
-std::vector<CopyCommand> altNewsCopies(const std::string& plainName, const std::string& ansiName,
-                                       const std::string& path) {
-  return {copyCommand(path + "\\" + plainName, path + "\\ALTNEWS.ASC"),
-          copyCommand(path + "\\" + ansiName, path + "\\ALTNEWS.ANS")};
+std::vector<Copy> altNewsCopies(const OutputNames& outputs, const std::string& path) {
+  return {{inPath(path, outputs.plain), inPath(path, "ALTNEWS.ASC")},
+          {inPath(path, outputs.ansi), inPath(path, "ALTNEWS.ANS")}};
 }
 
-void copyFiles(Platform& platform, const Settings& s, const OutputNames& outputs) {
+std::vector<Copy> copiesAskedFor(FileSystem& files, const Settings& s, const OutputNames& outputs) {
+  std::vector<Copy> copies;
+  // With no PATH there is no target: a copy would land in the current
+  // directory or the root, so none is made.
+  if (s.path.empty()) return copies;
+  if (s.fileCopy.on) copies = pathCopies(files, outputs, s.path);
+  if (s.altNews.on) {
+    for (Copy& copy : altNewsCopies(outputs, s.path)) copies.push_back(std::move(copy));
+  }
+  return copies;
+}
+
+CopyReport copyFiles(Platform& platform, const Settings& s, const OutputNames& outputs) {
   Console& console = platform.console;
+  FileSystem& files = platform.files;
+  CopyReport report;
   if (s.fileCopy.on) {
     showScreen(console, "Copying files to " + s.path);
-    runAll(platform.commands, s, pathCopies(outputs.plain, outputs.ansi, s.path));
+    if (!s.path.empty()) {
+      for (const Copy& copy : pathCopies(files, outputs, s.path)) {
+        makeCopy(files, s.path, copy, report);
+      }
+    }
   }
   if (s.altNews.on) {
     showScreen(console, "Copying NEWS.A?? files to ALTNEWS.A??");
-    runAll(platform.commands, s, altNewsCopies(outputs.plain, outputs.ansi, s.path));
+    if (!s.path.empty()) {
+      for (const Copy& copy : altNewsCopies(outputs, s.path)) makeCopy(files, s.path, copy, report);
+    }
   }
+  return report;
 }
 
 }  // namespace gazetron

@@ -1,29 +1,47 @@
 // The finished files copied to where the board software reads them: into
-// PATH, and once more there as ALTNEWS.ASC and ALTNEWS.ANS.
+// PATH under their own names, and once more there as ALTNEWS.ASC and
+// ALTNEWS.ANS. The program makes each copy itself, as a replacement of the
+// file in PATH, so last night's copy stays whole until the new one is
+// complete, and a link at the target is replaced, never followed.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/commands.h"
-
 namespace gazetron {
 
+class FileSystem;
 struct OutputNames;
 struct Platform;
 struct Settings;
 
-// "copy " + source + " " + target + ">nul".
-CopyCommand copyCommand(const std::string& source, const std::string& target);
+// One copy: the file copied, and the name of the new file in PATH.
+struct Copy {
+  std::string source;
+  std::string target;
+};
 
-// The copies of the PATH step and of the ALTNEWS step, in the order they
-// run; plain file before ANSI file.
-std::vector<CopyCommand> pathCopies(const std::string& plainName, const std::string& ansiName,
-                                    const std::string& path);
-std::vector<CopyCommand> altNewsCopies(const std::string& plainName, const std::string& ansiName,
-                                       const std::string& path);
+// "PATH\NAME", one "\" between them.
+std::string inPath(const std::string& path, const std::string& name);
 
-// The copies FILECOPY and ALTNEWS ask for, each step with its screen.
-void copyFiles(Platform& platform, const Settings& settings, const OutputNames& outputs);
+// The copies into PATH, plain file first: each under its own file's host
+// name, so a board's own spelling of it is kept.
+std::vector<Copy> pathCopies(FileSystem& files, const OutputNames& outputs,
+                             const std::string& path);
+// The second copies, from the copies in PATH.
+std::vector<Copy> altNewsCopies(const OutputNames& outputs, const std::string& path);
+// Every copy the settings ask for; none without a PATH.
+std::vector<Copy> copiesAskedFor(FileSystem& files, const Settings& settings,
+                                 const OutputNames& outputs);
+
+struct CopyReport {
+  int made = 0;
+  // Each copy that was not made: which, and why.
+  std::vector<std::string> notMade;
+};
+
+// The copies FILECOPY and ALTNEWS ask for, each step with its screen. A
+// copy that is not made does not stop the others.
+CopyReport copyFiles(Platform& platform, const Settings& settings, const OutputNames& outputs);
 
 }  // namespace gazetron

@@ -25,6 +25,7 @@ void finish(Console& console, const std::string& version) {
     console.writeLine(kFinishCredits[static_cast<size_t>(i)]);
   }
   console.moveTo(14, 1);
+  console.flush();
 }
 
 }  // namespace gazetron

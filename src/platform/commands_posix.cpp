@@ -1,6 +1,5 @@
 #include "platform/commands_posix.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,44 +19,6 @@ namespace {
 bool isExecutableFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string baseName(const std::string& hostPath) {
-  size_t slash = hostPath.find_last_of('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
-bool copyBytes(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  char block[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(in, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = ::write(out, block + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
-  }
-  ::close(in);
-  if (::close(out) != 0) ok = false;
-  return ok;
 }
 
 }  // namespace
@@ -137,31 +98,6 @@ void PosixCommandRunner::runEditor(const std::string& editorCommand, const std::
         kFileNotFound, "/bin/sh",
         std::string("cannot start the command interpreter: ") + std::strerror(error));
   }
-}
-
-void PosixCommandRunner::copy(const CopyCommand& command) {
-  if (command.source.empty() || command.target.empty()) return;
-  // A name cut at a NUL byte would name another file.
-  if (command.source.find('\0') != std::string::npos ||
-      command.target.find('\0') != std::string::npos) {
-    return;
-  }
-  std::string source = names_.resolve(command.source);
-  struct stat from;
-  if (::stat(source.c_str(), &from) != 0 || !S_ISREG(from.st_mode)) return;
-  std::string target = names_.resolve(command.target);
-  if (isDirectory(target)) {
-    std::string name = baseName(source);
-    std::string match = DosNames::findInDirectory(target, name);
-    target += "/" + (match.empty() ? name : match);
-  } else if (!isDirectory(parentDirectory(target))) {
-    return;
-  }
-  struct stat to;
-  if (::stat(target.c_str(), &to) == 0 && (to.st_dev == from.st_dev && to.st_ino == from.st_ino)) {
-    return;  // a file cannot be copied onto itself
-  }
-  copyBytes(source, target);
 }
 
 }  // namespace gazetron

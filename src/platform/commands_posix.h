@@ -1,5 +1,4 @@
-// The command interpreter on POSIX: the editor runs through /bin/sh -c; the
-// copies are made directly, with the effect of DOS "copy".
+// The command interpreter on POSIX: the editor runs through /bin/sh -c.
 #pragma once
 
 #include <string>
@@ -13,12 +12,11 @@ namespace gazetron {
 class PosixCommandRunner : public CommandRunner {
  public:
   // `searchPath` is the PATH to find the editor on. `console` is suspended
-  // while the editor runs; it may be null for a runner that only copies.
+  // while the editor runs; it may be null.
   // `names` and `console` must outlive the runner.
   PosixCommandRunner(DosNames& names, std::string searchPath, Console* console = nullptr);
 
   void runEditor(const std::string& editorCommand, const std::string& fileName) override;
-  void copy(const CopyCommand& command) override;
 
   // The shell command line that runs the editor, or empty when its first
   // word is found nowhere.

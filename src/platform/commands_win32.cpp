@@ -1,6 +1,5 @@
 #include "platform/commands_win32.h"
 
-#include <optional>
 #include <vector>
 
 #include "platform/files_win32.h"
@@ -8,35 +7,6 @@
 #include "platform/windows_api.h"
 
 namespace gazetron {
-
-namespace {
-
-// Sets an environment variable of this process for as long as it lives
-// (the interpreter inherits it), then puts the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    DWORD length = ::GetEnvironmentVariableA(name, nullptr, 0);
-    if (length > 0) {
-      std::string old(length, '\0');
-      DWORD got = ::GetEnvironmentVariableA(name, old.data(), length);
-      if (got < length) {
-        old.resize(got);
-        old_ = old;
-      }
-    }
-    ::SetEnvironmentVariableA(name, value);
-  }
-  ~ScopedVariable() { ::SetEnvironmentVariableA(name_, old_ ? old_->c_str() : nullptr); }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-}  // namespace
 
 Win32CommandRunner::Win32CommandRunner(std::string comspec, std::string workingDirectory,
                                        Console* console)
@@ -99,17 +69,6 @@ void Win32CommandRunner::runEditor(const std::string& editorCommand, const std::
     throw;
   }
   if (console_ != nullptr) console_->resume();
-}
-
-// Run by hand, cmd.exe's copy asks before it replaces a file; with its
-// messages on NUL the question would wait unseen and the bulletin would
-// not be replaced. COPYCMD=/Y answers it as a batch file's copy does, and
-// the copy's own messages, errors included, go to NUL.
-void Win32CommandRunner::copy(const CopyCommand& command) {
-  // A line cut at a NUL byte would copy to another file.
-  if (command.commandLine.find('\0') != std::string::npos) return;
-  ScopedVariable overwrite("COPYCMD", "/Y");
-  run(command.commandLine, true);
 }
 
 }  // namespace gazetron

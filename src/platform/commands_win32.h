@@ -1,9 +1,6 @@
-// The command interpreter on Windows: every command line, the editor's and
-// the DOS "copy" lines alike, runs as `COMSPEC /C <line>` exactly as the
-// program formed it, and the run waits for it to end. The editor shares the
-// console; a copy runs with its standard handles on NUL and with COPYCMD=/Y,
-// so it replaces an existing target without asking, and a failure passes
-// unseen.
+// The command interpreter on Windows: the editor's command line runs as
+// `COMSPEC /C <line>` exactly as the program formed it, sharing the
+// console, and the run waits for it to end.
 #pragma once
 
 #include <string>
@@ -18,13 +15,11 @@ class Win32CommandRunner : public CommandRunner {
   // `comspec` is the interpreter (the COMSPEC value, or "cmd.exe");
   // commands run in `workingDirectory`, or in the process's current
   // directory when it is empty. `console` is suspended while the editor
-  // runs; it may be null for a runner that only copies, and must outlive the
-  // runner otherwise.
+  // runs; it may be null, and must outlive the runner otherwise.
   explicit Win32CommandRunner(std::string comspec, std::string workingDirectory = {},
                               Console* console = nullptr);
 
   void runEditor(const std::string& editorCommand, const std::string& fileName) override;
-  void copy(const CopyCommand& command) override;
 
   // The process command line that runs `line`.
   std::string interpreterCommandLine(const std::string& line) const;

@@ -36,6 +36,13 @@ class Console {
   // takes it back.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+  // Shows everything written so far: the program calls it whenever a screen
+  // is complete, so a log holds every screen reached even if the run is
+  // killed, in order with the error stream.
+  virtual void flush() = 0;
+  // True when the output is a log rather than a screen someone watches (a
+  // cron job, a pipe): the run then ends it with a summary line.
+  virtual bool isLog() const { return false; }
 };
 
 }  // namespace gazetron

@@ -35,6 +35,8 @@ class Win32Console : public Console {
   void waitForKey() override;
   void suspend() override;
   void resume() override;
+  // Console output is shown as it is written.
+  void flush() override {}
 
  private:
   void takeOutput();

@@ -1,13 +1,39 @@
 // Files under DOS-style names ("C:\NEWS\GAZETRON.CFG"). The back-end maps a
 // name to a host file; on POSIX "\" separates directories and every
 // component is found case-blind. Every failure throws PlatformError.
+//
+// Nothing is ever written in place: a file is replaced by writing its new
+// contents to a temporary file beside it, which is flushed to disk and
+// renamed over the name only when complete. Until then, and whenever the
+// run stops first (an error, a signal), the old file stays exactly as it
+// was and the temporary file goes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace gazetron {
+
+// Which file a name means, and how it stood when it was looked at.
+struct FileStamp {
+  bool exists = false;
+  // The file itself (device and inode, or volume and file index); for a name
+  // with no file, its resolved path. Two names with the same identity are
+  // one file, however they are spelled.
+  std::string identity;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // host time, as fine as the host keeps it
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The line ends a file's lines had.
+struct LineEnds {
+  long long crLf = 0;
+  long long loneLf = 0;
+};
 
 class InputFile {
  public:
@@ -16,6 +42,10 @@ class InputFile {
   // The bytes up to CR LF or a lone LF (not kept), or up to the end of the
   // file for a last line without one. Empty at the end.
   virtual std::string readLine() = 0;
+  // The ends of the lines read so far.
+  virtual LineEnds lineEnds() const = 0;
+  // The file as it stood when it was opened.
+  virtual const FileStamp& stamp() const = 0;
 };
 
 class OutputFile {
@@ -28,22 +58,66 @@ class OutputFile {
   virtual void close() = 0;
 };
 
+// The new contents of a file, on their way in. `close` (or `commit`)
+// flushes them to disk and renames them over the name; destroying the
+// object before that throws them away and leaves the name as it was.
+class ReplacementFile : public OutputFile {
+ public:
+  void close() override { commit(); }
+  virtual void commit() = 0;
+  virtual void discard() noexcept = 0;
+};
+
+// How a replacement treats the file it replaces.
+enum class Keep {
+  Nothing,  // the new file is made as any new file is
+  // The new file keeps the old one's permissions, owner and group; when the
+  // run may not give it that owner, the replacement is refused (Permission
+  // denied) before anything changes. A name that is a link is replaced
+  // where the link leads, and the link stays.
+  OwnerAndMode,
+};
+
+// Held by the one run that works on a directory; the host drops it when the
+// process ends, however it ends, so no stale lock is ever left behind.
+class DirectoryLock {
+ public:
+  virtual ~DirectoryLock() = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // Regular files only (a link to one is fine): a FIFO, a device or a
+  // directory is refused without blocking.
   virtual std::unique_ptr<InputFile> openRead(const std::string& name) = 0;
-  // Creates the file, or truncates an existing one.
-  virtual std::unique_ptr<OutputFile> openWrite(const std::string& name) = 0;
-  // Creates the file when it is missing; writes go to its end.
+  // Creates the file when it is missing; writes go to its end. Only used
+  // to make an empty file.
   virtual std::unique_ptr<OutputFile> openAppend(const std::string& name) = 0;
+  // The file's new contents, to be committed; a name that is a link is
+  // replaced by a file of its own unless `keep` says otherwise.
+  virtual std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
+                                                           Keep keep = Keep::Nothing) = 0;
+  // A copy of `source` under `target`, made as a replacement.
+  virtual void copy(const std::string& source, const std::string& target) = 0;
   virtual bool exists(const std::string& name) = 0;
+  virtual bool isDirectory(const std::string& name) = 0;
+  // True when the file may be changed: the host allows this run to write it
+  // and the file is not marked read-only for everybody.
+  virtual bool isWritable(const std::string& name) = 0;
+  // A name with no file is no error: there is nothing left to remove.
   virtual void remove(const std::string& name) = 0;
-  // Replaces the file's contents so that at no moment is there no complete
-  // file under the name: the old contents stay whole if anything fails.
-  virtual void replaceContents(const std::string& name, std::string_view contents) = 0;
+  virtual FileStamp stamp(const std::string& name) = 0;
   // The host's name for the file, as given to other programs.
   virtual std::string hostName(const std::string& name) = 0;
+  // The lock of a directory for this run, or null when another run holds
+  // it. A directory that cannot be opened needs no lock: the lock is then an
+  // empty one, and the run meets the directory's error where it uses it.
+  virtual std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) = 0;
+  // Removes this program's own temporary files that a run killed outright
+  // left in a directory, none that a live run is still writing.
+  virtual void removeStaleTemporaries(const std::string& directory) = 0;
 };
 
 }  // namespace gazetron

@@ -1,21 +1,33 @@
 #include "platform/files_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/block_writer.h"
+#include "platform/exit_actions_posix.h"
 #include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
 
 namespace {
+
+// The temporary files of this program: ".gazetron-" and six letters or
+// digits, beside the file they are to replace.
+constexpr char kTemporaryPrefix[] = ".gazetron-";
+constexpr size_t kTemporaryLetters = 6;
+// How long a temporary file has to be left alone before a later run takes
+// it for the remains of a run that was killed.
+constexpr long kStaleSeconds = 60;
 
 [[noreturn]] void fail(int error, const std::string& dosName, const std::string& hostPath) {
   throw PlatformError(dosErrorText(error, hostPath), dosName,
@@ -33,6 +45,75 @@ void checkName(const std::string& dosName) {
   }
 }
 
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+FileStamp stampOf(const struct stat& st) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+// The absolute, link-free path a name with no file would be made at: its
+// directory as the host resolves it, and its last component.
+std::string absolutePath(const std::string& hostPath) {
+  std::string parent = parentDirectory(hostPath);
+  std::string base = hostPath.substr(hostPath.find_last_of('/') + 1);
+  if (char* real = ::realpath(parent.c_str(), nullptr)) {
+    std::string path = joinPath(real, base);
+    std::free(real);
+    return path;
+  }
+  return hostPath;
+}
+
+// Where a link leads, so that a file reached through one is replaced where
+// it really lies; the path itself when it is no link or leads nowhere.
+std::string linkTarget(const std::string& hostPath) {
+  char* real = ::realpath(hostPath.c_str(), nullptr);
+  if (real == nullptr) return hostPath;
+  std::string path = real;
+  std::free(real);
+  return path;
+}
+
+mode_t newFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+  }();
+  return mode;
+}
+
+void syncDirectory(const std::string& directory) {
+  int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+bool isTemporaryName(const char* name) {
+  size_t prefix = sizeof kTemporaryPrefix - 1;
+  if (std::strncmp(name, kTemporaryPrefix, prefix) != 0) return false;
+  if (std::strlen(name) != prefix + kTemporaryLetters) return false;
+  for (const char* c = name + prefix; *c != '\0'; ++c) {
+    bool letter = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+    if (!letter) return false;
+  }
+  return true;
+}
+
 // Closes the descriptor however its owner ends, even when a constructor
 // that reads throws.
 struct Descriptor {
@@ -40,27 +121,66 @@ struct Descriptor {
   ~Descriptor() { ::close(fd); }
 };
 
+// Opens a regular file for reading without ever blocking on a FIFO or a
+// device, or throws.
+int openRegular(const std::string& dosName, const std::string& host, struct stat& st) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) fail(errno, dosName, host);
+  if (::fstat(fd, &st) != 0) {
+    int error = errno;
+    ::close(fd);
+    fail(error, dosName, host);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) fail(EISDIR, dosName, host);
+    throw PlatformError(kPermissionDenied, dosName,
+                        host + ": not a regular file but " + std::string(kindOf(st.st_mode)));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+size_t readSome(int fd, char* block, size_t size, const std::string& dosName,
+                const std::string& host) {
+  for (;;) {
+    ssize_t n = ::read(fd, block, size);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) fail(errno, dosName, host);
+  }
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& dosName, const std::string& host) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, dosName, host);
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
 class PosixInputFile : public InputFile {
  public:
-  PosixInputFile(int fd, std::string dosName, std::string hostPath)
+  PosixInputFile(int fd, const struct stat& st, std::string dosName, std::string hostPath)
       : fd_{fd},
+        stamp_(stampOf(st)),
         dosName_(std::move(dosName)),
         hostPath_(std::move(hostPath)),
-        lines_([this](char* block, size_t size) { return readBlock(block, size); }) {}
+        lines_([this](char* block, size_t size) {
+          return readSome(fd_.fd, block, size, dosName_, hostPath_);
+        }) {}
 
   bool atEnd() const override { return lines_.atEnd(); }
   std::string readLine() override { return lines_.readLine(); }
+  LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
+  const FileStamp& stamp() const override { return stamp_; }
 
  private:
-  size_t readBlock(char* block, size_t size) {
-    for (;;) {
-      ssize_t n = ::read(fd_.fd, block, size);
-      if (n >= 0) return static_cast<size_t>(n);
-      if (errno != EINTR) fail(errno, dosName_, hostPath_);
-    }
-  }
-
   Descriptor fd_;
+  FileStamp stamp_;
   std::string dosName_;
   std::string hostPath_;
   // Last: it reads the first block as it is made, through the members above.
@@ -73,61 +193,134 @@ class PosixOutputFile : public OutputFile {
       : fd_(fd),
         dosName_(std::move(dosName)),
         hostPath_(std::move(hostPath)),
-        blocks_([this](std::string_view bytes) { writeBlock(bytes); }) {}
+        blocks_([this](std::string_view bytes) { writeAll(fd_, bytes, dosName_, hostPath_); }) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
 
   void write(std::string_view bytes) override {
-    if (fd_ < 0) return;
-    blocks_.write(bytes);
+    if (fd_ >= 0) blocks_.write(bytes);
   }
 
   void close() override {
     if (fd_ < 0) return;
-    int fd = fd_;
     try {
       blocks_.flush();
     } catch (...) {
-      ::close(fd);
+      ::close(fd_);
       fd_ = -1;
       throw;
     }
+    int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail(errno, dosName_, hostPath_);
   }
 
  private:
-  void writeBlock(std::string_view bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail(errno, dosName_, hostPath_);
-      }
-      done += static_cast<size_t>(n);
-    }
-  }
-
   int fd_;
   std::string dosName_;
   std::string hostPath_;
   BlockWriter blocks_;
 };
 
-bool writeAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// A new file beside its target, locked while it is written (so no other
+// run takes it for a stale one), removed by the exit actions if a signal
+// ends the run first.
+class PosixReplacementFile : public ReplacementFile {
+ public:
+  PosixReplacementFile(std::string dosName, std::string target, Keep keep)
+      : dosName_(std::move(dosName)),
+        target_(std::move(target)),
+        blocks_([this](std::string_view bytes) { writeAll(fd_, bytes, dosName_, target_); }) {
+    installExitActions();
+    std::string pattern =
+        joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) fail(errno, dosName_, target_);
+    temporary_ = name.data();
+    slot_ = holdTemporary(temporary_.c_str());
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    try {
+      giveAttributes(keep);
+    } catch (...) {
+      discard();
+      throw;
     }
-    done += static_cast<size_t>(n);
   }
-  return true;
-}
+  ~PosixReplacementFile() override { discard(); }
+
+  void write(std::string_view bytes) override {
+    if (fd_ >= 0) blocks_.write(bytes);
+  }
+
+  void commit() override {
+    if (fd_ < 0) return;
+    try {
+      blocks_.flush();
+      if (::fsync(fd_) != 0) fail(errno, dosName_, target_);
+      int fd = fd_;
+      fd_ = -1;
+      if (::close(fd) != 0) fail(errno, dosName_, target_);
+      if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno, dosName_, target_);
+    } catch (...) {
+      discard();
+      throw;
+    }
+    releaseTemporary(slot_);
+    slot_ = -1;
+    temporary_.clear();
+    syncDirectory(parentDirectory(target_));
+  }
+
+  void discard() noexcept override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    releaseTemporary(slot_);
+    slot_ = -1;
+  }
+
+ private:
+  void giveAttributes(Keep keep) {
+    struct stat old;
+    if (keep != Keep::OwnerAndMode || ::stat(target_.c_str(), &old) != 0) {
+      if (::fchmod(fd_, newFileMode()) != 0) fail(errno, dosName_, temporary_);
+      return;
+    }
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        ::fchown(fd_, old.st_uid, old.st_gid) != 0) {
+      throw PlatformError(kPermissionDenied, dosName_,
+                          target_ + ": it belongs to user " + std::to_string(old.st_uid) +
+                              " and group " + std::to_string(old.st_gid) +
+                              ", and this run cannot give its new contents that owner");
+    }
+    // After the owner: a change of owner clears the set-user-ID bits.
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) fail(errno, dosName_, temporary_);
+  }
+
+  std::string dosName_;
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  int slot_ = -1;
+  BlockWriter blocks_;
+};
+
+class PosixDirectoryLock : public DirectoryLock {
+ public:
+  explicit PosixDirectoryLock(int fd) : fd_(fd) {}
+  ~PosixDirectoryLock() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PosixDirectoryLock(const PosixDirectoryLock&) = delete;
+  PosixDirectoryLock& operator=(const PosixDirectoryLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 }  // namespace
 
@@ -138,29 +331,35 @@ const std::string& PosixFileSystem::resolve(const std::string& name) {
 
 std::unique_ptr<InputFile> PosixFileSystem::openRead(const std::string& name) {
   const std::string& host = resolve(name);
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail(errno, name, host);
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    fail(EISDIR, name, host);
-  }
-  return std::make_unique<PosixInputFile>(fd, name, host);
+  int fd = openRegular(name, host, st);
+  return std::make_unique<PosixInputFile>(fd, st, name, host);
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::openOutput(const std::string& name, int flags) {
+std::unique_ptr<OutputFile> PosixFileSystem::openAppend(const std::string& name) {
   const std::string& host = resolve(name);
-  int fd = ::open(host.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno, name, host);
   return std::make_unique<PosixOutputFile>(fd, name, host);
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::openWrite(const std::string& name) {
-  return openOutput(name, O_TRUNC);
+std::unique_ptr<ReplacementFile> PosixFileSystem::openReplacement(const std::string& name,
+                                                                  Keep keep) {
+  const std::string& host = resolve(name);
+  std::string target = keep == Keep::OwnerAndMode ? linkTarget(host) : host;
+  return std::make_unique<PosixReplacementFile>(name, std::move(target), keep);
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::openAppend(const std::string& name) {
-  return openOutput(name, O_APPEND);
+void PosixFileSystem::copy(const std::string& source, const std::string& target) {
+  const std::string& from = resolve(source);
+  struct stat st;
+  Descriptor in{openRegular(source, from, st)};
+  auto out = openReplacement(target);
+  std::vector<char> block(1 << 16);
+  while (size_t got = readSome(in.fd, block.data(), block.size(), source, from)) {
+    out->write(std::string_view(block.data(), got));
+  }
+  out->commit();
 }
 
 bool PosixFileSystem::exists(const std::string& name) {
@@ -168,41 +367,70 @@ bool PosixFileSystem::exists(const std::string& name) {
   return pathExists(names_.resolve(name));
 }
 
-void PosixFileSystem::remove(const std::string& name) {
-  const std::string& host = resolve(name);
-  if (::unlink(host.c_str()) != 0) fail(errno, name, host);
+bool PosixFileSystem::isDirectory(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return false;
+  return gazetron::isDirectory(names_.resolve(name));
 }
 
-void PosixFileSystem::replaceContents(const std::string& name, std::string_view contents) {
-  std::string host = resolve(name);
-  // A news file reached through a link is replaced where it really lies.
-  if (char* real = ::realpath(host.c_str(), nullptr)) {
-    host = real;
-    std::free(real);
-  }
-  std::string pattern = joinPath(parentDirectory(host), ".gazetron-XXXXXX");
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) fail(errno, name, pattern);
-  std::string tempPath = temp.data();
-  struct stat old;
-  if (::stat(host.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  int error = 0;
-  if (!writeAll(fd, contents) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(tempPath.c_str(), host.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(tempPath.c_str());
-    fail(error, name, host);
-  }
-  int dir = ::open(parentDirectory(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+bool PosixFileSystem::isWritable(const std::string& name) {
+  const std::string& host = resolve(name);
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 && (st.st_mode & 0222) != 0 &&
+         ::access(host.c_str(), W_OK) == 0;
+}
+
+void PosixFileSystem::remove(const std::string& name) {
+  const std::string& host = resolve(name);
+  if (::unlink(host.c_str()) != 0 && errno != ENOENT) fail(errno, name, host);
+}
+
+FileStamp PosixFileSystem::stamp(const std::string& name) {
+  const std::string& host = resolve(name);
+  struct stat st;
+  if (::stat(host.c_str(), &st) == 0) return stampOf(st);
+  FileStamp missing;
+  missing.identity = "path:" + absolutePath(host);
+  return missing;
 }
 
 std::string PosixFileSystem::hostName(const std::string& name) { return resolve(name); }
+
+std::unique_ptr<DirectoryLock> PosixFileSystem::lockDirectory(const std::string& name) {
+  const std::string& host = resolve(name);
+  int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::make_unique<DirectoryLock>();
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK) return nullptr;
+    return std::make_unique<DirectoryLock>();
+  }
+  return std::make_unique<PosixDirectoryLock>(fd);
+}
+
+void PosixFileSystem::removeStaleTemporaries(const std::string& directory) {
+  if (directory.empty() || directory.find('\0') != std::string::npos) return;
+  const std::string& host = names_.resolve(directory);
+  DIR* dir = ::opendir(host.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    if (isTemporaryName(entry->d_name)) stale.push_back(joinPath(host, entry->d_name));
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    // A live run holds a lock on the file it writes; one just made may not
+    // hold it yet, so a file is stale only when it has not changed for a
+    // while.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_mtime + kStaleSeconds < ::time(nullptr) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(path.c_str());
+    }
+    ::close(fd);
+  }
+}
 
 }  // namespace gazetron

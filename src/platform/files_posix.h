@@ -11,16 +11,21 @@ class PosixFileSystem : public FileSystem {
   explicit PosixFileSystem(DosNames& names) : names_(names) {}
 
   std::unique_ptr<InputFile> openRead(const std::string& name) override;
-  std::unique_ptr<OutputFile> openWrite(const std::string& name) override;
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
+  std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
+                                                   Keep keep = Keep::Nothing) override;
+  void copy(const std::string& source, const std::string& target) override;
   bool exists(const std::string& name) override;
+  bool isDirectory(const std::string& name) override;
+  bool isWritable(const std::string& name) override;
   void remove(const std::string& name) override;
-  void replaceContents(const std::string& name, std::string_view contents) override;
+  FileStamp stamp(const std::string& name) override;
   std::string hostName(const std::string& name) override;
+  std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
+  void removeStaleTemporaries(const std::string& directory) override;
 
  private:
   const std::string& resolve(const std::string& name);
-  std::unique_ptr<OutputFile> openOutput(const std::string& name, int flags);
 
   DosNames& names_;
 };

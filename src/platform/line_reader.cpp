@@ -27,7 +27,12 @@ std::string LineReader::readLine() {
     fill();
     if (atEnd()) return line;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!line.empty() && line.back() == '\r') {
+    line.pop_back();
+    ++crLfEnds_;
+  } else {
+    ++loneLfEnds_;
+  }
   if (start_ >= buffer_.size() && !eof_) fill();
   return line;
 }

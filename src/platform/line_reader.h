@@ -26,6 +26,9 @@ class LineReader {
   bool atEnd() const { return start_ >= buffer_.size() && eof_; }
   // Empty at the end.
   std::string readLine();
+  // How the lines read so far ended: CR LF, or LF alone.
+  long long crLfEnds() const { return crLfEnds_; }
+  long long loneLfEnds() const { return loneLfEnds_; }
 
  private:
   void fill();
@@ -34,6 +37,8 @@ class LineReader {
   std::string buffer_;
   size_t start_ = 0;
   bool eof_ = false;
+  long long crLfEnds_ = 0;
+  long long loneLfEnds_ = 0;
 };
 
 }  // namespace gazetron

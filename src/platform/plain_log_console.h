@@ -44,11 +44,12 @@ class PlainLogConsole : public Console {
   void waitForKey() override;
   void suspend() override;
   void resume() override;
+  void flush() override;
+  bool isLog() const override { return true; }
 
  private:
   void startLine();
   void flushWhenFull();
-  void flush();
 
   Sink sink_;
   KeyInput& keys_;

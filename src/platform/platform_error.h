@@ -35,5 +35,6 @@ inline constexpr const char* kPathNotFound = "Path not found";
 inline constexpr const char* kPermissionDenied = "Permission denied";
 inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kDeviceError = "Device I/O error";
+inline constexpr const char* kSharingViolation = "Sharing violation";
 
 }  // namespace gazetron

@@ -17,14 +17,25 @@ class Process {
   virtual std::string commandLine() = 0;
   // The environment strings ("NAME=value"), in the order the host gives them.
   virtual std::vector<std::string> environmentStrings() = 0;
-  // One line for the operator's error stream (stderr).
+  // One line for the operator's error stream (stderr). The bytes are code
+  // page 437 and are shown as the console shows them, control bytes as
+  // their glyphs.
   virtual void reportError(std::string_view line) = 0;
+};
+
+// A moment as the local clock shows it.
+struct ClockTime {
+  CalendarDate date;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
 };
 
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual CalendarDate today() = 0;
+  virtual ClockTime now() = 0;
 };
 
 }  // namespace gazetron

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/windows_api.h"
 
 namespace gazetron {
@@ -45,16 +46,30 @@ std::vector<std::string> Win32Process::environmentStrings() {
 void Win32Process::reportError(std::string_view line) {
   HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
   if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
-  std::string text(line);
+  // Shown as the console shows text: an escape byte in a name cannot
+  // reach the operator's console as an escape.
+  std::string text = cp437ToUtf8(line);
   text += "\r\n";
   DWORD written = 0;
+  DWORD mode = 0;
+  if (::GetConsoleMode(error, &mode)) {
+    int wide =
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring utf16(static_cast<size_t>(wide), L' ');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf16.data(),
+                          wide);
+    ::WriteConsoleW(error, utf16.data(), static_cast<DWORD>(utf16.size()), &written, nullptr);
+    return;
+  }
   ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-CalendarDate Win32Clock::today() {
+CalendarDate Win32Clock::today() { return now().date; }
+
+ClockTime Win32Clock::now() {
   SYSTEMTIME now{};
   ::GetLocalTime(&now);
-  return {now.wYear, now.wMonth, now.wDay};
+  return {{now.wYear, now.wMonth, now.wDay}, now.wHour, now.wMinute, now.wSecond};
 }
 
 }  // namespace gazetron

@@ -21,6 +21,7 @@ class Win32Process : public Process {
 class Win32Clock : public Clock {
  public:
   CalendarDate today() override;
+  ClockTime now() override;
 };
 
 // What follows the program's name in a Windows command line, with the

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/commands_posix.h"
+#include "platform/cp437.h"
 #include "platform/files_posix.h"
 #include "platform/platform.h"
 #include "platform/terminal_console_posix.h"
@@ -32,8 +33,11 @@ class PosixProcess : public Process {
     return strings;
   }
   void reportError(std::string_view line) override {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
+    // Shown as the console shows text: an escape byte in a name cannot
+    // reach the operator's terminal as an escape.
+    std::string text = cp437ToUtf8(line);
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
   }
 
@@ -43,11 +47,15 @@ class PosixProcess : public Process {
 
 class LocalClock : public Clock {
  public:
-  CalendarDate today() override {
+  CalendarDate today() override { return now().date; }
+  ClockTime now() override {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec};
   }
 };
 

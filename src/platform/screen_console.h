@@ -33,6 +33,10 @@ class ScreenConsole : public Console {
   // Nothing to hand over; counted.
   void suspend() override { ++suspends_; }
   void resume() override { ++resumes_; }
+  void flush() override { ++flushes_; }
+  // A test sets `log` to see the screen as a log would be seen.
+  bool isLog() const override { return log; }
+  bool log = false;
 
   // Reading the screen; rows and columns from 1.
   const ScreenCell& cell(int row, int column) const;
@@ -48,6 +52,7 @@ class ScreenConsole : public Console {
   int keyWaits() const { return keyWaits_; }
   int suspends() const { return suspends_; }
   int resumes() const { return resumes_; }
+  int flushes() const { return flushes_; }
   // Everything written, in order, with "\n" for each line end: a log of the
   // whole run that survives scrolling and clearing.
   const std::string& transcript() const { return transcript_; }
@@ -71,6 +76,7 @@ class ScreenConsole : public Console {
   int keys_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;
+  int flushes_ = 0;
   std::string transcript_;
   std::function<void(const ScreenConsole&)> keyWaitHook_;
 };

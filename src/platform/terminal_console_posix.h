@@ -32,8 +32,7 @@ class TerminalConsole : public Console {
   void waitForKey() override;
   void suspend() override;
   void resume() override;
-
-  void flush();
+  void flush() override;
 
  private:
   void flushWhenFull();

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "platform/exit_actions_posix.h"
+
 namespace gazetron {
 
 namespace {
@@ -32,31 +34,18 @@ void restoreTerminal() {
   }
 }
 
-extern "C" void onFatalSignal(int signal) {
-  restoreTerminal();
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
-}
-
-void installSignalHandlers() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    struct sigaction action {};
-    action.sa_handler = onFatalSignal;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal, &action, nullptr);
-  }
-}
-
 }  // namespace
 
 TerminalInput::TerminalInput(int inputFd) : inputFd_(inputFd), isTerminal_(::isatty(inputFd) == 1) {
   g_saved.inputFd = inputFd;
   if (isTerminal_ && ::tcgetattr(inputFd, &g_saved.modes) == 0) g_saved.saved = true;
-  installSignalHandlers();
+  setTerminalRestore(restoreTerminal);
+  installExitActions();
   resume();
 }
 
 TerminalInput::~TerminalInput() {
+  setTerminalRestore(nullptr);
   restoreTerminal();
   g_saved = SavedTerminal{};
 }

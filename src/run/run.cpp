@@ -1,6 +1,8 @@
 #include "run/run.h"
 
+#include <cstdio>
 #include <exception>
+#include <new>
 
 #include "bulletin/program_end.h"
 #include "bulletin/walk.h"
@@ -9,6 +11,7 @@
 #include "finish/preview.h"
 #include "finish/rewrite.h"
 #include "platform/platform_error.h"
+#include "run/name_clashes.h"
 #include "run/run_context.h"
 #include "run/start_up.h"
 
@@ -20,9 +23,11 @@ constexpr const char* kNoHomeHint =
     "GAZETRON is not set: set it to the directory that holds GAZETRON.CFG";
 
 void showScreen(RunContext& ctx, const std::string& text) {
-  ctx.platform.console.clear();
-  ctx.platform.console.moveTo(5, 8);
-  ctx.platform.console.writeLine(text);
+  Console& console = ctx.platform.console;
+  console.clear();
+  console.moveTo(5, 8);
+  console.writeLine(text);
+  console.flush();
 }
 
 void editorStep(RunContext& ctx) {
@@ -49,10 +54,91 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
     console.writeLine(kNoHomeHint);
   }
   console.moveTo(8, 1);
+  console.flush();
   std::string report =
       "gazetron: " + error.dosText() + ": " + error.name() + " (" + error.hostReason() + ")";
   if (noHome) report += std::string("; ") + kNoHomeHint;
   ctx.platform.process.reportError(report);
+}
+
+void warn(RunContext& ctx, std::string text) {
+  ctx.platform.process.reportError("gazetron: " + text);
+  ctx.warnings.push_back(std::move(text));
+}
+
+// The directory a DOS name is in ("." for a plain name).
+std::string directoryOf(const std::string& name) {
+  size_t separator = name.find_last_of("\\/");
+  if (separator == std::string::npos) return ".";
+  return separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
+}
+
+// Where this run makes temporary files, cleared of what a killed run left.
+void removeStaleTemporaries(RunContext& ctx) {
+  FileSystem& files = ctx.platform.files;
+  files.removeStaleTemporaries(ctx.homeDir);
+  files.removeStaleTemporaries(directoryOf(ctx.settings.newsFileName));
+  files.removeStaleTemporaries(directoryOf(ctx.outputs.ansi));
+  if (!ctx.settings.path.empty()) files.removeStaleTemporaries(ctx.settings.path);
+}
+
+// The one line a log ends with: when, what was done, how it ended.
+std::string summaryLine(RunContext& ctx, int status) {
+  ClockTime now = ctx.platform.clock.now();
+  char when[64];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", now.date.year, now.date.month,
+                now.date.day, now.hour, now.minute, now.second);
+  const Bulletin& b = ctx.bulletin;
+  auto count = [](long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return "GAZETRON " + std::string(when) + ": " +
+         count(b.entriesWritten, "entry written", "entries written") + ", " +
+         std::to_string(b.entriesExpired) + " expired, " + std::to_string(ctx.entriesRemoved) +
+         " removed from the news file, " + count(ctx.copies.made, "copy made", "copies made") +
+         ", " + std::to_string(ctx.copies.notMade.size()) + " not made, " +
+         count(static_cast<long long>(ctx.warnings.size()), "warning", "warnings") +
+         "; exit status " + std::to_string(status);
+}
+
+int runSteps(RunContext& ctx) {
+  Platform& platform = ctx.platform;
+  startUp(ctx);
+  editorStep(ctx);
+  loadNews(ctx);
+  ctx.outputs = outputNames(ctx.settings.fileName);
+  if (auto clash = findNameClash(ctx)) throw *clash;
+  removeStaleTemporaries(ctx);
+  showScreen(ctx, "Writing files");
+  Bulletin& bulletin = ctx.bulletin;
+  if (ctx.settings.reverseNumberOn()) bulletin.entryCounter = bulletin.news.dividerCount() + 1;
+  createOutputs(ctx);
+  walk(bulletin, walkOrder(ctx.settings));
+  switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
+    case Rewrite::Done:
+      ctx.entriesRemoved = bulletin.entriesExpired;
+      break;
+    case Rewrite::NewsChanged:
+      warn(ctx, ctx.settings.newsFileName +
+                    " changed while this run worked: it is left as it is, and its expired entries "
+                    "leave it on the next run");
+      break;
+    case Rewrite::NotAsked:
+      break;
+  }
+  ctx.copies = copyFiles(platform, ctx.settings, ctx.outputs);
+  showPreview(platform, ctx.settings, ctx.tables, ctx.outputs.ansi);
+  finish(platform.console, ctx.version);
+  if (ctx.copies.notMade.empty()) return kExitFinished;
+
+  std::string report = std::to_string(ctx.copies.notMade.size()) + " of " +
+                       std::to_string(ctx.copies.made + ctx.copies.notMade.size()) +
+                       " copies were not made: ";
+  for (size_t i = 0; i < ctx.copies.notMade.size(); ++i) {
+    report += (i == 0 ? "" : "; ") + ctx.copies.notMade[i];
+  }
+  report += "; the bulletin itself was written";
+  throw ProgramEnd{kExitCopyNotMade, report};
 }
 
 }  // namespace
@@ -70,6 +156,7 @@ void loadNews(RunContext& ctx) {
   console.setColours(14, 4);
   console.moveTo(4, 24);
   console.writeLine(" INPUT FILE " + name + " MISSING ");
+  console.flush();
   throw ProgramEnd{kExitNewsMissing,
                    "the news file " + name +
                        " is missing or empty: write the board's news into it, or name it with "
@@ -81,11 +168,9 @@ void createOutputs(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
   const Settings& s = ctx.settings;
   const FixedTables& t = ctx.tables;
-  const OutputNames& names = ctx.outputs = outputNames(s.fileName);
-  if (files.exists(names.plain)) files.remove(names.plain);
-  if (files.exists(names.ansi)) files.remove(names.ansi);
-  auto ansi = files.openWrite(names.ansi);
-  auto plain = files.openWrite(names.plain);
+  const OutputNames& names = ctx.outputs;
+  auto ansi = files.openReplacement(names.ansi);
+  auto plain = files.openReplacement(names.plain);
   DualWriter& out = ctx.bulletin.out;
   out.open(std::move(ansi), std::move(plain));
 
@@ -112,35 +197,44 @@ void createOutputs(RunContext& ctx) {
 }
 
 int run(Platform& platform) {
-  RunContext ctx(platform);
-  try {
-    ctx.version = kVersion;
-    startUp(ctx);
-    editorStep(ctx);
-    loadNews(ctx);
-    showScreen(ctx, "Writing files");
-    Bulletin& bulletin = ctx.bulletin;
-    if (ctx.settings.reverseNumberOn()) bulletin.entryCounter = bulletin.news.dividerCount() + 1;
-    createOutputs(ctx);
-    walk(bulletin, walkOrder(ctx.settings));
-    rewriteExpiredEntries(platform, ctx.settings, bulletin.news);
-    copyFiles(platform, ctx.settings, ctx.outputs);
-    showPreview(platform, ctx.settings, ctx.tables, ctx.outputs.ansi);
-    finish(platform.console, ctx.version);
-  } catch (const ProgramEnd& end) {
-    ctx.bulletin.out.closeQuietly();
-    if (!end.report.empty()) platform.process.reportError("gazetron: " + end.report);
-    return end.status;
-  } catch (const PlatformError& error) {
-    ctx.bulletin.out.closeQuietly();
-    reportPlatformError(ctx, error);
-    return 1;
-  } catch (const std::exception& error) {
-    ctx.bulletin.out.closeQuietly();
-    ctx.platform.process.reportError(std::string("gazetron: ") + error.what());
-    return 1;
+  if (isHelpRequest(platform.process.commandLine())) {
+    showHelp(platform.console);
+    return kExitFinished;
   }
-  return 0;
+  RunContext ctx(platform);
+  ctx.version = kVersion;
+  int status = kExitFinished;
+  bool summary = true;
+  try {
+    status = runSteps(ctx);
+  } catch (const ProgramEnd& end) {
+    ctx.bulletin.out.discard();
+    platform.console.flush();
+    if (!end.report.empty()) platform.process.reportError("gazetron: " + end.report);
+    status = end.status;
+    summary = !ctx.showedBanner;
+  } catch (const PlatformError& error) {
+    ctx.bulletin.out.discard();
+    reportPlatformError(ctx, error);
+    status = kExitHostFailure;
+  } catch (const std::bad_alloc&) {
+    ctx.bulletin.out.discard();
+    platform.console.flush();
+    platform.process.reportError(
+        "gazetron: Insufficient memory: " + ctx.settings.newsFileName +
+        " (the news file, or one of its lines, does not fit in memory); nothing was changed");
+    status = kExitHostFailure;
+  } catch (const std::exception& error) {
+    ctx.bulletin.out.discard();
+    platform.console.flush();
+    platform.process.reportError(std::string("gazetron: ") + error.what());
+    status = kExitHostFailure;
+  }
+  if (summary && platform.console.isLog()) {
+    platform.console.writeLine(summaryLine(ctx, status));
+    platform.console.flush();
+  }
+  return status;
 }
 
 }  // namespace gazetron

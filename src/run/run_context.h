@@ -3,11 +3,13 @@
 // with its news lines, outputs and entry counter.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bulletin/bulletin.h"
 #include "bulletin/output_names.h"
+#include "finish/copying.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "settings/tables.h"
@@ -28,11 +30,16 @@ struct RunContext {
   std::string errorFilePath;
   FixedTables tables;
   Settings settings;
-  // The configuration's warnings, as reported: place and text.
+  // The run's warnings, as reported: place and text.
   std::vector<std::string> warnings;
   // Last: it refers to the records above.
   Bulletin bulletin;
   OutputNames outputs;
+  // Held from start-up to the end: one run at a time per home directory.
+  std::unique_ptr<DirectoryLock> lock;
+  bool showedBanner = false;
+  long long entriesRemoved = 0;
+  CopyReport copies;
 };
 
 }  // namespace gazetron

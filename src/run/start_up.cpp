@@ -2,6 +2,7 @@
 
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
+#include "platform/platform_error.h"
 #include "run/run_context.h"
 #include "settings/config_reader.h"
 
@@ -17,6 +18,7 @@ std::string upperCased(std::string text) {
 }
 
 [[noreturn]] void showBanner(RunContext& ctx) {
+  ctx.showedBanner = true;
   Console& console = ctx.platform.console;
   console.clear();
   console.writeLine("");
@@ -27,10 +29,43 @@ std::string upperCased(std::string text) {
   console.writeLine("");
   console.writeLine("");
   console.writeLine("");
+  console.flush();
   throw ProgramEnd{kExitFinished, {}};
 }
 
+std::string withoutLeadingSpaces(const std::string& text) {
+  size_t start = text.find_first_not_of(' ');
+  return start == std::string::npos ? std::string{} : text.substr(start);
+}
+
 }  // namespace
+
+bool isHelpRequest(const std::string& commandLine) {
+  std::string words = withoutLeadingSpaces(commandLine);
+  return words == "--help";
+}
+
+void showHelp(Console& console) {
+  static const char* const kLines[] = {
+      "Usage: gazetron [--check | --help | --version]",
+      "",
+      "Writes the board's news bulletin, an ANSI file (.ANS) and a plain one (.ASC),",
+      "from the news file, as GAZETRON.CFG in the directory GAZETRON names says.",
+      "",
+      "  (nothing)   the nightly run: read, write the bulletin, finish",
+      "  --check     read the configuration and the news file as a run would and",
+      "              report what it would meet; nothing is written or run",
+      "  --help      this text",
+      "  --version   the version banner",
+      "",
+      "Exit status: 0 done; 1 a file, directory or lock the host refused;",
+      "2 a colour code or date fault; 3 GAZETRON.CFG missing or empty; 4 the news",
+      "file missing or empty; 5 the bulletin written, but a copy into PATH not made.",
+      "See gazetron(1) and gazetron.cfg(5).",
+  };
+  for (const char* line : kLines) console.writeLine(line);
+  console.flush();
+}
 
 std::string findHomeDir(const std::vector<std::string>& environmentStrings) {
   static const std::string kName = "GAZETRON=";
@@ -59,6 +94,12 @@ void startUp(RunContext& ctx) {
   if (!ctx.homeDir.empty()) {
     ctx.configFilePath = ctx.homeDir + "GAZETRON.CFG";
     ctx.errorFilePath = ctx.homeDir + "gazetron.err";
+    ctx.lock = ctx.platform.files.lockDirectory(ctx.homeDir);
+    if (!ctx.lock) {
+      throw PlatformError(kSharingViolation, ctx.homeDir,
+                          "another run of GAZETRON is working in this home directory; this run "
+                          "changed nothing: run it again when the other has finished");
+    }
   }
   ctx.tables = buildFixedTables();
   loadSettings(ctx);
@@ -81,6 +122,7 @@ void loadSettings(RunContext& ctx) {
     console.clear();
     console.moveTo(1, 1);
     console.writeLine("CFG file missing");
+    console.flush();
     throw ProgramEnd{kExitConfigMissing,
                      ctx.configFilePath +
                          " is missing or empty: write the board's settings into it (see "

@@ -7,6 +7,7 @@
 
 namespace gazetron {
 
+class Console;
 struct RunContext;
 
 // The home directory from the environment strings: the last GAZETRON=
@@ -14,7 +15,13 @@ struct RunContext;
 // "\" appended. Empty when there is none.
 std::string findHomeDir(const std::vector<std::string>& environmentStrings);
 
+// Any command-line text shows the version banner (ending the run with
+// status 0), except "--help", "--check" and "--version".
 void startUp(RunContext& ctx);
+
+// The command line asks for the usage text.
+bool isHelpRequest(const std::string& commandLine);
+void showHelp(Console& console);
 
 // Reads GAZETRON.CFG into ctx.settings and completes it, the REGTEXT line
 // converted; ends the run on "CFG file missing" or a bad colour code in

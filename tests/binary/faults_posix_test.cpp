@@ -332,11 +332,11 @@ TEST(FaultsPosix, AHomeOnAReadOnlyMount) {
                                           " && mount -o remount,ro,bind " + home + " " + home);
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
   EXPECT_TRUE(contains(run.log, "Permission denied\n")) << run.log;
-  // The configuration is only read; the new news file cannot be made.
+  // The configuration is only read; the news file cannot be rewritten.
   EXPECT_TRUE(
       contains(run.errors, "gazetron: Permission denied: " + upperCased(board.home) + "\\NEWS.TXT"))
       << run.errors;
-  EXPECT_TRUE(contains(run.errors, "Read-only file system")) << run.errors;
+  EXPECT_TRUE(contains(run.errors, "the news file is read-only")) << run.errors;
   expectSameNews(board.news(), news);
 }
 
@@ -376,18 +376,19 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_EQ(readFile(board.work + "/NEWS.ASC"), plain);
 }
 
-TEST(FaultsPosix, AMissingCopyTargetFailsSilently) {
+// A PATH that names no directory gets no copy and no file; the run ends
+// on its finish screen, with status 5 and one line saying which copies
+// were not made.
+TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
   struct Case {
     const char* path;
     bool removeBbs;
     std::set<std::string> workAfter;
   } cases[] = {
-      // No parent either: nothing is made anywhere.
       {"GONE\\TXT", false, {"NEWS.ANS", "NEWS.ASC", "bbs"}},
-      // The directory went away but its parent is there: as DOS copy does,
-      // the copies land in a new file of that name (the ANSI file, copied
-      // last).
-      {"BBS", true, {"BBS", "NEWS.ANS", "NEWS.ASC"}},
+      // The directory went away but its parent is there: DOS copy would
+      // have made a file of that name.
+      {"BBS", true, {"NEWS.ANS", "NEWS.ASC"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -396,14 +397,14 @@ TEST(FaultsPosix, AMissingCopyTargetFailsSilently) {
     if (c.removeBbs) std::filesystem::remove_all(board.work + "/bbs");
     std::string news = board.news();
     auto run = board.run();
-    EXPECT_EQ(run.status, 0) << run.log << run.errors;
+    EXPECT_EQ(run.status, 5) << run.log << run.errors;
     EXPECT_TRUE(contains(run.log, std::string("Copying files to ") + c.path + "\n")) << run.log;
     EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
-    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(contains(run.errors, "gazetron: 4 of 4 copies were not made: NEWS.ASC to " +
+                                         std::string(c.path) + "\\NEWS.ASC (PATH " + c.path +
+                                         " is not a directory)"))
+        << run.errors;
     EXPECT_EQ(listing(board.work), c.workAfter);
-    if (c.removeBbs) {
-      EXPECT_EQ(readFile(board.work + "/BBS"), readFile(board.work + "/NEWS.ANS"));
-    }
     expectSameNews(board.news(), news);
   }
 }

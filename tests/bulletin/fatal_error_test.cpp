@@ -14,10 +14,7 @@ namespace {
 using testing::TestBoard;
 using testing::visible;
 
-#define BOX ESC "[34m"
-#define DATE ESC "[1;33m"
 #define HEAD ESC "[1;37m"
-#define TEXT ESC "[0m"
 
 const char* const kColourMessage = "Error in colour code statement in following line :-";
 
@@ -43,19 +40,6 @@ std::vector<std::string> boardConfig(const TestBoard& board) {
           "FILECOPY Y",
           "PATH " + board.home() + "/COPIES",
           "PREVIEW Y"};
-}
-
-// The three box rows of a type 1 box, ANSI form, each with its line end.
-std::string ansiBox(const std::string& date, const std::string& headline) {
-  int width = static_cast<int>(date.size() + headline.size()) + 4;
-  return BOX "  \xD6" + rep('\xC4', width) + "\xB7" CRLF "  \xBA " DATE + date + HEAD "  " +
-         headline + " " BOX "\xBA" CRLF "  " BOX "\xD3" + rep('\xC4', width) + "\xBD" CRLF;
-}
-
-std::string plainBox(const std::string& date, const std::string& headline) {
-  int width = static_cast<int>(date.size() + headline.size()) + 4;
-  return "  \xD6" + rep('\xC4', width) + "\xB7" CRLF "  \xBA " + date + "  " + headline +
-         " \xBA" CRLF "  \xD3" + rep('\xC4', width) + "\xBD" CRLF;
 }
 
 void expectErrorScreen(TestBoard& board, const std::string& message, const std::string& offending) {
@@ -90,7 +74,7 @@ const char* const kCodeHelp =
 
 // No finishing step ran: no copy, no preview, no finish screen.
 void expectNoFinishingStep(TestBoard& board) {
-  EXPECT_TRUE(board.commands().copies.empty());
+  EXPECT_TRUE(board.homeFiles("COPIES").empty());
   EXPECT_EQ(board.screen().keyWaits(), 0);
   const std::string& said = board.screen().transcript();
   for (const char* screen : {"Altering", "Copying", "Finished"}) {
@@ -115,14 +99,12 @@ TEST(FatalErrorScreenTest, ColourErrorInABodyLine) {
   expectErrorScreen(board, kColourMessage, "bad {hi} line");
   EXPECT_EQ(board.readHomeFile("gazetron.err"),
             std::string(kColourMessage) + CRLF "bad {hi} line" CRLF);
-  // The box and the lines before the faulty one stay; nothing of it is written.
-  EXPECT_EQ(visible(board.readHomeFile("NEWS.ANS")),
-            visible(ansiBox("15-Mar-1996", "First headline") + TEXT "First body" CRLF CRLF +
-                    ansiBox("14-Mar-1996", "Second") +
-                    TEXT "good " ESC "[0m" ESC "[7;44m" ESC "[1;33mline" CRLF));
-  EXPECT_EQ(visible(board.readHomeFile("NEWS.ASC")),
-            visible(CRLF + plainBox("15-Mar-1996", "First headline") + "First body" CRLF CRLF +
-                    plainBox("14-Mar-1996", "Second") + "good line" CRLF));
+  // The previous bulletins stay as they were (here only an ANSI file), and
+  // nothing of the half-written new ones is left.
+  EXPECT_EQ(board.readHomeFile("NEWS.ANS"), "from an earlier run");
+  EXPECT_FALSE(board.homeFileExists("NEWS.ASC"));
+  EXPECT_EQ(board.homeFiles(), (std::vector<std::string>{"COPIES", "GAZETRON.CFG", "NEWS.ANS",
+                                                         "NEWS.TXT", "gazetron.err"}));
   expectNoFinishingStep(board);
 }
 
@@ -141,8 +123,8 @@ TEST(FatalErrorScreenTest, BackgroundErrorInAHeadline) {
   expectErrorScreen(board, kColourMessage, offending);
   EXPECT_EQ(visible(board.readHomeFile("gazetron.err")),
             visible(std::string(kColourMessage) + CRLF + offending + CRLF));
-  EXPECT_EQ(board.readHomeFile("NEWS.ANS"), "");
-  EXPECT_EQ(board.readHomeFile("NEWS.ASC"), CRLF);
+  EXPECT_FALSE(board.homeFileExists("NEWS.ANS"));
+  EXPECT_FALSE(board.homeFileExists("NEWS.ASC"));
 }
 
 TEST(FatalErrorScreenTest, DateErrorAfterAnExpiredEntry) {
@@ -160,10 +142,8 @@ TEST(FatalErrorScreenTest, DateErrorAfterAnExpiredEntry) {
   expectErrorScreen(board, "Error in following date format :-", "15-13-96 Big sale");
   EXPECT_EQ(board.readHomeFile("gazetron.err"),
             "Error in date format in following :-" CRLF "15-13-96 Big sale" CRLF);
-  EXPECT_EQ(visible(board.readHomeFile("NEWS.ANS")),
-            visible(ansiBox("15-Mar-1996", "Second") + TEXT "body two" CRLF CRLF));
-  EXPECT_EQ(visible(board.readHomeFile("NEWS.ASC")),
-            visible(CRLF + plainBox("15-Mar-1996", "Second") + "body two" CRLF CRLF));
+  EXPECT_FALSE(board.homeFileExists("NEWS.ANS"));
+  EXPECT_FALSE(board.homeFileExists("NEWS.ASC"));
   // The expired entry is gone from this run only: no rewrite of the news file.
   EXPECT_EQ(board.readHomeFile("NEWS.TXT"), news);
   expectNoFinishingStep(board);
@@ -219,8 +199,7 @@ TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
                  "line 3 of /BOARD\\NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
                      std::string(kCodeHelp));
     expectErrorScreen(board, kColourMessage, "bad {hi} line");
-    EXPECT_EQ(visible(board.readHomeFile("NEWS.ASC")),
-              visible(CRLF + plainBox("15-Mar-1996", "Headline")));
+    EXPECT_FALSE(board.homeFileExists("NEWS.ASC"));
   }
 }
 

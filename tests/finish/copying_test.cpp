@@ -1,10 +1,10 @@
-// The copies of the finished files: the DOS command lines as the program
-// forms them, and which copies a run makes and under which screen.
+// The copies of the finished files: which copies the settings ask for and
+// under which names, the screens of the copying step, and what a run ends
+// with when a copy cannot be made.
 #include "finish/copying.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,134 +16,165 @@
 namespace gazetron::testing {
 namespace {
 
-std::vector<std::string> lines(const std::vector<CopyCommand>& copies) {
+std::vector<std::string> named(const std::vector<Copy>& copies) {
   std::vector<std::string> out;
-  for (const auto& copy : copies) out.push_back(copy.commandLine);
+  for (const auto& copy : copies) out.push_back(copy.source + " -> " + copy.target);
   return out;
 }
 
-TEST(CopyCommandLines, AreFormedAsTheDosCopyCommands) {
-  auto path = pathCopies("NEWS.ASC", "NEWS.ANS", "C:\\BBS\\TXT");
-  auto alt = altNewsCopies("NEWS.ASC", "NEWS.ANS", "C:\\BBS\\TXT");
-  EXPECT_EQ(lines(path), (std::vector<std::string>{"copy NEWS.ASC C:\\BBS\\TXT>nul",
-                                                   "copy NEWS.ANS C:\\BBS\\TXT>nul"}));
-  EXPECT_EQ(lines(alt), (std::vector<std::string>{
-                            "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul",
-                            "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul"}));
-  EXPECT_EQ(alt[1].source, "C:\\BBS\\TXT\\NEWS.ANS");
-  EXPECT_EQ(alt[1].target, "C:\\BBS\\TXT\\ALTNEWS.ANS");
-  EXPECT_EQ(path[0].source, "NEWS.ASC");
-  EXPECT_EQ(path[0].target, "C:\\BBS\\TXT");
-}
-
-TEST(CopyCommandLines, ARunFormsThemFromFileNameAndPath) {
-  TestBoard board;
-  board.writeConfig(
-      {"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH C:\\BBS\\TXT", "ALTNEWS Y"});
-  board.writeNews({"01-03-96", "Headline", "Body", "---"});
-  board.beforeRun = [](TestBoard& b) { b.commands().copyForReal = false; };
-  ASSERT_EQ(board.run(), 0);
-  EXPECT_EQ(
-      board.commands().copies,
-      (std::vector<std::string>{"copy NEWS.ASC C:\\BBS\\TXT>nul", "copy NEWS.ANS C:\\BBS\\TXT>nul",
-                                "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul",
-                                "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul"}));
-}
-
-// Records each copy with what row 5 of the screen said while it ran.
-class ScreenNotingRunner : public CommandRunner {
- public:
-  explicit ScreenNotingRunner(const ScreenConsole& screen) : screen_(screen) {}
-  void runEditor(const std::string&, const std::string&) override {}
-  void copy(const CopyCommand& command) override {
-    copies.push_back(screen_.rowText(5).substr(0, 45) + "| " + command.commandLine);
+TEST(CopiesAskedFor, FollowFileCopyAltNewsAndPath) {
+  const std::vector<std::string> intoPath = {"NEWS.ASC -> C:\\BBS\\TXT\\NEWS.ASC",
+                                             "NEWS.ANS -> C:\\BBS\\TXT\\NEWS.ANS"};
+  const std::vector<std::string> altNews = {"C:\\BBS\\TXT\\NEWS.ASC -> C:\\BBS\\TXT\\ALTNEWS.ASC",
+                                            "C:\\BBS\\TXT\\NEWS.ANS -> C:\\BBS\\TXT\\ALTNEWS.ANS"};
+  std::vector<std::string> both = intoPath;
+  both.insert(both.end(), altNews.begin(), altNews.end());
+  const struct {
+    std::vector<std::string> config;
+    std::vector<std::string> copies;
+  } cases[] = {
+      {{"PATH C:\\BBS\\TXT"}, intoPath},
+      {{"PATH C:\\BBS\\TXT\\", "FILECOPY Y"}, intoPath},
+      {{"PATH C:\\BBS\\TXT", "ALTNEWS Y"}, both},
+      {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS Y"}, altNews},
+      {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS YES"}, {}},
+      // Without a PATH the copies would land in the current directory or
+      // the root.
+      {{"ALTNEWS Y"}, {}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    EXPECT_EQ(named(copiesAskedFor(files, settingsFrom(c.config), outputNames("NEWS"))), c.copies)
+        << c.config.back();
   }
-  std::vector<std::string> copies;
+}
 
- private:
-  const ScreenConsole& screen_;
-};
+TEST(CopiesAskedFor, AnOutputKeepsItsOwnSpellingInPath) {
+  MemoryFileSystem files;
+  files.writeHostFile("news.asc", "plain");
+  EXPECT_EQ(named(pathCopies(files, outputNames("NEWS"), "TXT")),
+            (std::vector<std::string>{"NEWS.ASC -> TXT\\news.asc", "NEWS.ANS -> TXT\\NEWS.ANS"}));
+}
 
-// One copying step on the fake platform, for the plain and ANSI files
-// NEWS.ASC and NEWS.ANS.
+// One copying step on the fake platform, with both bulletins written.
 struct CopyStep {
   std::string transcript;
-  std::vector<std::string> copies;
+  CopyReport report;
 };
 
 CopyStep copyStep(const std::string& fileCopy, const std::string& altNews,
                   const std::string& path) {
   FakePlatform fake;
-  ScreenNotingRunner commands(fake.screen);
-  Platform platform{fake.screen, fake.files, fake.process, fake.clock, commands};
+  fake.files.write("NEWS.ASC", "plain");
+  fake.files.write("NEWS.ANS", "ansi");
+  fake.files.makeDirectory("TXT");
   Settings settings;
   settings.fileCopy = flagOf("FILECOPY", fileCopy);
   settings.altNews = flagOf("ALTNEWS", altNews);
   settings.path = path;
-  copyFiles(platform, settings, OutputNames{"NEWS.ANS", "NEWS.ASC"});
-  return {fake.screen.transcript(), commands.copies};
+  CopyReport report = copyFiles(fake.platform(), settings, outputNames("NEWS"));
+  return {fake.screen.transcript(), report};
 }
 
-// A copy as ScreenNotingRunner notes it: row 5 shows `screen` from column 8.
-std::string under(const std::string& screen, const std::string& commandLine) {
-  std::string row = std::string(7, ' ') + screen;
-  row.resize(45, ' ');
-  return row + "| " + commandLine;
-}
-
-TEST(CopyFiles, CopiesIntoPathUnlessFileCopyIsNAndAsAltNewsOnlyWithY) {
-  const std::string toPath = "Copying files to C:\\BBS\\TXT";
-  const std::string toAlt = "Copying NEWS.A?? files to ALTNEWS.A??";
-  const std::vector<std::string> pathCopies = {under(toPath, "copy NEWS.ASC C:\\BBS\\TXT>nul"),
-                                               under(toPath, "copy NEWS.ANS C:\\BBS\\TXT>nul")};
-  const std::vector<std::string> altCopies = {
-      under(toAlt, "copy C:\\BBS\\TXT\\NEWS.ASC C:\\BBS\\TXT\\ALTNEWS.ASC>nul"),
-      under(toAlt, "copy C:\\BBS\\TXT\\NEWS.ANS C:\\BBS\\TXT\\ALTNEWS.ANS>nul")};
-  std::vector<std::string> both = pathCopies;
-  both.insert(both.end(), altCopies.begin(), altCopies.end());
-  struct Case {
+TEST(CopyFiles, EachStepShowsItsScreenAndMakesItsCopies) {
+  const std::string toPath = "Copying files to TXT\n";
+  const std::string toAlt = "Copying NEWS.A?? files to ALTNEWS.A??\n";
+  const struct {
     const char* fileCopy;
     const char* altNews;
     std::string transcript;
-    std::vector<std::string> copies;
+    int made;
   } cases[] = {
-      {"", "", toPath + "\n", pathCopies},
-      {"Y", "S", toPath + "\n", pathCopies},
-      {"Y", "Y", toPath + "\n" + toAlt + "\n", both},
-      {"N", "Y", toAlt + "\n", altCopies},
-      {"N", "N", "", {}},
+      {"", "", toPath, 2},
+      {"Y", "S", toPath, 2},
+      {"Y", "Y", toPath + toAlt, 4},
+      {"N", "N", "", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("FILECOPY '") + c.fileCopy + "' ALTNEWS '" + c.altNews + "'");
-    CopyStep step = copyStep(c.fileCopy, c.altNews, "C:\\BBS\\TXT");
+    CopyStep step = copyStep(c.fileCopy, c.altNews, "TXT");
     EXPECT_EQ(step.transcript, c.transcript);
-    EXPECT_EQ(step.copies, c.copies);
+    EXPECT_EQ(step.report.made, c.made);
+    EXPECT_TRUE(step.report.notMade.empty());
   }
 }
 
-TEST(CopyFiles, AnEmptyPathShowsTheScreensAndMakesNoCopyAtAll) {
-  // Formed literally, the ALTNEWS copies would read "\NEWS.ASC" and write
-  // "\ALTNEWS.ASC" in the root directory.
+TEST(CopyFiles, AnEmptyPathShowsTheScreensAndAsksForNoCopy) {
   CopyStep step = copyStep("Y", "Y", "");
   EXPECT_EQ(step.transcript, "Copying files to \nCopying NEWS.A?? files to ALTNEWS.A??\n");
-  EXPECT_TRUE(step.copies.empty());
+  EXPECT_EQ(step.report.made, 0);
+  EXPECT_TRUE(step.report.notMade.empty());
 }
 
+TEST(CopyFiles, CopiesThatCannotBeMadeAreReportedOneByOne) {
+  // ALTNEWS alone, with no copies in PATH yet: nothing to copy from.
+  CopyStep alone = copyStep("N", "Y", "TXT");
+  EXPECT_EQ(alone.report.made, 0);
+  EXPECT_EQ(
+      alone.report.notMade,
+      (std::vector<std::string>{"TXT\\NEWS.ASC to TXT\\ALTNEWS.ASC (TXT\\NEWS.ASC is not there)",
+                                "TXT\\NEWS.ANS to TXT\\ALTNEWS.ANS (TXT\\NEWS.ANS is not there)"}));
+  // A PATH that is no directory gets no file at all.
+  CopyStep missing = copyStep("Y", "N", "MISSING");
+  EXPECT_EQ(missing.report.notMade.size(), 2u);
+  EXPECT_EQ(missing.report.notMade[0],
+            "NEWS.ASC to MISSING\\NEWS.ASC (PATH MISSING is not a directory)");
+}
+
+// A whole board: the four copies, last night's copies replaced in place of
+// their names, and the board's own spelling of them kept.
 TEST(CopyFiles, AWholeRunPutsAllFourFilesIntoPath) {
   TestBoard board;
   board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH BBS\\TXT",
                      "FILECOPY Y", "ALTNEWS Y"});
   board.writeNews({"01-03-96", "Headline", "Body", "---"});
   board.makeHomeDirectory("bbs/txt");
-  ASSERT_EQ(board.run(), 0);
-  std::string plain = board.readHomeFile("NEWS.ASC");
-  std::string ansi = board.readHomeFile("NEWS.ANS");
+  board.writeHomeFile("bbs/txt/altnews.asc", "last night's, longer than tonight's bulletin");
+  ASSERT_EQ(board.run(), 0) << board.screen().transcript();
+  const std::string plain = board.readHomeFile("NEWS.ASC");
+  const std::string ansi = board.readHomeFile("NEWS.ANS");
   ASSERT_FALSE(plain.empty());
   ASSERT_NE(plain, ansi);
+  EXPECT_EQ(board.homeFiles("bbs/txt"),
+            (std::vector<std::string>{"ALTNEWS.ANS", "NEWS.ANS", "NEWS.ASC", "altnews.asc"}));
   EXPECT_EQ(board.readHomeFile("bbs/txt/NEWS.ASC"), plain);
   EXPECT_EQ(board.readHomeFile("bbs/txt/NEWS.ANS"), ansi);
-  EXPECT_EQ(board.readHomeFile("bbs/txt/ALTNEWS.ASC"), plain);
+  EXPECT_EQ(board.readHomeFile("bbs/txt/altnews.asc"), plain);
   EXPECT_EQ(board.readHomeFile("bbs/txt/ALTNEWS.ANS"), ansi);
+  EXPECT_TRUE(board.process.errors.empty());
+}
+
+// A PATH that is where the bulletins are written copies each onto itself:
+// already done.
+TEST(CopyFiles, ACopyOntoItsOwnSourceCountsAsMade) {
+  TestBoard board;
+  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH .", "ALTNEWS N"});
+  board.writeNews({"01-03-96", "Headline", "Body", "---"});
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_EQ(board.homeFiles(),
+            (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}));
+}
+
+// A full disk in PATH: last night's copy stays whole, the run goes on to
+// its finish screen and ends with status 5 and one line naming the copy.
+TEST(CopyFiles, ACopyNotMadeLeavesLastNightsCopyAndEndsWithStatusFive) {
+  TestBoard board;
+  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH TXT"});
+  board.writeNews({"01-03-96", "Headline", "Body", "---"});
+  board.makeHomeDirectory("TXT");
+  board.writeHomeFile("TXT/NEWS.ASC", "last night's plain bulletin");
+  board.failFiles = [](std::string_view operation, const std::string& name) {
+    return operation == "copy" && name == "TXT\\NEWS.ASC";
+  };
+  EXPECT_EQ(board.run(), 5);
+  EXPECT_EQ(board.readHomeFile("TXT/NEWS.ASC"), "last night's plain bulletin");
+  EXPECT_EQ(board.readHomeFile("TXT/NEWS.ANS"), board.readHomeFile("NEWS.ANS"));
+  EXPECT_EQ(board.homeFiles("TXT"), (std::vector<std::string>{"NEWS.ANS", "NEWS.ASC"}));
+  EXPECT_NE(board.screen().transcript().find("Finished"), std::string::npos);
+  EXPECT_EQ(board.process.errors,
+            std::vector<std::string>{
+                "gazetron: 1 of 2 copies were not made: NEWS.ASC to TXT\\NEWS.ASC (Disk full: "
+                "failure requested by the test); the bulletin itself was written"});
 }
 
 }  // namespace

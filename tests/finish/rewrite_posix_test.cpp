@@ -113,8 +113,8 @@ TEST(ExpiredEntryRewrite, ADiskThatFillsMidwayLeavesTheNewsFileAsItWas) {
   board.writeHomeFile("NEWS.TXT", news);
   // The output files are written by then; only the news file meets the
   // limit, partway through.
-  board.failFiles = [](std::string_view operation, const std::string&) {
-    if (operation == "replaceContents") {
+  board.failFiles = [](std::string_view operation, const std::string& name) {
+    if (operation == "openReplacement" && name.find("NEWS.TXT") != std::string::npos) {
       ::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{1024, 1024};
       ::setrlimit(RLIMIT_FSIZE, &limit);

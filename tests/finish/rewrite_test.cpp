@@ -41,8 +41,10 @@ TEST(ExpiredEntryRewrite, ShowsTheNewsFileNameWhileItIsReplaced) {
   board.writeConfig(config("100", "Y"));
   board.writeHomeFile("NEWS.TXT", kNews);
   std::string row5;
-  board.failFiles = [&](std::string_view operation, const std::string&) {
-    if (operation == "replaceContents") row5 = board.screen().rowText(5);
+  board.failFiles = [&](std::string_view operation, const std::string& name) {
+    if (operation == "openReplacement" && name.find("NEWS.TXT") != std::string::npos) {
+      row5 = board.screen().rowText(5);
+    }
     return false;
   };
   ASSERT_EQ(board.run(), 0);
@@ -96,19 +98,20 @@ TEST(ExpiredEntryRewrite, AFailedReplaceLeavesTheNewsFileAsItWas) {
   TestBoard board;
   board.writeConfig(config("100", "Y"));
   board.writeHomeFile("NEWS.TXT", kNews);
-  board.failFiles = [](std::string_view operation, const std::string&) {
-    return operation == "replaceContents";
+  board.failFiles = [](std::string_view operation, const std::string& name) {
+    return operation == "commit" && name.find("NEWS.TXT") != std::string::npos;
   };
   EXPECT_EQ(board.run(), 1);
   EXPECT_EQ(board.readHomeFile("NEWS.TXT"), kNews);
   EXPECT_NE(board.screen().rowText(2).find("Disk full"), std::string::npos);
+  EXPECT_EQ(board.homeFiles(),
+            (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}));
   // The news file was only ever read and replaced whole, never removed or
-  // opened for writing.
+  // opened for writing in place.
   for (const std::string& call : board.failingFiles().calls) {
     if (call.find("NEWS.TXT") == std::string::npos) continue;
     std::string operation = call.substr(0, call.find(' '));
-    EXPECT_TRUE(operation == "exists" || operation == "openRead" || operation == "replaceContents")
-        << call;
+    EXPECT_TRUE(operation != "remove" && operation != "openAppend") << call;
   }
 }
 

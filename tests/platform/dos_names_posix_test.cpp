@@ -87,9 +87,9 @@ TEST_F(DosNamesTest, AFileDeletedAndMadeAgainKeepsItsCase) {
   ASSERT_TRUE(files.exists("BOARD\\NEWS.ANS"));
   files.remove("BOARD\\NEWS.ANS");
   EXPECT_FALSE(files.exists("BOARD\\NEWS.ANS"));
-  auto out = files.openWrite("BOARD\\NEWS.ANS");
+  auto out = files.openReplacement("BOARD\\NEWS.ANS");
   out->write("new");
-  out->close();
+  out->commit();
   EXPECT_EQ(filesIn(root() + "/board"), (std::vector<std::string>{"news.ans", "news.txt"}));
   EXPECT_EQ(readFile(root() + "/board/news.ans"), "new");
 
@@ -151,9 +151,9 @@ TEST_F(PosixFilesTest, LongLinesAndLineEndsAcrossReadBlocks) {
   }
 }
 
-TEST_F(PosixFilesTest, WritesBytesUntranslatedAppendAddsAndWriteTruncates) {
+TEST_F(PosixFilesTest, WritesBytesUntranslatedAppendAddsAndAReplacementReplaces) {
   const std::string bytes("a\r\nb\nc\r\x1a\0\xff", 10);
-  auto out = files_.openWrite("OUT.BIN");
+  auto out = files_.openReplacement("OUT.BIN");
   out->write(bytes);
   out->close();
   out->close();
@@ -164,15 +164,17 @@ TEST_F(PosixFilesTest, WritesBytesUntranslatedAppendAddsAndWriteTruncates) {
   more->close();
   EXPECT_EQ(readFile(dir_.path() + "/OUT.BIN"), bytes + "++");
 
-  files_.openWrite("Out.Bin")->close();
+  files_.openReplacement("Out.Bin")->commit();
   EXPECT_EQ(readFile(dir_.path() + "/OUT.BIN"), "");
   EXPECT_EQ(filesIn(dir_.path()), std::vector<std::string>{"OUT.BIN"});
 }
 
-TEST_F(PosixFilesTest, ReplaceContentsLeavesOnlyTheNewFile) {
+TEST_F(PosixFilesTest, AReplacementKeepingTheModeLeavesOnlyTheNewFile) {
   writeFile(dir_.path() + "/news.txt", "old contents\r\n");
   ::chmod((dir_.path() + "/news.txt").c_str(), 0640);
-  files_.replaceContents("NEWS.TXT", "new\r\n");
+  auto replacement = files_.openReplacement("NEWS.TXT", Keep::OwnerAndMode);
+  replacement->write("new\r\n");
+  replacement->commit();
   EXPECT_EQ(readFile(dir_.path() + "/news.txt"), "new\r\n");
   EXPECT_EQ(filesIn(dir_.path()), std::vector<std::string>{"news.txt"});
   struct stat st;
@@ -180,7 +182,7 @@ TEST_F(PosixFilesTest, ReplaceContentsLeavesOnlyTheNewFile) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(PosixFilesTest, ReplaceContentsKeepsTheOldFileWholeWhenItFails) {
+TEST_F(PosixFilesTest, AReplacementThatFailsKeepsTheOldFileWhole) {
   const std::string locked = dir_.path() + "/locked";
   std::filesystem::create_directory(locked);
   writeFile(locked + "/news.txt", "old contents\r\n");
@@ -193,7 +195,9 @@ TEST_F(PosixFilesTest, ReplaceContentsKeepsTheOldFileWholeWhenItFails) {
     GTEST_SKIP() << "permissions do not bind this user";
   }
   try {
-    files_.replaceContents("LOCKED\\NEWS.TXT", "new\r\n");
+    auto replacement = files_.openReplacement("LOCKED\\NEWS.TXT", Keep::OwnerAndMode);
+    replacement->write("new\r\n");
+    replacement->commit();
     ADD_FAILURE() << "no error";
   } catch (const PlatformError& error) {
     EXPECT_EQ(error.dosText(), kPermissionDenied);
@@ -212,16 +216,17 @@ TEST_F(PosixFilesTest, ErrorsCarryTheDosTextAndTheName) {
     const char* name;
   } cases[] = {
       {"read empty", [&] { files_.openRead(""); }, kBadFileName, ""},
-      {"write empty", [&] { files_.openWrite(""); }, kBadFileName, ""},
+      {"replace empty", [&] { files_.openReplacement(""); }, kBadFileName, ""},
       {"append empty", [&] { files_.openAppend(""); }, kBadFileName, ""},
       {"remove empty", [&] { files_.remove(""); }, kBadFileName, ""},
-      {"replace empty", [&] { files_.replaceContents("", "x"); }, kBadFileName, ""},
+
       {"read missing", [&] { files_.openRead("MISSING.TXT"); }, kFileNotFound, "MISSING.TXT"},
       {"read in missing directory", [&] { files_.openRead("NO\\X.TXT"); }, kPathNotFound,
        "NO\\X.TXT"},
       {"append in missing directory", [&] { files_.openAppend("NO\\X.TXT"); }, kPathNotFound,
        "NO\\X.TXT"},
-      {"remove missing", [&] { files_.remove("MISSING.TXT"); }, kFileNotFound, "MISSING.TXT"},
+      {"replace in missing directory", [&] { files_.openReplacement("NO\\X.TXT"); }, kPathNotFound,
+       "NO\\X.TXT"},
   };
   for (const auto& c : cases) {
     try {

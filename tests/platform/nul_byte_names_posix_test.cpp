@@ -1,5 +1,6 @@
-// The POSIX command runner given a name holding a NUL byte: the copy would
-// go to a shorter name, and the editor would open another file.
+// The POSIX file layer and command runner given a name holding a NUL byte:
+// the copy would go to a shorter name, and the editor would open another
+// file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "platform/commands_posix.h"
 #include "platform/dos_names_posix.h"
+#include "platform/files_posix.h"
 #include "platform/platform_error.h"
 #include "support/test_board.h"
 
@@ -21,9 +23,10 @@ TEST(NulByteNames, NoCopyAndNoEditorRunOnSuchAName) {
   TempDir dir;
   testing::writeFile(dir.path() + "/NEWS.ASC", "bulletin");
   DosNames names(dir.path());
+  PosixFileSystem files(names);
   PosixCommandRunner runner(names, "/usr/bin:/bin");
-  runner.copy({"copy NEWS.ASC TO\0X>nul"s, "NEWS.ASC", "TO\0X"s});
-  runner.copy({"copy NEWS.ASC\0X TO>nul"s, "NEWS.ASC\0X"s, "TO"});
+  EXPECT_THROW(files.copy("NEWS.ASC", "TO\0X"s), PlatformError);
+  EXPECT_THROW(files.copy("NEWS.ASC\0X"s, "TO"), PlatformError);
   EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"NEWS.ASC"}));
   EXPECT_THROW(runner.runEditor("true", "NEWS.ASC\0X"s), PlatformError);
 }

@@ -1,7 +1,7 @@
 // A file layer wrapper that fails on request: every call goes through to the
 // real file layer unless `failWhen` says no, and then it throws the platform
 // error a full disk gives, before the real layer is touched. Writes to and
-// closes of the files it opens are asked too, so a failure can come midway
+// commits of the files it opens are asked too, so a failure can come midway
 // through a file.
 #pragma once
 
@@ -18,9 +18,11 @@ namespace gazetron::testing {
 
 class FailingFileSystem : public FileSystem {
  public:
-  // Asked before each call with the operation ("openRead", "openWrite",
-  // "openAppend", "exists", "remove", "replaceContents", "hostName",
-  // "write", "close") and the DOS name it concerns.
+  // Asked before each call with the operation ("openRead", "openAppend",
+  // "openReplacement", "copy", "exists", "isDirectory", "isWritable",
+  // "remove", "stamp", "hostName", "lockDirectory", "removeStaleTemporaries",
+  // and for the files it opens "write", "close" and "commit") and the DOS
+  // name it concerns (for a copy, its target).
   using FailWhen = std::function<bool(std::string_view operation, const std::string& name)>;
 
   explicit FailingFileSystem(FileSystem& real, FailWhen failWhen = {})
@@ -30,38 +32,59 @@ class FailingFileSystem : public FileSystem {
     check("openRead", name);
     return real_.openRead(name);
   }
-  std::unique_ptr<OutputFile> openWrite(const std::string& name) override {
-    check("openWrite", name);
-    return std::make_unique<File>(*this, name, real_.openWrite(name));
-  }
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override {
     check("openAppend", name);
-    return std::make_unique<File>(*this, name, real_.openAppend(name));
+    return std::make_unique<Appending>(*this, name, real_.openAppend(name));
+  }
+  std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
+                                                   Keep keep = Keep::Nothing) override {
+    check("openReplacement", name);
+    return std::make_unique<Replacing>(*this, name, real_.openReplacement(name, keep));
+  }
+  void copy(const std::string& source, const std::string& target) override {
+    check("copy", target);
+    real_.copy(source, target);
   }
   bool exists(const std::string& name) override {
     check("exists", name);
     return real_.exists(name);
   }
+  bool isDirectory(const std::string& name) override {
+    check("isDirectory", name);
+    return real_.isDirectory(name);
+  }
+  bool isWritable(const std::string& name) override {
+    check("isWritable", name);
+    return real_.isWritable(name);
+  }
   void remove(const std::string& name) override {
     check("remove", name);
     real_.remove(name);
   }
-  void replaceContents(const std::string& name, std::string_view contents) override {
-    check("replaceContents", name);
-    real_.replaceContents(name, contents);
+  FileStamp stamp(const std::string& name) override {
+    check("stamp", name);
+    return real_.stamp(name);
   }
   std::string hostName(const std::string& name) override {
     check("hostName", name);
     return real_.hostName(name);
+  }
+  std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override {
+    check("lockDirectory", name);
+    return real_.lockDirectory(name);
+  }
+  void removeStaleTemporaries(const std::string& directory) override {
+    check("removeStaleTemporaries", directory);
+    real_.removeStaleTemporaries(directory);
   }
 
   // Every call asked about, as "operation name", failed ones included.
   std::vector<std::string> calls;
 
  private:
-  class File : public OutputFile {
+  class Appending : public OutputFile {
    public:
-    File(FailingFileSystem& owner, std::string name, std::unique_ptr<OutputFile> real)
+    Appending(FailingFileSystem& owner, std::string name, std::unique_ptr<OutputFile> real)
         : owner_(owner), name_(std::move(name)), real_(std::move(real)) {}
     void write(std::string_view bytes) override {
       owner_.check("write", name_);
@@ -76,6 +99,26 @@ class FailingFileSystem : public FileSystem {
     FailingFileSystem& owner_;
     std::string name_;
     std::unique_ptr<OutputFile> real_;
+  };
+
+  class Replacing : public ReplacementFile {
+   public:
+    Replacing(FailingFileSystem& owner, std::string name, std::unique_ptr<ReplacementFile> real)
+        : owner_(owner), name_(std::move(name)), real_(std::move(real)) {}
+    void write(std::string_view bytes) override {
+      owner_.check("write", name_);
+      real_->write(bytes);
+    }
+    void commit() override {
+      owner_.check("commit", name_);
+      real_->commit();
+    }
+    void discard() noexcept override { real_->discard(); }
+
+   private:
+    FailingFileSystem& owner_;
+    std::string name_;
+    std::unique_ptr<ReplacementFile> real_;
   };
 
   void check(std::string_view operation, const std::string& name) {

@@ -21,22 +21,17 @@
 
 namespace gazetron::testing {
 
-// Records every command. The editor is not run (`onEditor` stands in for
-// it); a copy is made in `files` with the effect of DOS "copy": a target
-// that is a directory gets the source's name inside it, an existing target
-// is replaced, and a copy that cannot be made passes silently.
+// Records every editor run; the editor is not run (`onEditor` stands in for
+// it).
 class MemoryCommandRunner : public CommandRunner {
  public:
   // `files` must outlive the runner.
   explicit MemoryCommandRunner(MemoryFileSystem& files) : files_(files) {}
 
   void runEditor(const std::string& editorCommand, const std::string& fileName) override;
-  void copy(const CopyCommand& command) override;
 
   // "editor command" + " " + the news file's DOS name, one per run.
   std::vector<std::string> editorRuns;
-  // The command lines, as the program formed them.
-  std::vector<std::string> copies;
   std::function<void()> onEditor;
 
  private:

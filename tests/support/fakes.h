@@ -24,6 +24,7 @@ class FakeProcess : public Process {
 class FixedClock : public Clock {
  public:
   CalendarDate today() override { return date; }
+  ClockTime now() override { return {date, 4, 30, 0}; }
   CalendarDate date{1996, 3, 15};
 };
 

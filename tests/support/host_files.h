@@ -41,11 +41,6 @@ using HostNames = DosNames;
 using HostFileSystem = PosixFileSystem;
 #endif
 
-// Makes copies for real the way the program does on this host: directly on
-// POSIX, through the command interpreter (COMSPEC) on Windows; relative
-// names are taken from the directory of `names`.
-std::unique_ptr<CommandRunner> makeHostCopier(HostNames& names);
-
 // A new, empty directory under the host's temporary directory.
 std::string makeTempDirectory();
 

@@ -7,10 +7,6 @@
 
 namespace gazetron::testing {
 
-std::unique_ptr<CommandRunner> makeHostCopier(HostNames& names) {
-  return std::make_unique<PosixCommandRunner>(names, "");
-}
-
 std::string makeTempDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "gazetron-test-XXXXXX").string();
   char* made = ::mkdtemp(pattern.data());

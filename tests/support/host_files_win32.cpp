@@ -9,12 +9,6 @@
 
 namespace gazetron::testing {
 
-std::unique_ptr<CommandRunner> makeHostCopier(HostNames& names) {
-  const char* comspec = std::getenv("COMSPEC");
-  return std::make_unique<Win32CommandRunner>(
-      comspec != nullptr && *comspec != '\0' ? comspec : "cmd.exe", names.workingDirectory());
-}
-
 // CreateDirectory fails on a name that exists, so the first name it makes
 // is ours alone.
 std::string makeTempDirectory() {

@@ -11,6 +11,8 @@ namespace gazetron::testing {
 struct MemoryFileSystem::Contents {
   std::string bytes;
   bool readOnly = false;
+  std::uint64_t identity = 0;
+  std::int64_t version = 0;  // raised at every change: the file's modification time
 };
 
 namespace {
@@ -74,12 +76,15 @@ std::string shown(const std::string& host) { return host.empty() ? "." : host; }
 
 class MemoryInputFile : public InputFile {
  public:
-  explicit MemoryInputFile(std::shared_ptr<const std::string> bytes)
+  MemoryInputFile(std::shared_ptr<const std::string> bytes, FileStamp stamp)
       : bytes_(std::move(bytes)),
+        stamp_(std::move(stamp)),
         lines_([this](char* block, size_t size) { return readBlock(block, size); }) {}
 
   bool atEnd() const override { return lines_.atEnd(); }
   std::string readLine() override { return lines_.readLine(); }
+  LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
+  const FileStamp& stamp() const override { return stamp_; }
 
  private:
   size_t readBlock(char* block, size_t size) {
@@ -91,38 +96,49 @@ class MemoryInputFile : public InputFile {
   }
 
   std::shared_ptr<const std::string> bytes_;
+  FileStamp stamp_;
   size_t offset_ = 0;
   // Last: it reads the first block as it is made, through the members above.
   LineReader lines_;
 };
 
-class MemoryOutputFile : public OutputFile {
+// Appends to a file's contents.
+class MemoryAppendFile : public OutputFile {
  public:
-  MemoryOutputFile(std::shared_ptr<std::string> bytes, bool append)
-      : bytes_(std::move(bytes)), append_(append) {}
+  explicit MemoryAppendFile(std::shared_ptr<MemoryFileSystem::Contents> contents)
+      : contents_(std::move(contents)) {}
 
   void write(std::string_view bytes) override {
-    if (!bytes_) return;
-    std::string& file = *bytes_;
-    if (append_) position_ = file.size();
-    // Another hand may have cut the file short; the gap reads as NUL bytes,
-    // as it does on POSIX.
-    if (position_ > file.size()) file.resize(position_, '\0');
-    file.replace(position_, bytes.size(), bytes);
-    position_ += bytes.size();
+    if (!contents_) return;
+    contents_->bytes.append(bytes);
+    ++contents_->version;
   }
-
-  void close() override { bytes_.reset(); }
+  void close() override { contents_.reset(); }
 
  private:
-  std::shared_ptr<std::string> bytes_;
-  bool append_;
-  size_t position_ = 0;
+  std::shared_ptr<MemoryFileSystem::Contents> contents_;
 };
+
+class LockHolder : public DirectoryLock {
+ public:
+  LockHolder(std::shared_ptr<std::set<std::string>> locked, std::string host)
+      : locked_(std::move(locked)), host_(std::move(host)) {}
+  ~LockHolder() override { locked_->erase(host_); }
+
+ private:
+  std::shared_ptr<std::set<std::string>> locked_;
+  std::string host_;
+};
+
+bool isTemporaryName(std::string_view base) {
+  return base.substr(0, 10) == ".gazetron-" && base.size() > 10;
+}
 
 }  // namespace
 
-MemoryFileSystem::MemoryFileSystem() = default;
+MemoryFileSystem::MemoryFileSystem()
+    : liveTemporaries_(std::make_shared<std::set<std::string>>()),
+      lockedDirectories_(std::make_shared<std::set<std::string>>()) {}
 MemoryFileSystem::~MemoryFileSystem() = default;
 
 // ---- names ----
@@ -215,37 +231,110 @@ const std::shared_ptr<MemoryFileSystem::Contents>& MemoryFileSystem::existingFil
 
 // ---- files ----
 
-std::unique_ptr<InputFile> MemoryFileSystem::openRead(const std::string& name) {
-  const std::shared_ptr<Contents>& file = existingFile(name, resolve(name));
-  // The open file shares the contents but sees only their bytes.
-  return std::make_unique<MemoryInputFile>(std::shared_ptr<const std::string>(file, &file->bytes));
+std::shared_ptr<MemoryFileSystem::Contents> MemoryFileSystem::newContents(std::string bytes) {
+  auto contents = std::make_shared<Contents>();
+  contents->bytes = std::move(bytes);
+  contents->identity = nextIdentity_++;
+  contents->version = 1;
+  return contents;
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::openOutput(const std::string& name, bool append) {
+std::unique_ptr<InputFile> MemoryFileSystem::openRead(const std::string& name) {
+  const std::string& host = resolve(name);
+  const std::shared_ptr<Contents>& file = existingFile(name, host);
+  // The open file shares the contents but sees only their bytes.
+  return std::make_unique<MemoryInputFile>(std::shared_ptr<const std::string>(file, &file->bytes),
+                                           stamp(name));
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::openAppend(const std::string& name) {
   const std::string& host = resolve(name);
   requireParent(name, host);
   switch (kindOf(host)) {
     case Kind::kDirectory:
       fail(kPermissionDenied, name, host, kIsADirectory);
     case Kind::kMissing:
-      entries_[host] = std::make_shared<Contents>();
+      entries_[host] = newContents();
       break;
     case Kind::kFile:
       break;
   }
   const std::shared_ptr<Contents>& file = entries_.at(host);
   if (file->readOnly) fail(kPermissionDenied, name, host, kReadOnlyFile);
-  if (!append) file->bytes.clear();
-  return std::make_unique<MemoryOutputFile>(std::shared_ptr<std::string>(file, &file->bytes),
-                                            append);
+  return std::make_unique<MemoryAppendFile>(file);
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::openWrite(const std::string& name) {
-  return openOutput(name, false);
+std::string MemoryFileSystem::temporaryBeside(const std::string& host) {
+  std::string directory = parentOf(host);
+  for (;;) {
+    std::string temporary = join(directory, ".gazetron-" + std::to_string(nextIdentity_++));
+    if (kindOf(temporary) == Kind::kMissing) return temporary;
+  }
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::openAppend(const std::string& name) {
-  return openOutput(name, true);
+// The new contents live in a temporary file until they take the target's
+// place.
+class MemoryFileSystem::Replacement : public ReplacementFile {
+ public:
+  Replacement(MemoryFileSystem& files, std::string name, std::string host)
+      : files_(files), name_(std::move(name)), host_(std::move(host)) {
+    files_.requireParent(name_, host_);
+    if (files_.kindOf(host_) == Kind::kDirectory)
+      fail(kPermissionDenied, name_, host_, kIsADirectory);
+    temporary_ = files_.temporaryBeside(host_);
+    contents_ = files_.newContents();
+    files_.entries_[temporary_] = contents_;
+    files_.liveTemporaries_->insert(temporary_);
+  }
+  ~Replacement() override { discard(); }
+
+  void write(std::string_view bytes) override {
+    if (contents_) contents_->bytes.append(bytes);
+  }
+
+  void commit() override {
+    if (!contents_) return;
+    try {
+      files_.requireParent(name_, host_);
+      Kind kind = files_.kindOf(host_);
+      if (kind == Kind::kDirectory) fail(kPermissionDenied, name_, host_, kIsADirectory);
+      if (kind == Kind::kFile && files_.entries_.at(host_)->readOnly) {
+        fail(kPermissionDenied, name_, host_, kReadOnlyFile);
+      }
+    } catch (...) {
+      discard();
+      throw;
+    }
+    files_.entries_.erase(temporary_);
+    files_.liveTemporaries_->erase(temporary_);
+    files_.entries_[host_] = std::move(contents_);
+    contents_.reset();
+  }
+
+  void discard() noexcept override {
+    if (!contents_) return;
+    files_.entries_.erase(temporary_);
+    files_.liveTemporaries_->erase(temporary_);
+    contents_.reset();
+  }
+
+ private:
+  MemoryFileSystem& files_;
+  std::string name_;
+  std::string host_;
+  std::string temporary_;
+  std::shared_ptr<Contents> contents_;
+};
+
+std::unique_ptr<ReplacementFile> MemoryFileSystem::openReplacement(const std::string& name, Keep) {
+  return std::make_unique<Replacement>(*this, name, resolve(name));
+}
+
+void MemoryFileSystem::copy(const std::string& source, const std::string& target) {
+  std::string bytes = existingFile(source, resolve(source))->bytes;
+  auto out = openReplacement(target);
+  out->write(bytes);
+  out->commit();
 }
 
 bool MemoryFileSystem::exists(const std::string& name) {
@@ -253,26 +342,64 @@ bool MemoryFileSystem::exists(const std::string& name) {
   return kindOf(resolve(name)) != Kind::kMissing;
 }
 
+bool MemoryFileSystem::isWritable(const std::string& name) {
+  const std::string& host = resolve(name);
+  return kindOf(host) == Kind::kFile && !entries_.at(host)->readOnly;
+}
+
 void MemoryFileSystem::remove(const std::string& name) {
   const std::string& host = resolve(name);
+  if (kindOf(host) == Kind::kMissing) return;
   if (existingFile(name, host)->readOnly) fail(kPermissionDenied, name, host, kReadOnlyFile);
   entries_.erase(host);
 }
 
-void MemoryFileSystem::replaceContents(const std::string& name, std::string_view contents) {
+FileStamp MemoryFileSystem::stamp(const std::string& name) {
   const std::string& host = resolve(name);
-  requireParent(name, host);
-  Kind kind = kindOf(host);
-  if (kind == Kind::kDirectory) fail(kPermissionDenied, name, host, kIsADirectory);
-  if (kind == Kind::kFile && entries_.at(host)->readOnly) {
-    fail(kPermissionDenied, name, host, kReadOnlyFile);
+  FileStamp stamp;
+  switch (kindOf(host)) {
+    case Kind::kMissing:
+      stamp.identity = "path:" + shown(host);
+      break;
+    case Kind::kDirectory:
+      stamp.exists = true;
+      stamp.identity = "directory:" + shown(host);
+      break;
+    case Kind::kFile: {
+      const Contents& file = *entries_.at(host);
+      stamp.exists = true;
+      stamp.identity = "file:" + std::to_string(file.identity);
+      stamp.size = file.bytes.size();
+      stamp.modified = file.version;
+      break;
+    }
   }
-  auto replacement = std::make_shared<Contents>();
-  replacement->bytes = contents;
-  entries_[host] = std::move(replacement);
+  return stamp;
 }
 
 std::string MemoryFileSystem::hostName(const std::string& name) { return shown(resolve(name)); }
+
+std::unique_ptr<DirectoryLock> MemoryFileSystem::lockDirectory(const std::string& name) {
+  const std::string& host = resolve(name);
+  if (kindOf(host) != Kind::kDirectory) return std::make_unique<DirectoryLock>();
+  if (!lockedDirectories_->insert(host).second) return nullptr;
+  return std::make_unique<LockHolder>(lockedDirectories_, host);
+}
+
+void MemoryFileSystem::removeStaleTemporaries(const std::string& directory) {
+  if (!isDirectory(directory)) return;
+  const std::string prefix = resolve(directory).empty() ? "" : resolve(directory) + "/";
+  for (auto it = entries_.lower_bound(prefix);
+       it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+    std::string_view child = std::string_view(it->first).substr(prefix.size());
+    if (it->second && child.find('/') == std::string_view::npos && isTemporaryName(child) &&
+        liveTemporaries_->count(it->first) == 0) {
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 // ---- the test's hands ----
 
@@ -315,12 +442,14 @@ void MemoryFileSystem::store(const std::string& name, const std::string& host,
     case Kind::kDirectory:
       fail(kPermissionDenied, name, host, kIsADirectory);
     case Kind::kMissing:
-      entries_[host] = std::make_shared<Contents>();
+      entries_[host] = newContents();
       break;
     case Kind::kFile:
       break;
   }
-  entries_.at(host)->bytes = bytes;
+  Contents& file = *entries_.at(host);
+  file.bytes = bytes;
+  ++file.version;
 }
 
 std::string MemoryFileSystem::read(const std::string& name) {
@@ -334,6 +463,11 @@ void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
 bool MemoryFileSystem::isDirectory(const std::string& name) {
   if (name.empty() || name.find('\0') != std::string::npos) return false;
   return kindOf(resolve(name)) == Kind::kDirectory;
+}
+
+void MemoryFileSystem::leaveTemporary(const std::string& directory, std::string_view bytes) {
+  const std::string& host = resolve(directory);
+  entries_[temporaryBeside(join(host, "x"))] = newContents(std::string(bytes));
 }
 
 std::vector<std::string> MemoryFileSystem::list(const std::string& directory) {

@@ -15,15 +15,19 @@
 // joined by "/" ("C:/BBS/NEWS.TXT"); the top itself is ".". Directories
 // exist only once made (`makeDirectory`); the top always exists.
 //
-// Writes are visible at once, as on a real file: `read` shows what an open
-// output file has written so far. A file open for reading or writing keeps
-// its contents when its name is removed or replaced, as an open POSIX file
-// does. Failures throw PlatformError with the DOS text, the name as given and
-// a host reason that begins with the host name of what is at fault.
+// A replacement is a temporary file ".gazetron-N" beside its target until
+// it is committed, when it takes the target's place (a new file, with an
+// identity of its own); a replacement thrown away leaves nothing. Appended
+// bytes are visible at once. A file open for reading keeps its contents when
+// its name is removed or replaced, as an open POSIX file does. Failures throw PlatformError with
+// the DOS text, the name as given and a host reason that begins with the host name of what is at
+// fault.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +39,9 @@ namespace gazetron::testing {
 
 class MemoryFileSystem : public FileSystem {
  public:
+  // One file's bytes and marks.
+  struct Contents;
+
   MemoryFileSystem();
   ~MemoryFileSystem() override;
   // Open files share their contents with the object that made them.
@@ -42,15 +49,21 @@ class MemoryFileSystem : public FileSystem {
   MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
 
   std::unique_ptr<InputFile> openRead(const std::string& name) override;
-  std::unique_ptr<OutputFile> openWrite(const std::string& name) override;
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
+  std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
+                                                   Keep keep = Keep::Nothing) override;
+  void copy(const std::string& source, const std::string& target) override;
   // True for a directory too; false for a name that cannot be a file's.
   bool exists(const std::string& name) override;
+  bool isDirectory(const std::string& name) override;
+  bool isWritable(const std::string& name) override;
   void remove(const std::string& name) override;
-  // The name gets new contents in one step; files open on the old ones keep
-  // them.
-  void replaceContents(const std::string& name, std::string_view contents) override;
+  FileStamp stamp(const std::string& name) override;
   std::string hostName(const std::string& name) override;
+  // Null while another lock of the same directory lives.
+  std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
+  // Removes the temporary files no live replacement is writing.
+  void removeStaleTemporaries(const std::string& directory) override;
 
   // The test's own hands. Those given a DOS name resolve it like the calls
   // above (and so fix the host name it keeps) and throw the same errors.
@@ -66,11 +79,12 @@ class MemoryFileSystem : public FileSystem {
   // exist.
   void writeHostFile(const std::string& hostName, std::string_view bytes);
   std::string read(const std::string& name);
-  // A read-only file can be read, but opening it for writing or appending,
-  // replacing it or removing it fails with "Permission denied", as the DOS
-  // read-only attribute makes it.
+  // A read-only file can be read, but opening it for appending, committing
+  // a replacement of it or removing it fails with "Permission denied", as
+  // the DOS read-only attribute makes it.
   void setReadOnly(const std::string& name, bool readOnly = true);
-  bool isDirectory(const std::string& name);
+  // A temporary file as a run killed outright leaves it.
+  void leaveTemporary(const std::string& directory, std::string_view bytes);
   // The host name of every file (directories left out), in byte order.
   std::vector<std::string> files() const;
   // The names of the files and directories directly in a directory, in
@@ -86,7 +100,6 @@ class MemoryFileSystem : public FileSystem {
   void forgetNames() { resolved_.clear(); }
 
  private:
-  struct Contents;
   enum class Kind { kMissing, kFile, kDirectory };
 
   const std::string& resolve(const std::string& name);
@@ -99,7 +112,6 @@ class MemoryFileSystem : public FileSystem {
   // The file under `name`, which must exist; errors name `name`.
   const std::shared_ptr<Contents>& existingFile(const std::string& name,
                                                 const std::string& host) const;
-  std::unique_ptr<OutputFile> openOutput(const std::string& name, bool append);
   // Gives the file at `host` the bytes, read-only or not; errors name `name`.
   void store(const std::string& name, const std::string& host, std::string_view bytes);
 
@@ -107,6 +119,16 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<Contents>> entries_;
   std::unordered_map<std::string, std::string> resolved_;
   std::string workingDirectory_;
+  std::uint64_t nextIdentity_ = 1;
+  // The host names of the temporary files live replacements write, and of
+  // the directories locked.
+  std::shared_ptr<std::set<std::string>> liveTemporaries_;
+  std::shared_ptr<std::set<std::string>> lockedDirectories_;
+
+  class Replacement;
+  friend class Replacement;
+  std::shared_ptr<Contents> newContents(std::string bytes = {});
+  std::string temporaryBeside(const std::string& host);
 };
 
 }  // namespace gazetron::testing

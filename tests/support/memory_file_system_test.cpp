@@ -33,6 +33,11 @@ class MemoryFilesTest : public ::testing::Test {
     files_.makeDirectory("C:\\BBS");
     files_.write("C:\\BBS\\news.txt", "news");
   }
+  void replace(const std::string& name, const std::string& bytes) {
+    auto out = files_.openReplacement(name);
+    out->write(bytes);
+    out->commit();
+  }
 
   MemoryFileSystem files_;
 };
@@ -74,17 +79,15 @@ TEST_F(MemoryFilesTest, NamesResolveAsOnThePosixBackEnd) {
 TEST_F(MemoryFilesTest, AMatchingNameMeansThatFileAndItKeepsItsCase) {
   files_.write("C:\\BBS\\news.ans", "old");
   EXPECT_EQ(files_.openRead("C:\\BBS\\NEWS.ANS")->readLine(), "old");
-  files_.replaceContents("C:\\BBS\\NEWS.ANS", "replaced");
+  replace("C:\\BBS\\NEWS.ANS", "replaced");
   EXPECT_EQ(files_.read("c:\\bbs\\news.ans"), "replaced");
   files_.remove("C:\\BBS\\NEWS.ANS");
   EXPECT_FALSE(files_.exists("C:\\BBS\\NEWS.ANS"));
 
   // Made again under the name it was found by, it keeps its case; a name
   // never seen before takes the case as written.
-  auto out = files_.openWrite("C:\\BBS\\NEWS.ANS");
-  out->write("new");
-  out->close();
-  files_.openWrite("C:\\BBS\\NEWS.ASC")->close();
+  replace("C:\\BBS\\NEWS.ANS", "new");
+  replace("C:\\BBS\\NEWS.ASC", "");
   EXPECT_EQ(files_.files(), (Names{"C:/BBS/NEWS.ASC", "C:/BBS/news.ans", "C:/BBS/news.txt"}));
   EXPECT_EQ(files_.read("C:\\BBS\\NEWS.ANS"), "new");
 }
@@ -101,36 +104,31 @@ TEST_F(MemoryFilesTest, FailuresCarryTheDosTextTheNameAndTheHostName) {
     std::string name;
   } cases[] = {
       {"read, empty name", [&] { files_.openRead(""); }, kBadFileName, ""},
-      {"write, empty name", [&] { files_.openWrite(""); }, kBadFileName, ""},
+      {"replace, empty name", [&] { files_.openReplacement(""); }, kBadFileName, ""},
       {"append, empty name", [&] { files_.openAppend(""); }, kBadFileName, ""},
       {"remove, empty name", [&] { files_.remove(""); }, kBadFileName, ""},
-      {"replace, empty name", [&] { files_.replaceContents("", "x"); }, kBadFileName, ""},
       {"host name, empty name", [&] { files_.hostName(""); }, kBadFileName, ""},
       {"read, NUL in the name", [&] { files_.openRead(kNulName); }, kBadFileName, kNulName},
-      {"write, NUL in the name", [&] { files_.openWrite(kNulName); }, kBadFileName, kNulName},
+      {"replace, NUL in the name", [&] { files_.openReplacement(kNulName); }, kBadFileName,
+       kNulName},
       {"read, missing file", [&] { files_.openRead("C:\\BBS\\NONE.TXT"); }, kFileNotFound,
        "C:\\BBS\\NONE.TXT"},
-      {"remove, missing file", [&] { files_.remove("C:\\BBS\\NONE.TXT"); }, kFileNotFound,
-       "C:\\BBS\\NONE.TXT"},
       {"read, missing directory", [&] { files_.openRead(noDir); }, kPathNotFound, noDir},
-      {"write, missing directory", [&] { files_.openWrite(noDir); }, kPathNotFound, noDir},
+      {"replace, missing directory", [&] { files_.openReplacement(noDir); }, kPathNotFound, noDir},
       {"append, missing directory", [&] { files_.openAppend(noDir); }, kPathNotFound, noDir},
-      {"replace, missing directory", [&] { files_.replaceContents(noDir, "x"); }, kPathNotFound,
-       noDir},
-      {"remove, missing directory", [&] { files_.remove(noDir); }, kPathNotFound, noDir},
-      {"write, a file as a directory", [&] { files_.openWrite("C:\\BBS\\NEWS.TXT\\A.TXT"); },
-       kPathNotFound, "C:\\BBS\\NEWS.TXT\\A.TXT"},
+      {"replace, a file as a directory",
+       [&] { files_.openReplacement("C:\\BBS\\NEWS.TXT\\A.TXT"); }, kPathNotFound,
+       "C:\\BBS\\NEWS.TXT\\A.TXT"},
       {"read, climbing out of nothing", [&] { files_.openRead("C:\\NODIR\\..\\BBS\\NEWS.TXT"); },
        kPathNotFound, "C:\\NODIR\\..\\BBS\\NEWS.TXT"},
       {"read, a directory", [&] { files_.openRead("C:\\BBS"); }, kPermissionDenied, "C:\\BBS"},
-      {"write, a directory", [&] { files_.openWrite("C:\\BBS"); }, kPermissionDenied, "C:\\BBS"},
+      {"replace, a directory", [&] { files_.openReplacement("C:\\BBS"); }, kPermissionDenied,
+       "C:\\BBS"},
       {"remove, a directory", [&] { files_.remove("C:\\BBS"); }, kPermissionDenied, "C:\\BBS"},
       {"directory over a file", [&] { files_.makeDirectory("C:\\BBS\\NEWS.TXT"); },
        kPermissionDenied, "C:\\BBS\\NEWS.TXT"},
-      {"write, read-only", [&] { files_.openWrite(locked); }, kPermissionDenied, locked},
       {"append, read-only", [&] { files_.openAppend(locked); }, kPermissionDenied, locked},
-      {"replace, read-only", [&] { files_.replaceContents(locked, "x"); }, kPermissionDenied,
-       locked},
+      {"replace, read-only", [&] { replace(locked, "x"); }, kPermissionDenied, locked},
       {"remove, read-only", [&] { files_.remove(locked); }, kPermissionDenied, locked},
   };
   for (const auto& c : cases) {
@@ -155,8 +153,9 @@ TEST_F(MemoryFilesTest, FailuresCarryTheDosTextTheNameAndTheHostName) {
   EXPECT_FALSE(files_.exists(kNulName));
 
   files_.setReadOnly(locked, false);
-  files_.openWrite(locked)->close();
+  replace(locked, "");
   EXPECT_EQ(files_.read(locked), "");
+  EXPECT_NO_THROW(files_.remove("C:\\BBS\\NONE.TXT"));
 }
 
 TEST_F(MemoryFilesTest, ReadsLinesAsTheRealFilesDo) {
@@ -188,7 +187,7 @@ TEST_F(MemoryFilesTest, ReadsLinesAsTheRealFilesDo) {
   }
 }
 
-TEST_F(MemoryFilesTest, WritesAreVisibleAtOnce) {
+TEST_F(MemoryFilesTest, AppendsAreVisibleAtOnceAndAReplacementOnlyWhenCommitted) {
   const std::string log = "C:\\BBS\\LOG.TXT";
   auto first = files_.openAppend(log);
   EXPECT_TRUE(files_.exists(log));
@@ -201,63 +200,37 @@ TEST_F(MemoryFilesTest, WritesAreVisibleAtOnce) {
   first->close();
   first->close();
 
-  auto news = files_.openWrite("C:\\BBS\\NEWS.TXT");
-  EXPECT_EQ(files_.read("C:\\BBS\\NEWS.TXT"), "");
-  news->write("fresh");
-  EXPECT_EQ(files_.read("C:\\BBS\\NEWS.TXT"), "fresh");
-  // A file removed while open still takes writes, but under no name.
-  files_.remove("C:\\BBS\\NEWS.TXT");
-  news->write(" and gone");
-  news->close();
-  EXPECT_EQ(files_.files(), Names{"C:/BBS/LOG.TXT"});
-}
-
-// Every file's host name and bytes.
-std::map<std::string, std::string> contentsOf(MemoryFileSystem& files) {
-  std::map<std::string, std::string> all;
-  for (const std::string& host : files.files()) all[host] = files.read(host);
-  return all;
-}
-
-TEST(MemoryCommandRunner, CopiesWithTheEffectOfDosCopy) {
-  const struct {
-    const char* what;
-    const char* source;
-    const char* target;
-    const char* written;  // the file the copy writes, or nullptr for none
-  } cases[] = {
-      {"into a directory, over a file of another case", "NEWS.ASC", "C:\\BBS\\TXT",
-       "C:/BBS/TXT/news.asc"},
-      {"into a directory named with its separator", "NEWS.ASC", "C:\\BBS\\TXT\\",
-       "C:/BBS/TXT/news.asc"},
-      {"to a new file name", "C:\\BBS\\TXT\\NEWS.ASC", "C:\\BBS\\TXT\\ALTNEWS.ASC",
-       "C:/BBS/TXT/ALTNEWS.ASC"},
-      {"into a missing directory", "NEWS.ASC", "C:\\NONE\\NEWS.ASC", nullptr},
-      {"from a missing file", "NONE.ASC", "C:\\BBS\\TXT", nullptr},
-      {"from a directory", "C:\\BBS", "C:\\BBS\\TXT", nullptr},
-      {"onto itself", "C:\\BBS\\TXT\\NEWS.ASC", "c:\\bbs\\txt", nullptr},
-      {"over a read-only file", "NEWS.ASC", "C:\\BBS\\LOCKED", nullptr},
-      {"to no name", "NEWS.ASC", "", nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    FakePlatform fake;
-    MemoryFileSystem& files = fake.files;
-    files.makeDirectory("C:\\BBS\\TXT");
-    files.makeDirectory("C:\\BBS\\LOCKED");
-    files.write("NEWS.ASC", "tonight's bulletin");
-    files.write("C:\\BBS\\TXT\\news.asc", "last night's bulletin");
-    files.write("C:\\BBS\\LOCKED\\NEWS.ASC", "kept");
-    files.setReadOnly("C:\\BBS\\LOCKED\\NEWS.ASC");
-    auto expected = contentsOf(files);
-    if (c.written != nullptr) expected[c.written] = files.read(c.source);
-
-    CopyCommand command{std::string("copy ") + c.source + " " + c.target + ">nul", c.source,
-                        c.target};
-    fake.commands.copy(command);
-    EXPECT_EQ(contentsOf(files), expected);
-    EXPECT_EQ(fake.commands.copies, Names{command.commandLine});
+  const std::string newsName = "C:\\BBS\\NEWS.TXT";
+  const FileStamp before = files_.stamp(newsName);
+  {
+    auto news = files_.openReplacement(newsName);
+    news->write("fresh");
+    EXPECT_EQ(files_.read(newsName), "news");
+    EXPECT_EQ(files_.files().size(), 3u) << "a temporary file beside it";
   }
+  EXPECT_EQ(files_.read(newsName), "news");
+  EXPECT_EQ(files_.stamp(newsName), before);
+  EXPECT_EQ(files_.files(), (Names{"C:/BBS/LOG.TXT", "C:/BBS/news.txt"}));
+  replace(newsName, "fresh");
+  EXPECT_EQ(files_.read(newsName), "fresh");
+  EXPECT_NE(files_.stamp(newsName).identity, before.identity);
+  EXPECT_EQ(files_.files(), (Names{"C:/BBS/LOG.TXT", "C:/BBS/news.txt"}));
+}
+
+TEST_F(MemoryFilesTest, LocksAndStaleTemporaries) {
+  auto lock = files_.lockDirectory("C:\\BBS");
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(files_.lockDirectory("c:\\bbs"), nullptr);
+  lock.reset();
+  EXPECT_NE(files_.lockDirectory("C:\\BBS"), nullptr);
+
+  files_.leaveTemporary("C:\\BBS", "left by a killed run");
+  auto live = files_.openReplacement("C:\\BBS\\NEWS.ANS");
+  EXPECT_EQ(files_.files().size(), 3u);
+  files_.removeStaleTemporaries("C:\\BBS");
+  EXPECT_EQ(files_.files().size(), 2u) << "the live one stays";
+  live->commit();
+  EXPECT_EQ(files_.files(), (Names{"C:/BBS/NEWS.ANS", "C:/BBS/news.txt"}));
 }
 
 std::string crLfLines(const Names& lines) {
@@ -307,7 +280,7 @@ TEST(FakePlatform, AFailingFileSystemWrapsTheMemoryOne) {
   FakePlatform fake;
   writeBoard(fake);
   FailingFileSystem failing(fake.files, [](std::string_view operation, const std::string& name) {
-    return operation == "openWrite" && name == "NEWS.ASC";
+    return operation == "openReplacement" && name == "NEWS.ASC";
   });
   Platform platform{fake.screen, failing, fake.process, fake.clock, fake.commands};
 
@@ -316,7 +289,8 @@ TEST(FakePlatform, AFailingFileSystemWrapsTheMemoryOne) {
   EXPECT_EQ(fake.process.errors,
             Names{"gazetron: Disk full: NEWS.ASC (failure requested by the test)"});
   EXPECT_FALSE(fake.files.exists("NEWS.ASC"));
-  EXPECT_EQ(fake.commands.copies, Names{});
+  EXPECT_FALSE(fake.files.exists("NEWS.ANS"));
+  EXPECT_FALSE(fake.files.exists("C:\\BBS\\TXT\\NEWS.ASC"));
 }
 
 }  // namespace

@@ -115,19 +115,16 @@ std::vector<std::string> TestBoard::homeFiles(const std::string& directory) cons
 
 int TestBoard::run() {
   screen_ = std::make_unique<ScreenConsole>();
-  std::unique_ptr<CommandRunner> copier;
   FileSystem* files = nullptr;
   if (memory_) {
     memory_->forgetNames();
     files = memory_.get();
-    copier = std::make_unique<MemoryCommandRunner>(*memory_);
   } else {
     names_ = std::make_unique<HostNames>(home());
     files_ = std::make_unique<HostFileSystem>(*names_);
     files = files_.get();
-    copier = makeHostCopier(*names_);
   }
-  commands_ = std::make_unique<RecordingCommandRunner>(std::move(copier));
+  commands_ = std::make_unique<RecordingCommandRunner>();
   failing_ = std::make_unique<FailingFileSystem>(*files, failFiles);
   if (beforeRun) beforeRun(*this);
   FileSystem& used = failFiles ? static_cast<FileSystem&>(*failing_) : *files;

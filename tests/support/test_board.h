@@ -20,28 +20,17 @@
 
 namespace gazetron::testing {
 
-// Records every command; copies are also made for real by `copier` (in
-// the board's files) unless `copyForReal` is off.
+// Records every editor run; the editor itself is not run (`onEditor`
+// stands in for it).
 class RecordingCommandRunner : public CommandRunner {
  public:
-  explicit RecordingCommandRunner(std::unique_ptr<CommandRunner> copier)
-      : copier_(std::move(copier)) {}
   void runEditor(const std::string& editorCommand, const std::string& fileName) override {
     editorRuns.push_back(editorCommand + " " + fileName);
     if (onEditor) onEditor();
   }
-  void copy(const CopyCommand& command) override {
-    copies.push_back(command.commandLine);
-    if (copyForReal) copier_->copy(command);
-  }
 
   std::vector<std::string> editorRuns;
-  std::vector<std::string> copies;
-  bool copyForReal = true;
   std::function<void()> onEditor;
-
- private:
-  std::unique_ptr<CommandRunner> copier_;
 };
 
 // A scoped temporary directory, removed with everything in it.

@@ -1,0 +1,20 @@
+// Before any output or copy is written: every file the run would write (the
+// two bulletins, the error log, each copy into PATH) compared with the news
+// file and the configuration as files, however the names are spelled. A
+// clash is a host failure that stops the run with nothing changed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/platform_error.h"
+
+namespace gazetron {
+
+struct RunContext;
+
+// The first clash, as the error that stops the run; nothing when there is
+// none.
+std::optional<PlatformError> findNameClash(RunContext& ctx);
+
+}  // namespace gazetron
