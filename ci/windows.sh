@@ -138,7 +138,7 @@ run_boards() {  # label
   done
   # Same screens in the same order, down to the finish screen; only the
   # home directory in the reading and altering screens differs.
-  local home_free='s/^\(Reading\|Altering\) .*NEWS\.TXT$/\1 NEWS.TXT/'
+  local home_free='s/^\(Reading\|Altering\) .*NEWS\.TXT$/\1 NEWS.TXT/; s/^GAZETRON [-0-9]* [:0-9]*: /GAZETRON: /'
   diff <(sed "$home_free" "$work/linux-$label.log") \
        <(tr -d '\r' <"$work/windows-$label.log" | sed "$home_free") >"$work/screens.diff" ||
     fail "the Windows run's screens differ from the Linux run's ($label):

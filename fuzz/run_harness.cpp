@@ -11,16 +11,15 @@
 #include <sstream>
 #include <vector>
 
-#include "run/run.h"
-#include "run/run_context.h"
 #include "console_check.h"
 #include "finish/finish_screen.h"
 #include "format/colour_markup.h"
 #include "fuzz_check.h"
-#include "platform/commands_posix.h"
 #include "platform/dos_names_posix.h"
 #include "platform/files_posix.h"
 #include "platform/platform_error.h"
+#include "run/run.h"
+#include "run/run_context.h"
 #include "run/start_up.h"
 
 namespace gazetron::fuzzing {
@@ -108,26 +107,34 @@ std::vector<std::string> linesOf(PosixFileSystem& files, const std::string& host
   return lines;
 }
 
-// Records what went through an output file, so the bytes the run wrote can
-// be judged even when a later step (a copy) replaces the file.
-class RecordedOutput : public OutputFile {
+// Records what went through a replacement, so the bytes the run wrote can
+// be judged even when a later step (a copy) replaces the file, and whether
+// it was put in place.
+class RecordedReplacement : public ReplacementFile {
  public:
-  RecordedOutput(std::unique_ptr<OutputFile> inner, std::string* record)
-      : inner_(std::move(inner)), record_(record) {}
+  RecordedReplacement(std::unique_ptr<ReplacementFile> inner, std::string* record, bool* committed)
+      : inner_(std::move(inner)), record_(record), committed_(committed) {}
   void write(std::string_view bytes) override {
     record_->append(bytes);
     inner_->write(bytes);
   }
-  void close() override { inner_->close(); }
+  void commit() override {
+    inner_->commit();
+    *committed_ = true;
+  }
+  void discard() noexcept override { inner_->discard(); }
 
  private:
-  std::unique_ptr<OutputFile> inner_;
+  std::unique_ptr<ReplacementFile> inner_;
   std::string* record_;
+  bool* committed_;
 };
 
 // The real file layer, fenced in: a name that leads outside the run's tree
 // is refused the way a write-protected place would be, so no input can make
-// the fuzzer touch the host.
+// the fuzzer touch the host. Copies are checked to be the ones the copy
+// step may ask for: the two outputs into PATH, and the two ALTNEWS copies
+// inside PATH.
 class FencedFiles : public FileSystem {
  public:
   FencedFiles(DosNames& names, std::string root)
@@ -137,42 +144,81 @@ class FencedFiles : public FileSystem {
     fence(name);
     return inner_.openRead(name);
   }
-  std::unique_ptr<OutputFile> openWrite(const std::string& name) override {
-    std::string host = fence(name);
-    auto file = inner_.openWrite(name);
-    std::string& record = written[host];
-    record.clear();
-    return std::make_unique<RecordedOutput>(std::move(file), &record);
-  }
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override {
     fence(name);
     return inner_.openAppend(name);
+  }
+  std::unique_ptr<ReplacementFile> openReplacement(const std::string& name, Keep keep) override {
+    std::string host = fence(name);
+    auto file = inner_.openReplacement(name, keep);
+    Replaced& replaced = replacements[host];
+    replaced = Replaced{};
+    return std::make_unique<RecordedReplacement>(std::move(file), &replaced.bytes,
+                                                 &replaced.committed);
+  }
+  void copy(const std::string& source, const std::string& target) override {
+    const std::string& path = expectedPath;
+    const std::string sourceBase = fs::path(normalised(names_.resolve(source))).filename().string();
+    bool intoPath = (source == plainName || source == ansiName) &&
+                    (target == path + "\\" + sourceBase || target == path + sourceBase);
+    bool altNews = (endsWith(target, "ALTNEWS.ASC") && endsWith(source, plainName)) ||
+                   (endsWith(target, "ALTNEWS.ANS") && endsWith(source, ansiName));
+    FUZZ_CHECK(intoPath || altNews, "a copy takes an output into PATH, or makes an ALTNEWS copy");
+    FUZZ_CHECK(!path.empty(), "no copy is made without a PATH");
+    fence(source);
+    targets.insert(fence(target));
+    inner_.copy(source, target);
   }
   bool exists(const std::string& name) override {
     if (!name.empty() && !isInside(names_.resolve(name), root_)) return false;
     return inner_.exists(name);
   }
+  bool isDirectory(const std::string& name) override {
+    if (!name.empty() && !isInside(names_.resolve(name), root_)) return false;
+    return inner_.isDirectory(name);
+  }
+  bool isWritable(const std::string& name) override {
+    fence(name);
+    return inner_.isWritable(name);
+  }
   void remove(const std::string& name) override {
     fence(name);
     inner_.remove(name);
   }
-  void replaceContents(const std::string& name, std::string_view contents) override {
-    std::string host = fence(name);
-    inner_.replaceContents(name, contents);
-    replaced[host] = std::string(contents);
-  }
+  FileStamp stamp(const std::string& name) override { return inner_.stamp(name); }
   std::string hostName(const std::string& name) override { return inner_.hostName(name); }
+  std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override {
+    fence(name);
+    return inner_.lockDirectory(name);
+  }
+  void removeStaleTemporaries(const std::string& directory) override {
+    if (!directory.empty() && !isInside(names_.resolve(directory), root_)) return;
+    inner_.removeStaleTemporaries(directory);
+  }
 
-  // Host path -> everything written since it was last opened for output.
-  std::map<std::string, std::string> written;
-  // Host path -> the contents it was replaced with.
-  std::map<std::string, std::string> replaced;
+  struct Replaced {
+    std::string bytes;
+    bool committed = false;
+  };
+  // Host path -> what its last replacement was given, and whether it took
+  // the name.
+  std::map<std::string, Replaced> replacements;
+  std::string expectedPath;
+  std::string plainName;
+  std::string ansiName;
+  // Host paths a copy may have written.
+  std::set<std::string> targets;
 
  private:
+  static bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  }
+
   std::string fence(const std::string& name) {
     if (name.empty()) return {};  // the real layer reports the bad name
     std::string host = normalised(names_.resolve(name));
-    if (!isInside(host, root_)) {
+    if (host != root_ && !isInside(host, root_)) {
       throw PlatformError(kPermissionDenied, name, host + ": outside the fuzz run's directory");
     }
     return host;
@@ -183,13 +229,10 @@ class FencedFiles : public FileSystem {
   std::string root_;
 };
 
-// Copies for real inside the tree, after checking that the copy step asks
-// only for the copies it should: the two outputs into PATH, and the two
-// ALTNEWS copies inside PATH. The editor does nothing, or fails to start.
-class FencedCommands : public CommandRunner {
+// The editor does nothing, or fails to start.
+class FuzzCommands : public CommandRunner {
  public:
-  FencedCommands(DosNames& names, std::string root, bool editorFails)
-      : names_(names), real_(names, ""), root_(std::move(root)), editorFails_(editorFails) {}
+  explicit FuzzCommands(bool editorFails) : editorFails_(editorFails) {}
 
   void runEditor(const std::string& editorCommand, const std::string&) override {
     if (editorFails_) {
@@ -197,41 +240,7 @@ class FencedCommands : public CommandRunner {
     }
   }
 
-  void copy(const CopyCommand& command) override {
-    const std::string& path = expectedPath;
-    bool intoPath =
-        command.target == path && (command.source == plainName || command.source == ansiName);
-    bool altNews =
-        (command.source == path + "\\" + plainName && command.target == path + "\\ALTNEWS.ASC") ||
-        (command.source == path + "\\" + ansiName && command.target == path + "\\ALTNEWS.ANS");
-    FUZZ_CHECK(intoPath || altNews, "a copy takes an output into PATH, or makes an ALTNEWS copy");
-    FUZZ_CHECK(command.commandLine == "copy " + command.source + " " + command.target + ">nul",
-               "a copy's command line names its source and target");
-    FUZZ_CHECK(!path.empty(), "no copy is made without a PATH");
-
-    std::string source = normalised(names_.resolve(command.source));
-    std::string target = normalised(names_.resolve(command.target));
-    if (!isInside(source, root_) || !isInside(target, root_)) return;
-    std::string lands = target;
-    if (isDirectory(target)) {
-      std::string name = fs::path(source).filename().string();
-      std::string match = DosNames::findInDirectory(target, name);
-      lands = target + "/" + (match.empty() ? name : match);
-    }
-    targets.insert(normalised(lands));
-    real_.copy(command);
-  }
-
-  std::string expectedPath;
-  std::string plainName;
-  std::string ansiName;
-  // Host paths a copy may have written.
-  std::set<std::string> targets;
-
  private:
-  DosNames& names_;
-  PosixCommandRunner real_;
-  std::string root_;
   bool editorFails_;
 };
 
@@ -382,24 +391,24 @@ void runBoardCase(const BoardCase& board) {
 
   CheckedScreen screen;
   FencedFiles files(names, root);
-  FencedCommands commands(names, root, board.editorFails);
-  commands.expectedPath = settings.path;
-  const std::string base = outputBaseName(settings.fileName);
-  commands.plainName = base + ".ASC";
-  commands.ansiName = base + ".ANS";
+  FuzzCommands commands(board.editorFails);
+  files.expectedPath = settings.path;
+  const OutputNames outputs = outputNames(settings.fileName);
+  files.plainName = outputs.plain;
+  files.ansiName = outputs.ansi;
   FuzzClock clock(board.today);
   Platform platform{screen, files, process, clock, commands};
   const int status = gazetron::run(platform);
 
-  FUZZ_CHECK(status == 0 || status == 1, "a run ends with status 0 or 1");
-  FUZZ_CHECK((status == 1) == !process.errors.empty(),
-             "a run reports an error exactly when it ends with status 1");
-  const bool finished = status == 0 && endsWith(screen.transcript(), finishScreenTail());
+  FUZZ_CHECK(status >= 0 && status <= 5, "a run ends with one of the statuses 0 to 5");
+  FUZZ_CHECK(status == 0 || !process.errors.empty(),
+             "a run that does not end with status 0 says why on the error stream");
+  const bool finished =
+      (status == 0 || status == 5) && endsWith(screen.transcript(), finishScreenTail());
   if (std::getenv("GAZETRON_FUZZ_VERBOSE") != nullptr) {
-    std::fprintf(stderr, "status %d, %s, %zu copies, %zu replaced, errors: %s\n", status,
-                 finished ? "finished" : "ended early", commands.targets.size(),
-                 files.replaced.size(),
-                 process.errors.empty() ? "-" : process.errors.front().c_str());
+    std::fprintf(stderr, "status %d, %s, %zu copies, errors: %s\n", status,
+                 finished ? "finished" : "ended early", files.targets.size(),
+                 process.errors.empty() ? "-" : process.errors.back().c_str());
   }
   if (finished) {
     FUZZ_CHECK(screen.foreground() == 0 && screen.background() == 7,
@@ -407,39 +416,57 @@ void runBoardCase(const BoardCase& board) {
   }
 
   // Both outputs as the run wrote them.
-  const std::string ansiHost = normalised(names.resolve(commands.ansiName));
-  const std::string plainHost = normalised(names.resolve(commands.plainName));
-  auto ansiWritten = files.written.find(ansiHost);
-  auto plainWritten = files.written.find(plainHost);
-  const bool outputsWritten =
-      ansiWritten != files.written.end() && plainWritten != files.written.end();
-  if (finished) FUZZ_CHECK(outputsWritten, "a finished run has written both outputs");
-  // A run that ends on its own (finished, or on a colour or date error
-  // screen) stops between whole lines of both files.
-  if (status == 0 && outputsWritten) {
-    long long difference = static_cast<long long>(lineEnds(ansiWritten->second)) -
-                           static_cast<long long>(lineEnds(plainWritten->second));
+  const std::string ansiHost = normalised(names.resolve(outputs.ansi));
+  const std::string plainHost = normalised(names.resolve(outputs.plain));
+  auto ansiWritten = files.replacements.find(ansiHost);
+  auto plainWritten = files.replacements.find(plainHost);
+  const bool outputsWritten = ansiWritten != files.replacements.end() &&
+                              plainWritten != files.replacements.end() &&
+                              ansiWritten->second.committed && plainWritten->second.committed;
+  FUZZ_CHECK(finished == outputsWritten,
+             "the outputs are put in place exactly when a run finishes");
+  if (finished) {
+    long long difference = static_cast<long long>(lineEnds(ansiWritten->second.bytes)) -
+                           static_cast<long long>(lineEnds(plainWritten->second.bytes));
     FUZZ_CHECK(difference == expectedLineDifference,
                "the ANSI and plain files have the same number of lines");
-  }
-  if (finished) {
-    bool copiedOver = commands.targets.count(ansiHost) + commands.targets.count(plainHost) > 0;
-    if (!copiedOver && ansiHost != newsHost && plainHost != newsHost) {
-      FUZZ_CHECK(readBytes(ansiHost) == ansiWritten->second,
+    bool copiedOver = files.targets.count(ansiHost) + files.targets.count(plainHost) > 0;
+    if (!copiedOver) {
+      FUZZ_CHECK(readBytes(ansiHost) == ansiWritten->second.bytes,
                  "the ANSI file holds what was written");
-      FUZZ_CHECK(readBytes(plainHost) == plainWritten->second,
+      FUZZ_CHECK(readBytes(plainHost) == plainWritten->second.bytes,
                  "the plain file holds what was written");
     }
+  } else {
+    FUZZ_CHECK(before.count(ansiHost) == 0 || readBytes(ansiHost) == before.at(ansiHost).bytes,
+               "a run that does not finish leaves the previous ANSI bulletin");
+    FUZZ_CHECK(before.count(plainHost) == 0 || readBytes(plainHost) == before.at(plainHost).bytes,
+               "a run that does not finish leaves the previous plain bulletin");
   }
 
   // The news file: rewritten only when expiry is on and DELFILE allows it,
-  // then to exactly lines it had, each with CR LF; never lost otherwise.
-  for (const auto& [host, contents] : files.replaced) {
-    FUZZ_CHECK(host == newsHost, "only the news file is ever replaced");
+  // then to exactly lines it had, each with the file's own line end; never
+  // lost otherwise.
+  const bool loneLf = newsBefore && newsBefore->find('\n') != std::string::npos &&
+                      newsBefore->find("\r\n") == std::string::npos;
+  auto rewritten = files.replacements.find(newsHost);
+  if (rewritten != files.replacements.end() && rewritten->second.committed) {
+    const std::string& contents = rewritten->second.bytes;
     FUZZ_CHECK(settings.delFile.on && settings.delEntry != 0,
                "the news file is rewritten only with DELENTRY and without DELFILE N");
-    auto lines = crlfLines(contents);
-    FUZZ_CHECK(lines.has_value(), "the rewritten news file is whole lines ending in CR LF");
+    std::string crlf = contents;
+    if (loneLf) {
+      FUZZ_CHECK(
+          contents.find('\r') == std::string::npos || newsBefore->find('\r') != std::string::npos,
+          "an LF news file is rewritten with LF line ends");
+      crlf.clear();
+      for (char c : contents) {
+        if (c == '\n') crlf.push_back('\r');
+        crlf.push_back(c);
+      }
+    }
+    auto lines = crlfLines(crlf);
+    FUZZ_CHECK(lines.has_value(), "the rewritten news file is whole lines");
     std::vector<std::string> kept;
     for (const auto& line : newsLinesBefore) {
       if (!line.empty()) kept.push_back(line);
@@ -451,23 +478,25 @@ void runBoardCase(const BoardCase& board) {
     if (settings.newestOnTop.on) {
       FUZZ_CHECK(isOneCutOf(*lines, kept), "newest first, at most one entry leaves the news file");
     }
-    if (!commands.targets.count(newsHost)) {
+    if (!files.targets.count(newsHost)) {
       FUZZ_CHECK(readBytes(newsHost) == contents, "the news file holds its rewritten lines");
     }
   }
-  const bool newsIsOutput = newsHost == ansiHost || newsHost == plainHost;
   if (finished && settings.delFile.on && settings.delEntry != 0) {
-    FUZZ_CHECK(files.replaced.count(newsHost) == 1,
+    FUZZ_CHECK(rewritten != files.replacements.end() && rewritten->second.committed,
                "a finished run with expiry rewrites the news file");
   }
-  if (newsBefore && !newsBefore->empty() && !newsIsOutput && !commands.targets.count(newsHost)) {
+  if (newsBefore && !newsBefore->empty()) {
+    FUZZ_CHECK(!files.targets.count(newsHost), "no copy lands on the news file");
     auto after = readBytes(newsHost);
     FUZZ_CHECK(after.has_value(), "a news file with data is never lost");
-    auto replaced = files.replaced.find(newsHost);
     FUZZ_CHECK(
-        *after == *newsBefore || (replaced != files.replaced.end() && *after == replaced->second),
+        *after == *newsBefore || (rewritten != files.replacements.end() &&
+                                  rewritten->second.committed && *after == rewritten->second.bytes),
         "the news file is either as it was or as rewritten");
   }
+  FUZZ_CHECK(readBytes(configHost) == board.config || board.config.empty(),
+             "the configuration is never changed");
 
   // Nothing written outside the tree, and inside it only the home (also the
   // working directory), the outputs, the news file and the copies into PATH.
@@ -482,15 +511,14 @@ void runBoardCase(const BoardCase& board) {
     if (old != before.end() && old->second == entry) continue;
     FUZZ_CHECK(!entry.directory, "a run makes no directory");
     FUZZ_CHECK(fs::path(path).filename().string().rfind(".gazetron-", 0) != 0,
-               "a rewrite leaves no temporary file behind");
+               "a run leaves no temporary file behind");
     bool allowed = fs::path(path).parent_path().string() == home || path == ansiHost ||
-                   path == plainHost || path == newsHost || commands.targets.count(path) > 0;
+                   path == plainHost || path == newsHost || files.targets.count(path) > 0;
     FUZZ_CHECK(allowed, "a run writes only its home, its outputs, its news file and PATH");
   }
   for (const auto& [path, entry] : before) {
     if (after.count(path)) continue;
-    bool mayGo = entry.bytes.empty() || path == ansiHost || path == plainHost;
-    FUZZ_CHECK(!entry.directory && mayGo, "a run deletes only empty files and its outputs");
+    FUZZ_CHECK(!entry.directory && entry.bytes.empty(), "a run deletes only empty files");
   }
 }
 

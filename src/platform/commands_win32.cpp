@@ -23,30 +23,17 @@ std::string Win32CommandRunner::interpreterCommandLine(const std::string& line) 
   return program + " /C " + line;
 }
 
-void Win32CommandRunner::run(const std::string& line, bool quiet) {
+void Win32CommandRunner::run(const std::string& line) {
   std::string commandLine = interpreterCommandLine(line);
   std::vector<char> writable(commandLine.begin(), commandLine.end());
   writable.push_back('\0');
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  HANDLE nul = INVALID_HANDLE_VALUE;
-  if (quiet) {
-    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    nul = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        &inheritable, OPEN_EXISTING, 0, nullptr);
-    if (nul != INVALID_HANDLE_VALUE) {
-      startup.dwFlags = STARTF_USESTDHANDLES;
-      startup.hStdInput = nul;
-      startup.hStdOutput = nul;
-      startup.hStdError = nul;
-    }
-  }
   PROCESS_INFORMATION child{};
   BOOL started = ::CreateProcessA(nullptr, writable.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                   workingDirectory_.empty() ? nullptr : workingDirectory_.c_str(),
                                   &startup, &child);
   DWORD error = started ? 0 : ::GetLastError();
-  if (nul != INVALID_HANDLE_VALUE) ::CloseHandle(nul);
   if (!started) {
     throw PlatformError(win32DosErrorText(error), comspec_,
                         "cannot start the command interpreter: " + win32ErrorMessage(error));
@@ -63,7 +50,7 @@ void Win32CommandRunner::runEditor(const std::string& editorCommand, const std::
   }
   if (console_ != nullptr) console_->suspend();
   try {
-    run(editorCommand + " " + fileName, false);
+    run(editorCommand + " " + fileName);
   } catch (...) {
     if (console_ != nullptr) console_->resume();
     throw;

@@ -25,8 +25,7 @@ class Win32CommandRunner : public CommandRunner {
   std::string interpreterCommandLine(const std::string& line) const;
 
  private:
-  // `quiet` puts the interpreter's standard handles on NUL.
-  void run(const std::string& line, bool quiet);
+  void run(const std::string& line);
 
   std::string comspec_;
   std::string workingDirectory_;

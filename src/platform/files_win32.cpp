@@ -1,6 +1,9 @@
 #include "platform/files_win32.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "platform/block_writer.h"
 #include "platform/line_reader.h"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr DWORD kBlockSize = 1 << 16;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr char kTemporaryPrefix[] = ".gazetron-";
 
 [[noreturn]] void fail(DWORD error, const std::string& name, const std::string& hostPath) {
   throw PlatformError(win32DosErrorText(error), name, hostPath + ": " + win32ErrorMessage(error));
@@ -43,51 +47,175 @@ std::string directoryPart(const std::string& path) {
   return end == std::string::npos ? std::string{} : path.substr(0, end + 1);
 }
 
-bool writeAll(HANDLE file, std::string_view bytes, DWORD& error) {
+std::string upperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+std::string fullPath(const std::string& path) {
+  DWORD length = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return path;
+  std::string full(length, '\0');
+  DWORD got = ::GetFullPathNameA(path.c_str(), length, full.data(), nullptr);
+  full.resize(got < length ? got : 0);
+  return full.empty() ? path : full;
+}
+
+void writeAll(HANDLE file, std::string_view bytes, const std::string& name,
+              const std::string& hostPath) {
   while (!bytes.empty()) {
     DWORD chunk = bytes.size() > kBlockSize ? kBlockSize : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
     if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
-      error = ::GetLastError();
-      return false;
+      fail(::GetLastError(), name, hostPath);
     }
-    if (written == 0) {
-      error = ERROR_DISK_FULL;
-      return false;
-    }
+    if (written == 0) fail(ERROR_DISK_FULL, name, hostPath);
     bytes.remove_prefix(written);
   }
-  return true;
+}
+
+std::int64_t timeOf(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                   time.dwLowDateTime);
+}
+
+FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.identity =
+      std::to_string(info.dwVolumeSerialNumber) + ":" +
+      std::to_string((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+  stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  stamp.modified = timeOf(info.ftLastWriteTime);
+  return stamp;
+}
+
+// The temporary files a run is writing, removed when Ctrl+C, Ctrl+Break or
+// closing the console window ends the process first.
+struct Temporaries {
+  std::mutex lock;
+  std::set<std::string> paths;
+};
+Temporaries& temporaries() {
+  static Temporaries* const all = new Temporaries;
+  return *all;
+}
+
+BOOL WINAPI removeTemporaries(DWORD) {
+  Temporaries& all = temporaries();
+  std::lock_guard<std::mutex> guard(all.lock);
+  for (const std::string& path : all.paths) ::DeleteFileA(path.c_str());
+  return FALSE;  // the next handler, and in the end the default one, runs
+}
+
+void holdTemporary(const std::string& path) {
+  static std::once_flag installed;
+  std::call_once(installed, [] { ::SetConsoleCtrlHandler(removeTemporaries, TRUE); });
+  Temporaries& all = temporaries();
+  std::lock_guard<std::mutex> guard(all.lock);
+  all.paths.insert(path);
+}
+
+void releaseTemporary(const std::string& path) {
+  Temporaries& all = temporaries();
+  std::lock_guard<std::mutex> guard(all.lock);
+  all.paths.erase(path);
+}
+
+std::string randomLetters() {
+  static std::atomic<unsigned> serial{0};
+  unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
+                            ::GetTickCount64() ^ (static_cast<unsigned long long>(serial++) * 7919);
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string letters;
+  for (int i = 0; i < 6; ++i) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    letters.push_back(kLetters[(seed >> 33) % (sizeof kLetters - 1)]);
+  }
+  return letters;
+}
+
+bool isTemporaryName(const std::string& name) {
+  size_t prefix = sizeof kTemporaryPrefix - 1;
+  if (name.compare(0, prefix, kTemporaryPrefix) != 0) return false;
+  std::string rest = name.substr(prefix);
+  auto allOf = [](const std::string& text, auto test) {
+    if (text.empty()) return false;
+    for (char c : text) {
+      if (!test(c)) return false;
+    }
+    return true;
+  };
+  auto alnum = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (rest.size() == 6 && allOf(rest, alnum)) return true;
+  // The names earlier versions gave them: ".gazetron-<process>-<serial>.tmp".
+  if (rest.size() > 4 && rest.compare(rest.size() - 4, 4, ".tmp") == 0) {
+    std::string numbers = rest.substr(0, rest.size() - 4);
+    size_t dash = numbers.find('-');
+    return dash != std::string::npos && allOf(numbers.substr(0, dash), digit) &&
+           allOf(numbers.substr(dash + 1), digit);
+  }
+  return false;
 }
 
 // Closes the handle however its owner ends, even when a constructor that
 // reads throws.
 struct Handle {
   HANDLE file;
-  ~Handle() { ::CloseHandle(file); }
+  ~Handle() {
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  }
 };
+
+// Opens a file on disk for reading; a pipe, a device or a directory is
+// refused.
+HANDLE openRegular(const std::string& name, const std::string& host,
+                   BY_HANDLE_FILE_INFORMATION& info) {
+  HANDLE file = ::CreateFileA(host.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(::GetLastError(), name, host);
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(file);
+    throw PlatformError(kPermissionDenied, name, host + ": not a file on disk");
+  }
+  return file;
+}
+
+size_t readSome(HANDLE file, char* block, size_t size, const std::string& name,
+                const std::string& host) {
+  DWORD got = 0;
+  if (!::ReadFile(file, block, static_cast<DWORD>(size), &got, nullptr)) {
+    fail(::GetLastError(), name, host);
+  }
+  return got;
+}
 
 class Win32InputFile : public InputFile {
  public:
-  Win32InputFile(HANDLE file, std::string name, std::string hostPath)
+  Win32InputFile(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, std::string name,
+                 std::string hostPath)
       : file_{file},
+        stamp_(stampOf(info)),
         name_(std::move(name)),
         hostPath_(std::move(hostPath)),
-        lines_([this](char* block, size_t size) { return readBlock(block, size); }) {}
+        lines_([this](char* block, size_t size) {
+          return readSome(file_.file, block, size, name_, hostPath_);
+        }) {}
 
   bool atEnd() const override { return lines_.atEnd(); }
   std::string readLine() override { return lines_.readLine(); }
+  LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
+  const FileStamp& stamp() const override { return stamp_; }
 
  private:
-  size_t readBlock(char* block, size_t size) {
-    DWORD got = 0;
-    if (!::ReadFile(file_.file, block, static_cast<DWORD>(size), &got, nullptr)) {
-      fail(::GetLastError(), name_, hostPath_);
-    }
-    return got;
-  }
-
   Handle file_;
+  FileStamp stamp_;
   std::string name_;
   std::string hostPath_;
   // Last: it reads the first block as it is made, through the members above.
@@ -100,48 +228,159 @@ class Win32OutputFile : public OutputFile {
       : file_(file),
         name_(std::move(name)),
         hostPath_(std::move(hostPath)),
-        blocks_([this](std::string_view bytes) { writeBlock(bytes); }) {}
+        blocks_([this](std::string_view bytes) { writeAll(file_, bytes, name_, hostPath_); }) {}
   ~Win32OutputFile() override {
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
   }
 
   void write(std::string_view bytes) override {
-    if (file_ == INVALID_HANDLE_VALUE) return;
-    blocks_.write(bytes);
+    if (file_ != INVALID_HANDLE_VALUE) blocks_.write(bytes);
   }
 
   void close() override {
     if (file_ == INVALID_HANDLE_VALUE) return;
-    HANDLE file = file_;
     try {
       blocks_.flush();
     } catch (...) {
-      ::CloseHandle(file);
+      ::CloseHandle(file_);
       file_ = INVALID_HANDLE_VALUE;
       throw;
     }
+    HANDLE file = file_;
     file_ = INVALID_HANDLE_VALUE;
     if (!::CloseHandle(file)) fail(::GetLastError(), name_, hostPath_);
   }
 
  private:
-  void writeBlock(std::string_view bytes) {
-    DWORD error = 0;
-    if (!writeAll(file_, bytes, error)) fail(error, name_, hostPath_);
-  }
-
   HANDLE file_;
   std::string name_;
   std::string hostPath_;
   BlockWriter blocks_;
 };
 
-std::unique_ptr<OutputFile> openOutput(const std::string& name, const std::string& host,
-                                       DWORD access, DWORD disposition) {
-  HANDLE file = ::CreateFileA(host.c_str(), access, kShareAll, nullptr, disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) fail(::GetLastError(), name, host);
-  return std::make_unique<Win32OutputFile>(file, name, host);
+// A new file beside its target. It is shared for deleting only, so a later
+// run never takes it for a stale one while it is written, and Ctrl+C can
+// still remove it.
+class Win32ReplacementFile : public ReplacementFile {
+ public:
+  Win32ReplacementFile(std::string name, std::string target, Keep keep)
+      : name_(std::move(name)),
+        target_(std::move(target)),
+        keep_(keep),
+        blocks_([this](std::string_view bytes) { writeAll(file_, bytes, name_, target_); }) {
+    std::string directory = directoryPart(target_);
+    for (int attempt = 0; file_ == INVALID_HANDLE_VALUE; ++attempt) {
+      temporary_ = directory + kTemporaryPrefix + randomLetters();
+      file_ = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file_ != INVALID_HANDLE_VALUE) break;
+      DWORD error = ::GetLastError();
+      if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
+        temporary_.clear();
+        fail(error, name_, target_);
+      }
+    }
+    holdTemporary(temporary_);
+  }
+  ~Win32ReplacementFile() override { discard(); }
+
+  void write(std::string_view bytes) override {
+    if (file_ != INVALID_HANDLE_VALUE) blocks_.write(bytes);
+  }
+
+  void commit() override {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    try {
+      blocks_.flush();
+      if (!::FlushFileBuffers(file_)) fail(::GetLastError(), name_, target_);
+      HANDLE file = file_;
+      file_ = INVALID_HANDLE_VALUE;
+      if (!::CloseHandle(file)) fail(::GetLastError(), name_, target_);
+      DWORD old = ::GetFileAttributesA(target_.c_str());
+      if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        fail(ERROR_ACCESS_DENIED, name_, target_);
+      }
+      if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        fail(::GetLastError(), name_, target_);
+      }
+      // The new file takes its directory's permissions, as a new file does
+      // on Windows, and keeps the old one's attributes.
+      if (keep_ == Keep::OwnerAndMode && old != INVALID_FILE_ATTRIBUTES) {
+        ::SetFileAttributesA(target_.c_str(), old);
+      }
+    } catch (...) {
+      discard();
+      throw;
+    }
+    releaseTemporary(temporary_);
+    temporary_.clear();
+  }
+
+  void discard() noexcept override {
+    if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+    if (temporary_.empty()) return;
+    ::DeleteFileA(temporary_.c_str());
+    releaseTemporary(temporary_);
+    temporary_.clear();
+  }
+
+ private:
+  std::string name_;
+  std::string target_;
+  Keep keep_;
+  std::string temporary_;
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  BlockWriter blocks_;
+};
+
+// The names of the locks this process holds: a mutex is its owner's again
+// for the asking, so a second lock within the process is refused here.
+struct HeldLocks {
+  std::mutex lock;
+  std::set<std::string> names;
+};
+HeldLocks& heldLocks() {
+  static HeldLocks* const held = new HeldLocks;
+  return *held;
+}
+
+// A named mutex for the directory, which Windows frees when its holder
+// ends, however it ends.
+class Win32DirectoryLock : public DirectoryLock {
+ public:
+  Win32DirectoryLock(HANDLE mutex, std::string name) : mutex_(mutex), name_(std::move(name)) {}
+  ~Win32DirectoryLock() override {
+    ::ReleaseMutex(mutex_);
+    ::CloseHandle(mutex_);
+    HeldLocks& held = heldLocks();
+    std::lock_guard<std::mutex> guard(held.lock);
+    held.names.erase(name_);
+  }
+  Win32DirectoryLock(const Win32DirectoryLock&) = delete;
+  Win32DirectoryLock& operator=(const Win32DirectoryLock&) = delete;
+
+ private:
+  HANDLE mutex_;
+  std::string name_;
+};
+
+std::string lockName(const std::string& namespacePrefix, const std::string& directory) {
+  std::string path = upperCased(fullPath(directory));
+  while (path.size() > 3 && isSeparator(path.back())) path.pop_back();
+  std::uint64_t hash = 1469598103934665603ull;
+  for (char c : path) {
+    hash ^= static_cast<unsigned char>(c == '/' ? '\\' : c);
+    hash *= 1099511628211ull;
+  }
+  char hex[17];
+  for (int i = 15; i >= 0; --i) {
+    hex[i] = "0123456789abcdef"[hash & 15];
+    hash >>= 4;
+  }
+  hex[16] = '\0';
+  return namespacePrefix + "gazetron-" + hex;
 }
 
 }  // namespace
@@ -195,33 +434,63 @@ std::string win32ErrorMessage(unsigned long error) {
   return message;
 }
 
+std::string withoutTrailingBlanks(const std::string& name) {
+  std::string host;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("\\/", start);
+    if (end == std::string::npos) end = name.size();
+    std::string part = name.substr(start, end - start);
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    host += part;
+    if (end < name.size()) host.push_back(name[end]);
+    start = end + 1;
+  }
+  return host;
+}
+
 Win32FileSystem::Win32FileSystem(std::string workingDirectory)
     : workingDirectory_(std::move(workingDirectory)) {}
 
 std::string Win32FileSystem::hostPath(const std::string& name) const {
   checkName(name);
-  if (workingDirectory_.empty() || !isRelative(name)) return name;
-  if (isSeparator(workingDirectory_.back())) return workingDirectory_ + name;
-  return workingDirectory_ + "\\" + name;
+  std::string host = withoutTrailingBlanks(name);
+  if (workingDirectory_.empty() || !isRelative(host)) return host;
+  if (isSeparator(workingDirectory_.back())) return workingDirectory_ + host;
+  return workingDirectory_ + "\\" + host;
 }
 
 std::unique_ptr<InputFile> Win32FileSystem::openRead(const std::string& name) {
   std::string host = hostPath(name);
-  // A directory cannot be opened this way; Windows refuses with "access
-  // denied", as DOS did.
-  HANDLE file = ::CreateFileA(host.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) fail(::GetLastError(), name, host);
-  return std::make_unique<Win32InputFile>(file, name, host);
-}
-
-std::unique_ptr<OutputFile> Win32FileSystem::openWrite(const std::string& name) {
-  return openOutput(name, hostPath(name), GENERIC_WRITE, CREATE_ALWAYS);
+  BY_HANDLE_FILE_INFORMATION info{};
+  HANDLE file = openRegular(name, host, info);
+  return std::make_unique<Win32InputFile>(file, info, name, host);
 }
 
 // Append-only access makes every write land at the end of the file.
 std::unique_ptr<OutputFile> Win32FileSystem::openAppend(const std::string& name) {
-  return openOutput(name, hostPath(name), FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
+  std::string host = hostPath(name);
+  HANDLE file = ::CreateFileA(host.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, kShareAll, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(::GetLastError(), name, host);
+  return std::make_unique<Win32OutputFile>(file, name, host);
+}
+
+std::unique_ptr<ReplacementFile> Win32FileSystem::openReplacement(const std::string& name,
+                                                                  Keep keep) {
+  return std::make_unique<Win32ReplacementFile>(name, hostPath(name), keep);
+}
+
+void Win32FileSystem::copy(const std::string& source, const std::string& target) {
+  std::string from = hostPath(source);
+  BY_HANDLE_FILE_INFORMATION info{};
+  Handle in{openRegular(source, from, info)};
+  auto out = openReplacement(target);
+  std::vector<char> block(kBlockSize);
+  while (size_t got = readSome(in.file, block.data(), block.size(), source, from)) {
+    out->write(std::string_view(block.data(), got));
+  }
+  out->commit();
 }
 
 bool Win32FileSystem::exists(const std::string& name) {
@@ -229,40 +498,87 @@ bool Win32FileSystem::exists(const std::string& name) {
   return ::GetFileAttributesA(hostPath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void Win32FileSystem::remove(const std::string& name) {
-  std::string host = hostPath(name);
-  if (!::DeleteFileA(host.c_str())) fail(::GetLastError(), name, host);
+bool Win32FileSystem::isDirectory(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return false;
+  DWORD attributes = ::GetFileAttributesA(hostPath(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-void Win32FileSystem::replaceContents(const std::string& name, std::string_view contents) {
-  static std::atomic<unsigned> serial{0};
+bool Win32FileSystem::isWritable(const std::string& name) {
+  DWORD attributes = ::GetFileAttributesA(hostPath(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+}
+
+void Win32FileSystem::remove(const std::string& name) {
   std::string host = hostPath(name);
-  std::string prefix = directoryPart(host) + ".gazetron-" + std::to_string(::GetCurrentProcessId());
-  std::string temp;
-  HANDLE file = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
-    temp = prefix + "-" + std::to_string(serial++) + ".tmp";
-    file = ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-    if (file != INVALID_HANDLE_VALUE) break;
-    DWORD error = ::GetLastError();
-    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100) {
-      fail(error, name, temp);
-    }
+  if (::DeleteFileA(host.c_str())) return;
+  DWORD error = ::GetLastError();
+  if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) fail(error, name, host);
+}
+
+FileStamp Win32FileSystem::stamp(const std::string& name) {
+  std::string host = hostPath(name);
+  HANDLE file = ::CreateFileA(host.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool known = ::GetFileInformationByHandle(file, &info) != 0;
+    ::CloseHandle(file);
+    if (known) return stampOf(info);
   }
-  DWORD error = 0;
-  if (writeAll(file, contents, error) && !::FlushFileBuffers(file)) error = ::GetLastError();
-  if (!::CloseHandle(file) && error == 0) error = ::GetLastError();
-  if (error == 0 && !::MoveFileExA(temp.c_str(), host.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = ::GetLastError();
-  }
-  if (error != 0) {
-    ::DeleteFileA(temp.c_str());
-    fail(error, name, host);
-  }
+  FileStamp missing;
+  missing.identity = "path:" + upperCased(fullPath(host));
+  return missing;
 }
 
 std::string Win32FileSystem::hostName(const std::string& name) { return hostPath(name); }
+
+std::unique_ptr<DirectoryLock> Win32FileSystem::lockDirectory(const std::string& name) {
+  std::string host = hostPath(name);
+  if (!isDirectory(name)) return std::make_unique<DirectoryLock>();
+  // Global, so that a scheduled task and a run at the console see each
+  // other; where the session may not make global names, local.
+  std::string lock = lockName("Global\\", host);
+  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, lock.c_str());
+  if (mutex == nullptr) {
+    lock = lockName("Local\\", host);
+    mutex = ::CreateMutexA(nullptr, FALSE, lock.c_str());
+  }
+  if (mutex == nullptr) return std::make_unique<DirectoryLock>();
+  HeldLocks& held = heldLocks();
+  std::lock_guard<std::mutex> guard(held.lock);
+  DWORD waited = held.names.count(lock) != 0 ? WAIT_TIMEOUT : ::WaitForSingleObject(mutex, 0);
+  if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
+    held.names.insert(lock);
+    return std::make_unique<Win32DirectoryLock>(mutex, lock);
+  }
+  ::CloseHandle(mutex);
+  return nullptr;
+}
+
+void Win32FileSystem::removeStaleTemporaries(const std::string& directory) {
+  if (directory.empty() || directory.find('\0') != std::string::npos) return;
+  std::string host = hostPath(directory);
+  if (!isSeparator(host.back()) && host.back() != ':') host += "\\";
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA((host + kTemporaryPrefix + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> stale;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+        isTemporaryName(found.cFileName)) {
+      stale.push_back(host + found.cFileName);
+    }
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  for (const std::string& path : stale) {
+    // Opening it alone fails while a live run still writes it; otherwise
+    // it goes when it is closed.
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  }
+}
 
 }  // namespace gazetron

@@ -1,7 +1,8 @@
 // The real file system on Windows. Names are native (Windows is case-blind
-// already), so they go to the host unchanged; bytes are never translated.
-// Every failure throws PlatformError with the DOS-style text, the name as
-// the program formed it and the host's own message.
+// already), so they go to the host as given, but for the blanks at the end
+// of each part, which do not count there, as on DOS; bytes are never
+// translated. Every failure throws PlatformError with the DOS-style text,
+// the name as the program formed it and the host's own message.
 #pragma once
 
 #include <string>
@@ -17,18 +18,28 @@ class Win32FileSystem : public FileSystem {
   explicit Win32FileSystem(std::string workingDirectory = {});
 
   std::unique_ptr<InputFile> openRead(const std::string& name) override;
-  std::unique_ptr<OutputFile> openWrite(const std::string& name) override;
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
+  std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
+                                                   Keep keep = Keep::Nothing) override;
+  void copy(const std::string& source, const std::string& target) override;
   bool exists(const std::string& name) override;
+  bool isDirectory(const std::string& name) override;
+  bool isWritable(const std::string& name) override;
   void remove(const std::string& name) override;
-  void replaceContents(const std::string& name, std::string_view contents) override;
+  FileStamp stamp(const std::string& name) override;
   std::string hostName(const std::string& name) override;
+  std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
+  void removeStaleTemporaries(const std::string& directory) override;
 
  private:
   std::string hostPath(const std::string& name) const;
 
   std::string workingDirectory_;
 };
+
+// The name as the host takes it: the blanks at the end of each part left
+// out ("C:\BBS\NEWS  " is "C:\BBS\NEWS").
+std::string withoutTrailingBlanks(const std::string& name);
 
 // The DOS-style text for a Windows error code.
 const char* win32DosErrorText(unsigned long error);

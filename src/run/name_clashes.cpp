@@ -13,6 +13,7 @@ struct Written {
   std::string name;
   std::string what;  // what the run would write there
   std::string fix;   // the setting to change
+  bool rewritesNews = false;
 };
 
 }  // namespace
@@ -30,14 +31,21 @@ std::optional<PlatformError> findNameClash(RunContext& ctx) {
   for (const Copy& copy : copiesAskedFor(files, s, ctx.outputs)) {
     written.push_back({copy.target, "a copy of " + copy.source, "PATH"});
   }
+  if (s.delFile.on && s.delEntry != 0) {
+    written.push_back(
+        {s.newsFileName, "the news file without its expired entries", "INFILENAME", true});
+  }
 
   const struct {
     const std::string& name;
     const char* what;
-  } kept[] = {{s.newsFileName, "the news file"}, {ctx.configFilePath, "the configuration"}};
+    bool isNews;
+  } kept[] = {{s.newsFileName, "the news file", true},
+              {ctx.configFilePath, "the configuration", false}};
   for (const auto& file : kept) {
     const FileStamp stamp = files.stamp(file.name);
     for (const Written& target : written) {
+      if (target.rewritesNews && file.isNews) continue;
       if (files.stamp(target.name).identity != stamp.identity) continue;
       return PlatformError(kPermissionDenied, target.name,
                            "it is " + std::string(file.what) + " " + file.name + ", which " +

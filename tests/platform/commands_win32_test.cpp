@@ -36,38 +36,12 @@ std::string comspec() {
 
 TEST(Win32Commands, TheLineFollowsTheInterpreterAndSlashC) {
   EXPECT_EQ(
-      Win32CommandRunner("C:\\WINDOWS\\system32\\cmd.exe").interpreterCommandLine("copy A B>nul"),
-      "C:\\WINDOWS\\system32\\cmd.exe /C copy A B>nul");
+      Win32CommandRunner("C:\\WINDOWS\\system32\\cmd.exe").interpreterCommandLine("EDIT A"),
+      "C:\\WINDOWS\\system32\\cmd.exe /C EDIT A");
   EXPECT_EQ(Win32CommandRunner("C:\\Program Files\\4NT\\4nt.exe").interpreterCommandLine("x"),
             "\"C:\\Program Files\\4NT\\4nt.exe\" /C x");
   EXPECT_EQ(Win32CommandRunner("\"C:\\My Shell\\sh.exe\"").interpreterCommandLine("x"),
             "\"C:\\My Shell\\sh.exe\" /C x");
-}
-
-// An operator's COPYCMD=/-Y would make copy ask before replacing last
-// night's bulletin; the copies replace it all the same, and the operator's
-// setting is back afterwards.
-TEST(Win32Commands, CopiesRunThroughTheInterpreterAndFailuresPass) {
-  TempDir dir;
-  fs::create_directories(dir.path() + "\\BBS\\TXT");
-  writeFile(dir.path() + "\\NEWS.ASC", "plain\r\n");
-  writeFile(dir.path() + "\\BBS\\TXT\\NEWS.ASC", "last night");
-  writeFile(dir.path() + "\\BBS\\TXT\\NEWS.ANS", "old");
-  ASSERT_TRUE(::SetEnvironmentVariableA("COPYCMD", "/-Y"));
-  Win32CommandRunner runner(comspec(), dir.path());
-  runner.copy({"copy NEWS.ASC BBS\\TXT>nul", "NEWS.ASC", "BBS\\TXT"});
-  runner.copy({"copy NEWS.ANS BBS\\TXT>nul", "NEWS.ANS", "BBS\\TXT"});
-  runner.copy({"copy NEWS.ASC NOWHERE\\TXT>nul", "NEWS.ASC", "NOWHERE\\TXT"});
-  runner.copy({"copy BBS\\TXT\\NEWS.ASC BBS\\TXT\\ALTNEWS.ASC>nul", "BBS\\TXT\\NEWS.ASC",
-               "BBS\\TXT\\ALTNEWS.ASC"});
-  EXPECT_EQ(readFile(dir.path() + "\\BBS\\TXT\\NEWS.ASC"), "plain\r\n");
-  EXPECT_EQ(readFile(dir.path() + "\\BBS\\TXT\\ALTNEWS.ASC"), "plain\r\n");
-  EXPECT_EQ(readFile(dir.path() + "\\BBS\\TXT\\NEWS.ANS"), "old");
-  EXPECT_FALSE(fs::exists(dir.path() + "\\NOWHERE"));
-  char copycmd[16] = "";
-  ::GetEnvironmentVariableA("COPYCMD", copycmd, sizeof copycmd);
-  EXPECT_STREQ(copycmd, "/-Y");
-  ::SetEnvironmentVariableA("COPYCMD", nullptr);
 }
 
 // The editor line is EDITOR, a blank and the file name; "echo edited>"
@@ -96,18 +70,15 @@ TEST(Win32Commands, AnInterpreterThatCannotStartIsAPlatformError) {
     EXPECT_NE(error.hostReason().find("cannot start the command interpreter: "), std::string::npos);
   }
   EXPECT_EQ(console.resumes(), 1);
-  EXPECT_THROW(runner.copy({"copy A B>nul", "A", "B"}), PlatformError);
 }
 
-// The interpreter would see a line only up to a NUL byte, and copy or edit
-// another file.
-TEST(Win32Commands, NoCopyAndNoEditorRunOnALineWithANulByte) {
+// The interpreter would see a line only up to a NUL byte, and edit another
+// file.
+TEST(Win32Commands, NoEditorRunsOnALineWithANulByte) {
   using namespace std::string_literals;
   TempDir dir;
   writeFile(dir.path() + "\\NEWS.ASC", "bulletin");
   Win32CommandRunner runner(comspec(), dir.path());
-  runner.copy({"copy NEWS.ASC TO\0X>nul"s, "NEWS.ASC", "TO\0X"s});
-  EXPECT_FALSE(fs::exists(dir.path() + "\\TO"));
   try {
     runner.runEditor("echo edited>", "NEWS.ASC\0X"s);
     ADD_FAILURE() << "no error";

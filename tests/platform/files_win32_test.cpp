@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/platform_error.h"
+#include "platform/windows_api.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -40,7 +41,7 @@ class Win32FilesTest : public ::testing::Test {
 TEST_F(Win32FilesTest, BytesGoOutAndComeBackUntranslated) {
   const std::string last = std::string("\x1a\xcd\xba") + '\0' + "end";
   const std::string bytes = "one\r\ntwo\nthree\r\r\n" + last;
-  auto out = files_.openWrite("NEWS.TXT");
+  auto out = files_.openReplacement("NEWS.TXT");
   out->write(bytes);
   out->close();
   out->close();
@@ -50,13 +51,23 @@ TEST_F(Win32FilesTest, BytesGoOutAndComeBackUntranslated) {
   std::vector<std::string> lines;
   while (!in->atEnd()) lines.push_back(in->readLine());
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three\r", last}));
+  EXPECT_EQ(in->lineEnds().crLf, 2);
+  EXPECT_EQ(in->lineEnds().loneLf, 1);
+  EXPECT_EQ(in->stamp(), files_.stamp("news.txt"));
 }
 
-TEST_F(Win32FilesTest, WriteTruncatesAndAppendAddsAtTheEnd) {
+TEST_F(Win32FilesTest, AReplacementReplacesOnlyWhenCommittedAndAppendAddsAtTheEnd) {
   writeFile(path("A.TXT"), "old contents");
-  auto out = files_.openWrite("A.TXT");
+  {
+    auto dropped = files_.openReplacement("A.TXT");
+    dropped->write("half");
+    EXPECT_EQ(readFile(path("A.TXT")), "old contents");
+    EXPECT_EQ(names().size(), 2u) << "a temporary file beside it";
+  }
+  EXPECT_EQ(names(), std::vector<std::string>{"A.TXT"});
+  auto out = files_.openReplacement("A.TXT");
   out->write("new");
-  out->close();
+  out->commit();
   EXPECT_EQ(readFile(path("A.TXT")), "new");
 
   auto more = files_.openAppend("A.TXT");
@@ -81,6 +92,56 @@ TEST_F(Win32FilesTest, RelativeNamesAreTakenFromTheWorkingDirectory) {
   EXPECT_FALSE(files_.exists(""));
   files_.remove("BBS\\NEWS.ASC");
   EXPECT_FALSE(fs::exists(path("BBS\\NEWS.ASC")));
+  EXPECT_NO_THROW(files_.remove("BBS\\NEWS.ASC"));
+}
+
+// Blanks at the end of a name's parts do not count, as on DOS and POSIX.
+TEST_F(Win32FilesTest, TrailingBlanksInNamePartsAreIgnored) {
+  EXPECT_EQ(withoutTrailingBlanks("C:\\BBS\\NEWS  \\NEWS.TXT "), "C:\\BBS\\NEWS\\NEWS.TXT");
+  EXPECT_EQ(withoutTrailingBlanks("C:\\BBS  \\"), "C:\\BBS\\");
+  EXPECT_EQ(withoutTrailingBlanks(" A /B"), " A/B");
+  fs::create_directory(path("BBS"));
+  writeFile(path("BBS\\NEWS.ASC"), "x");
+  EXPECT_TRUE(files_.exists(dir_.path() + "\\BBS   \\NEWS.ASC  "));
+  EXPECT_TRUE(files_.isDirectory("BBS  "));
+}
+
+TEST_F(Win32FilesTest, StampsLocksAndStaleTemporaries) {
+  writeFile(path("NEWS.TXT"), "news");
+  EXPECT_EQ(files_.stamp("news.txt").identity, files_.stamp(path("NEWS.TXT")).identity);
+  EXPECT_NE(files_.stamp("NEWS.TXT").identity, files_.stamp("NEWS.ASC").identity);
+  EXPECT_EQ(files_.stamp("NEW.ASC").identity, files_.stamp(path("new.asc")).identity);
+  EXPECT_TRUE(files_.isWritable("NEWS.TXT"));
+  ::SetFileAttributesA(path("NEWS.TXT").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(files_.isWritable("NEWS.TXT"));
+  ::SetFileAttributesA(path("NEWS.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  auto lock = files_.lockDirectory(dir_.path());
+  ASSERT_NE(lock, nullptr);
+  Win32FileSystem other(dir_.path());
+  EXPECT_EQ(other.lockDirectory(dir_.path() + "\\"), nullptr);
+  lock.reset();
+  EXPECT_NE(other.lockDirectory(dir_.path()), nullptr);
+
+  writeFile(path(".gazetron-AbC123"), "left by a killed run");
+  writeFile(path(".gazetron-12-3.tmp"), "left by an earlier version");
+  writeFile(path(".gazetron-toolong1"), "not ours");
+  auto live = files_.openReplacement("NEWS.ANS");
+  files_.removeStaleTemporaries(dir_.path());
+  EXPECT_EQ(names().size(), 3u) << "the live temporary file, .gazetron-toolong1, NEWS.TXT";
+  live->commit();
+  EXPECT_EQ(names(), (std::vector<std::string>{".gazetron-toolong1", "NEWS.ANS", "NEWS.TXT"}));
+}
+
+TEST_F(Win32FilesTest, ACopyIsAReplacementOfItsTarget) {
+  fs::create_directory(path("TXT"));
+  writeFile(path("NEWS.ASC"), "tonight");
+  writeFile(path("TXT\\news.asc"), "last night, and longer");
+  files_.copy("NEWS.ASC", "TXT\\NEWS.ASC");
+  EXPECT_EQ(readFile(path("TXT\\news.asc")), "tonight");
+  EXPECT_THROW(files_.copy("GONE.ASC", "TXT\\X"), PlatformError);
+  EXPECT_THROW(files_.copy("TXT", "TXT\\X"), PlatformError);
+  EXPECT_EQ(fs::directory_iterator(path("TXT"))->path().filename().string(), "news.asc");
 }
 
 TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
@@ -95,26 +156,26 @@ TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
   };
   const Case cases[] = {
       {"read, empty name", [&] { files_.openRead(""); }, kBadFileName, ""},
-      {"write, empty name", [&] { files_.openWrite(""); }, kBadFileName, ""},
+      {"replace, empty name", [&] { files_.openReplacement(""); }, kBadFileName, ""},
       {"append, empty name", [&] { files_.openAppend(""); }, kBadFileName, ""},
       {"remove, empty name", [&] { files_.remove(""); }, kBadFileName, ""},
-      {"replace, empty name", [&] { files_.replaceContents("", "x"); }, kBadFileName, ""},
-      {"write, NUL in the name", [&] { files_.openWrite(kNulName); }, kBadFileName, kNulName},
-      {"append, NUL in the name", [&] { files_.openAppend(kNulName); }, kBadFileName, kNulName},
-      {"replace, NUL in the name", [&] { files_.replaceContents(kNulName, "x"); }, kBadFileName,
+      {"replace, NUL in the name", [&] { files_.openReplacement(kNulName); }, kBadFileName,
        kNulName},
+      {"append, NUL in the name", [&] { files_.openAppend(kNulName); }, kBadFileName, kNulName},
       {"read, missing file", [&] { files_.openRead("NONE.TXT"); }, kFileNotFound, "NONE.TXT"},
-      {"remove, missing file", [&] { files_.remove("NONE.TXT"); }, kFileNotFound, "NONE.TXT"},
       {"read, missing directory", [&] { files_.openRead("NODIR\\A.TXT"); }, kPathNotFound,
-       "NODIR\\A.TXT"},
-      {"write, missing directory", [&] { files_.openWrite("NODIR\\A.TXT"); }, kPathNotFound,
        "NODIR\\A.TXT"},
       {"append, missing directory", [&] { files_.openAppend("NODIR\\A.TXT"); }, kPathNotFound,
        "NODIR\\A.TXT"},
-      {"replace, missing directory", [&] { files_.replaceContents("NODIR\\A.TXT", "x"); },
-       kPathNotFound, "NODIR\\A.TXT", "NODIR\\.gazetron-"},
+      {"replace, missing directory", [&] { files_.openReplacement("NODIR\\A.TXT"); }, kPathNotFound,
+       "NODIR\\A.TXT"},
       {"read, a directory", [&] { files_.openRead("DIR"); }, kPermissionDenied, "DIR"},
-      {"write, a directory", [&] { files_.openWrite("DIR"); }, kPermissionDenied, "DIR"},
+      {"replace, a directory",
+       [&] {
+         auto out = files_.openReplacement("DIR");
+         out->commit();
+       },
+       kPermissionDenied, "DIR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,24 +198,39 @@ TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
   EXPECT_EQ(names(), std::vector<std::string>{"DIR"});
 }
 
-TEST_F(Win32FilesTest, ReplaceContentsLeavesOnlyTheNewFile) {
-  writeFile(path("NEWS.TXT"), "old\r\n");
-  files_.replaceContents("NEWS.TXT", "new\r\n");
-  EXPECT_EQ(readFile(path("NEWS.TXT")), "new\r\n");
-  files_.replaceContents("FRESH.TXT", "made\r\n");
-  EXPECT_EQ(readFile(path("FRESH.TXT")), "made\r\n");
-  EXPECT_EQ(names(), (std::vector<std::string>{"FRESH.TXT", "NEWS.TXT"}));
-}
-
 // A directory under the name cannot be replaced: it stays, and the file
 // that was written beside it is gone again.
 TEST_F(Win32FilesTest, AFailedReplaceKeepsTheOldAndLeavesNothingBehind) {
   fs::create_directory(path("NEWS.TXT"));
   writeFile(path("NEWS.TXT\\INSIDE"), "kept");
-  EXPECT_THROW(files_.replaceContents("NEWS.TXT", "new"), PlatformError);
+  auto out = files_.openReplacement("NEWS.TXT", Keep::OwnerAndMode);
+  out->write("new");
+  EXPECT_THROW(out->commit(), PlatformError);
   EXPECT_TRUE(fs::is_directory(path("NEWS.TXT")));
   EXPECT_EQ(readFile(path("NEWS.TXT\\INSIDE")), "kept");
   EXPECT_EQ(names(), std::vector<std::string>{"NEWS.TXT"});
+}
+
+// Whole runs on the disk: a name that would overwrite the news file stops
+// the run, and a PATH holding a command separator is only ever a name.
+TEST(Win32Runs, ClashesAndPathsAreNames) {
+  using testing::BoardDisk;
+  using testing::TestBoard;
+  TestBoard clash(BoardDisk::Host);
+  clash.writeConfig({"INFILENAME NEWS.ASC", "FILENAME " + clash.home() + "\\NEWS", "DIVIDER ---"});
+  clash.writeHomeFile("NEWS.ASC", "01-03-96\r\nHeadline\r\n---\r\n");
+  EXPECT_EQ(clash.run(), 1);
+  EXPECT_EQ(clash.readHomeFile("NEWS.ASC"), "01-03-96\r\nHeadline\r\n---\r\n");
+  ASSERT_EQ(clash.process.errors.size(), 1u);
+  EXPECT_NE(clash.process.errors[0].find("it is the news file"), std::string::npos);
+
+  TestBoard board(BoardDisk::Host);
+  const std::string pwned = board.home() + "\\PWN.TXT";
+  board.writeConfig({"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---",
+                     "PATH " + board.home() + "\\OUT & ECHO X > " + pwned + " & REM"});
+  board.writeNews({"01-03-96", "Headline", "---"});
+  EXPECT_EQ(board.run(), 5);
+  EXPECT_FALSE(fs::exists(pwned));
 }
 
 }  // namespace
