@@ -45,7 +45,12 @@ void TerminalConsole::suspend() {
   keys_.suspend();
 }
 
-void TerminalConsole::resume() { keys_.resume(); }
+// The program that had the terminal may have left any colours: the screens
+// go on in the ones they last set.
+void TerminalConsole::resume() {
+  keys_.resume();
+  buffer_ += colours_;
+}
 
 void TerminalConsole::flush() {
   writeFully(outputFd_, buffer_);
@@ -59,14 +64,15 @@ void TerminalConsole::flushWhenFull() {
 void TerminalConsole::setColours(int foreground, int background) {
   foreground = std::clamp(foreground, 0, 31);
   background = std::clamp(background, 0, 15);
-  buffer_ += "\x1b[0;";
-  if (foreground & 8) buffer_ += "1;";
-  if (foreground & 16) buffer_ += "5;";
-  buffer_ += "3";
-  buffer_ += static_cast<char>('0' + kAnsiColour[foreground & 7]);
-  buffer_ += ";4";
-  buffer_ += static_cast<char>('0' + kAnsiColour[background & 7]);
-  buffer_ += "m";
+  colours_ = "\x1b[0;";
+  if (foreground & 8) colours_ += "1;";
+  if (foreground & 16) colours_ += "5;";
+  colours_ += "3";
+  colours_ += static_cast<char>('0' + kAnsiColour[foreground & 7]);
+  colours_ += ";4";
+  colours_ += static_cast<char>('0' + kAnsiColour[background & 7]);
+  colours_ += "m";
+  buffer_ += colours_;
 }
 
 void TerminalConsole::clear() { buffer_ += "\x1b[2J\x1b[1;1H"; }

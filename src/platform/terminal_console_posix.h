@@ -40,6 +40,7 @@ class TerminalConsole : public Console {
   int outputFd_;
   TerminalInput& keys_;
   std::string buffer_;
+  std::string colours_;  // the sequence of the colours last set
 };
 
 // The console for output on `outputFd`: the terminal console when it is a

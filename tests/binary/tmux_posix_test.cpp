@@ -271,6 +271,44 @@ TEST(RealTerminal, PreviewPagesThroughTheBulletinAndLeavesTheTerminalSane) {
   board.expectFinishedFiles();
 }
 
+// An editor that leaves the terminal in its own colours: the screens after
+// it are black on light grey again, as the run's first ones were. A news
+// file of a few million lines keeps the "Writing files" screen up long
+// enough to look at.
+TEST(RealTerminal, TheScreensAfterTheEditorHaveTheStartUpColours) {
+  if (sh("command -v tmux >/dev/null 2>&1").status != 0) {
+    GTEST_SKIP() << "tmux is not installed; the real-terminal test needs it";
+  }
+  ExampleBoard board;
+  writeFile(board.at("editor"), "#!/bin/sh\nprintf '\\033[0m\\033[32;40m'\n");
+  ASSERT_EQ(::chmod(board.at("editor").c_str(), 0755), 0);
+  std::string config = readFile(board.at("GAZETRON.CFG"));
+  config += "EDITOR " + board.at("editor") + CRLF "PREVIEW N" CRLF "DELENTRY 0" CRLF;
+  writeFile(board.at("GAZETRON.CFG"), config);
+  std::string entry = "01-Dec-96" CRLF "Headline" CRLF "Body line" CRLF "---" CRLF;
+  std::string news;
+  news.reserve(entry.size() * 750000);
+  for (int i = 0; i < 750000; ++i) news += entry;
+  writeFile(board.at("NEWS.TXT"), news);
+
+  Tmux tmux(board.at("tmux.sock"));
+  std::string pane = board.program() + "; echo $? > " + q(board.at("status")) + "; exec sleep 600";
+  ASSERT_EQ(tmux.run("new-session -d -x 80 -y 25 " + q(pane)).status, 0);
+  std::vector<std::string> colours;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        colours = tmux.rows(true);
+        return colours[4].find("Writing files") != std::string::npos;
+      },
+      60))
+      << joined(tmux.rows());
+  CellColours writing = coloursAt(colours, 5, "Writing files");
+  EXPECT_EQ(writing.foreground, 30);
+  EXPECT_EQ(writing.background, 47) << "black on light grey";
+  ASSERT_TRUE(waitUntil([&] { return fileExists(board.at("status")); }, 120));
+  EXPECT_EQ(readFile(board.at("status")), "0\n");
+}
+
 TEST(RealTerminal, UnattendedRunEndsOnItsOwnWithAReadableLog) {
   ExampleBoard board;
   // A run that waited for a key would be stopped by timeout (status 124).

@@ -191,6 +191,9 @@ TEST_F(PseudoTerminal, SuspendHandsBackTheModesAndResumeTakesThemAgain) {
   termios taken;
   ASSERT_EQ(::tcgetattr(slave_, &taken), 0);
   EXPECT_EQ(taken.c_lflag & (ICANON | ECHO), 0u);
+  // Whatever colours the other program left, the screens go on in theirs.
+  console.flush();
+  EXPECT_EQ(visible(drain(master_)), visible(ESC "[0;1;33;41m"));
 }
 
 // Given a plain log with a terminal on stdin, the keys are still read without
