@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "bulletin/dual_writer.h"
 #include "bulletin/news_lines.h"
@@ -14,6 +15,16 @@
 namespace gazetron {
 
 enum class WalkOrder { NewestFirst, OldestFirst };
+
+// What a check of the news file wants to hear of the run.
+struct WalkNotes {
+  // Where each expired entry is, with its date line and headline.
+  std::vector<std::string> expired;
+  // Where each line too wide for the screen is, and how wide.
+  std::vector<std::string> tooWide;
+  // Each file the run would write over the news file or the configuration.
+  std::vector<std::string> clashes;
+};
 
 struct Bulletin {
   // The referenced records must outlive the bulletin; their owner fills
@@ -33,6 +44,8 @@ struct Bulletin {
   // What the walk did, for the run's summary.
   long long entriesWritten = 0;
   long long entriesExpired = 0;
+  // Null unless the run is a check.
+  WalkNotes* notes = nullptr;
 
   std::string_view colour(double number) const { return colourSequence(tables, number); }
 };

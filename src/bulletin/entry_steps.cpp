@@ -55,7 +55,7 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
   return result;
 }
 
-void drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
+size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
                   const std::string& headlineAnsi, const std::string& headlinePlain,
                   long long width) {
   if (style.numbered) bulletin.entryCounter += bulletin.settings.revEntryNumber.on ? -1 : 1;
@@ -65,6 +65,7 @@ void drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& 
     bulletin.out.writeLine(DualWriter::kAnsi, rows.ansi[r]);
     bulletin.out.writeLine(DualWriter::kPlain, rows.plain[r]);
   }
+  return rows.plain[1].size();
 }
 
 }  // namespace gazetron

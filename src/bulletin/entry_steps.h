@@ -45,8 +45,9 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
                           long long headerLine, long long lastLine);
 
 // Writes the entry's box to both channels, stepping and showing the entry
-// counter when the style is numbered.
-void drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
+// counter when the style is numbered. Returns the width of its middle row
+// as it shows (the plain form's length).
+size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
                   const std::string& headlineAnsi, const std::string& headlinePlain,
                   long long width);
 

@@ -20,10 +20,21 @@ struct WalkPlan {
 
 TextSource newsLine(const Bulletin& b, long long n) { return {b.settings.newsFileName, n}; }
 
+// The screen of a caller's terminal.
+constexpr size_t kScreenWidth = 80;
+
+void noteWidth(Bulletin& b, long long n, size_t width, const char* what) {
+  if (b.notes == nullptr || width <= kScreenWidth) return;
+  b.notes->tooWide.push_back(placeOf(newsLine(b, n)) + ": " + what + " is " +
+                             std::to_string(width) +
+                             " characters wide once its codes are removed; the screen has 80");
+}
+
 void writeBodyLine(Bulletin& b, long long n) {
   MarkedLine body = colourMarkup(b, b.news.line(n), b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
   b.out.writeLine(kPlain, body.plain);
+  noteWidth(b, n, body.plain.size(), "the line");
 }
 
 // Entry steps 1 to 5: the date, the headline, the box, the text colour.
@@ -31,8 +42,14 @@ void writeBodyLine(Bulletin& b, long long n) {
 // oldest-first walk goes on.
 bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long long lastLine,
                       long long* resumeAt) {
+  std::string expiring;
+  if (b.notes != nullptr) {
+    expiring = placeOf(newsLine(b, header)) + ": \"" + b.news.line(header) + "\", \"" +
+               b.news.line(header + 1) + "\"";
+  }
   EntryDateResult date = entryDate(b, plan.order, plan.today, header, lastLine);
   if (date.expired) {
+    if (b.notes != nullptr) b.notes->expired.push_back(std::move(expiring));
     ++b.entriesExpired;
     if (resumeAt != nullptr) *resumeAt = date.resumeAt;
     return false;
@@ -41,7 +58,8 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
   MarkedLine headline =
       colourMarkup(b, b.news.line(header + 1), b.settings.headerColour, newsLine(b, header + 1));
   long long width = static_cast<long long>(date.text.size() + headline.plain.size()) + 4;
-  drawEntryBox(b, plan.box, date.text, headline.ansi, headline.plain, width);
+  size_t shown = drawEntryBox(b, plan.box, date.text, headline.ansi, headline.plain, width);
+  noteWidth(b, header + 1, shown, "the box of this headline");
   b.out.write(kAnsi, b.colour(b.settings.textColour));
   return true;
 }

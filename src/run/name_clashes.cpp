@@ -18,7 +18,8 @@ struct Written {
 
 }  // namespace
 
-std::optional<PlatformError> findNameClash(RunContext& ctx) {
+std::vector<PlatformError> findNameClashes(RunContext& ctx) {
+  std::vector<PlatformError> clashes;
   FileSystem& files = ctx.platform.files;
   const Settings& s = ctx.settings;
   std::vector<Written> written = {
@@ -47,13 +48,13 @@ std::optional<PlatformError> findNameClash(RunContext& ctx) {
     for (const Written& target : written) {
       if (target.rewritesNews && file.isNews) continue;
       if (files.stamp(target.name).identity != stamp.identity) continue;
-      return PlatformError(kPermissionDenied, target.name,
+      clashes.emplace_back(kPermissionDenied, target.name,
                            "it is " + std::string(file.what) + " " + file.name + ", which " +
                                target.what + " would overwrite; nothing was changed: choose " +
                                "another " + target.fix + " in " + ctx.configFilePath);
     }
   }
-  return std::nullopt;
+  return clashes;
 }
 
 }  // namespace gazetron

@@ -4,7 +4,7 @@
 // clash is a host failure that stops the run with nothing changed.
 #pragma once
 
-#include <optional>
+#include <vector>
 #include <string>
 
 #include "platform/platform_error.h"
@@ -13,8 +13,8 @@ namespace gazetron {
 
 struct RunContext;
 
-// The first clash, as the error that stops the run; nothing when there is
-// none.
-std::optional<PlatformError> findNameClash(RunContext& ctx);
+// Every clash, each as the error that stops the run (the first one does);
+// none when the names are all apart.
+std::vector<PlatformError> findNameClashes(RunContext& ctx);
 
 }  // namespace gazetron

@@ -11,6 +11,7 @@
 #include "finish/preview.h"
 #include "finish/rewrite.h"
 #include "platform/platform_error.h"
+#include "run/check.h"
 #include "run/name_clashes.h"
 #include "run/run_context.h"
 #include "run/start_up.h"
@@ -107,7 +108,13 @@ int runSteps(RunContext& ctx) {
   editorStep(ctx);
   loadNews(ctx);
   ctx.outputs = outputNames(ctx.settings.fileName);
-  if (auto clash = findNameClash(ctx)) throw *clash;
+  std::vector<PlatformError> clashes = findNameClashes(ctx);
+  if (ctx.bulletin.notes != nullptr) {
+    for (const PlatformError& clash : clashes) {
+      ctx.bulletin.notes->clashes.push_back(clash.name() + ": " + clash.hostReason());
+    }
+  }
+  if (!clashes.empty()) throw clashes.front();
   removeStaleTemporaries(ctx);
   showScreen(ctx, "Writing files");
   Bulletin& bulletin = ctx.bulletin;
@@ -197,14 +204,25 @@ void createOutputs(RunContext& ctx) {
 }
 
 int run(Platform& platform) {
-  if (isHelpRequest(platform.process.commandLine())) {
+  const std::string commandLine = platform.process.commandLine();
+  if (isHelpRequest(commandLine)) {
     showHelp(platform.console);
     return kExitFinished;
   }
+  if (isCheckRequest(commandLine)) return runCheck(platform);
   RunContext ctx(platform);
+  int status = runWith(ctx);
+  if (!ctx.showedBanner && platform.console.isLog()) {
+    platform.console.writeLine(summaryLine(ctx, status));
+    platform.console.flush();
+  }
+  return status;
+}
+
+int runWith(RunContext& ctx) {
+  Platform& platform = ctx.platform;
   ctx.version = kVersion;
   int status = kExitFinished;
-  bool summary = true;
   try {
     status = runSteps(ctx);
   } catch (const ProgramEnd& end) {
@@ -212,7 +230,6 @@ int run(Platform& platform) {
     platform.console.flush();
     if (!end.report.empty()) platform.process.reportError("gazetron: " + end.report);
     status = end.status;
-    summary = !ctx.showedBanner;
   } catch (const PlatformError& error) {
     ctx.bulletin.out.discard();
     reportPlatformError(ctx, error);
@@ -229,10 +246,6 @@ int run(Platform& platform) {
     platform.console.flush();
     platform.process.reportError(std::string("gazetron: ") + error.what());
     status = kExitHostFailure;
-  }
-  if (summary && platform.console.isLog()) {
-    platform.console.writeLine(summaryLine(ctx, status));
-    platform.console.flush();
   }
   return status;
 }

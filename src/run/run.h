@@ -6,8 +6,13 @@ namespace gazetron {
 struct Platform;
 struct RunContext;
 
-// Runs the program once, start to end; returns the exit status.
+// Runs the program once, start to end, as its command line asks; returns
+// the exit status.
 int run(Platform& platform);
+
+// One pass of the run with these records, on their platform, every end
+// reported there; returns the exit status.
+int runWith(RunContext& ctx);
 
 // Loads the news file; ends on the input-missing screen when it is missing
 // or empty.

@@ -1,0 +1,19 @@
+// `gazetron --check`: the configuration and the news file read as a run
+// would read them, with nothing written, deleted or run, and a report of
+// what the run would meet: every warning, the first colour-code or date
+// fault, the entries that would expire, lines too wide for the screen,
+// names that clash, and the exit status the run would end with, which the
+// check ends with too.
+#pragma once
+
+#include <string>
+
+namespace gazetron {
+
+struct Platform;
+
+bool isCheckRequest(const std::string& commandLine);
+
+int runCheck(Platform& platform);
+
+}  // namespace gazetron

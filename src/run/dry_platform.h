@@ -1,0 +1,102 @@
+// The host as a run under `--check` sees it: every file is read from the
+// real file system, but nothing is written, deleted or run. What the run
+// would write lives in an overlay of names (with no contents kept, so a
+// check of a huge news file costs no memory), the console shows nothing,
+// the editor is not started, and the error stream is collected.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace gazetron {
+
+class DryFileSystem : public FileSystem {
+ public:
+  // `real` must outlive this object.
+  explicit DryFileSystem(FileSystem& real) : real_(real) {}
+
+  std::unique_ptr<InputFile> openRead(const std::string& name) override;
+  std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
+  std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
+                                                   Keep keep = Keep::Nothing) override;
+  void copy(const std::string& source, const std::string& target) override;
+  bool exists(const std::string& name) override;
+  bool isDirectory(const std::string& name) override;
+  bool isWritable(const std::string& name) override;
+  void remove(const std::string& name) override;
+  FileStamp stamp(const std::string& name) override;
+  std::string hostName(const std::string& name) override;
+  std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
+  void removeStaleTemporaries(const std::string& directory) override;
+
+  // The host name of every file the run would have written or removed.
+  enum class Change { Written, Removed };
+  const std::map<std::string, Change>& changes() const { return changes_; }
+
+ private:
+  FileSystem& real_;
+  std::map<std::string, Change> changes_;  // by host name
+};
+
+// Shows nothing and never waits.
+class SilentConsole : public Console {
+ public:
+  void setColours(int, int) override {}
+  void clear() override {}
+  void moveTo(int, int) override {}
+  void write(std::string_view) override {}
+  void writeLine(std::string_view) override {}
+  void bell() override {}
+  bool pollKey() override { return false; }
+  void waitForKey() override {}
+  void suspend() override {}
+  void resume() override {}
+  void flush() override {}
+};
+
+// The real process's environment, no command line, and an error stream
+// that is kept.
+class DryProcess : public Process {
+ public:
+  explicit DryProcess(Process& real) : real_(real) {}
+  std::string commandLine() override { return {}; }
+  std::vector<std::string> environmentStrings() override { return real_.environmentStrings(); }
+  void reportError(std::string_view line) override { errors.emplace_back(line); }
+
+  std::vector<std::string> errors;
+
+ private:
+  Process& real_;
+};
+
+class NoCommands : public CommandRunner {
+ public:
+  void runEditor(const std::string&, const std::string&) override {}
+};
+
+// The bundle: a Platform whose files, console, process and commands are the
+// dry ones above, and whose clock is the real one.
+class DryPlatform {
+ public:
+  explicit DryPlatform(Platform& real)
+      : files(real.files), process(real.process), platform_{console, files, process, real.clock,
+                                                            commands} {}
+  DryPlatform(const DryPlatform&) = delete;
+  DryPlatform& operator=(const DryPlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+
+  SilentConsole console;
+  DryFileSystem files;
+  DryProcess process;
+  NoCommands commands;
+
+ private:
+  Platform platform_;
+};
+
+}  // namespace gazetron
