@@ -56,8 +56,8 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
 }
 
 size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
-                  const std::string& headlineAnsi, const std::string& headlinePlain,
-                  long long width) {
+                    const std::string& headlineAnsi, const std::string& headlinePlain,
+                    long long width) {
   if (style.numbered) bulletin.entryCounter += bulletin.settings.revEntryNumber.on ? -1 : 1;
   BoxRows rows = entryBoxRows(bulletin.tables, style, date, headlineAnsi, headlinePlain, width,
                               bulletin.entryCounter);

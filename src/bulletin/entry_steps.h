@@ -48,7 +48,7 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
 // counter when the style is numbered. Returns the width of its middle row
 // as it shows (the plain form's length).
 size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
-                  const std::string& headlineAnsi, const std::string& headlinePlain,
-                  long long width);
+                    const std::string& headlineAnsi, const std::string& headlinePlain,
+                    long long width);
 
 }  // namespace gazetron

@@ -44,14 +44,14 @@ int runCheck(Platform& platform) {
 
   Console& console = platform.console;
   const Settings& s = ctx.settings;
-  console.writeLine("GAZETRON --check: " +
-                    (ctx.configFilePath.empty() ? std::string("no configuration")
-                                                : ctx.configFilePath) +
-                    (s.newsFileName.empty() ? std::string() : " and " + s.newsFileName) +
-                    ", read as a run would; nothing was written, deleted or run");
+  console.writeLine(
+      "GAZETRON --check: " +
+      (ctx.configFilePath.empty() ? std::string("no configuration") : ctx.configFilePath) +
+      (s.newsFileName.empty() ? std::string() : " and " + s.newsFileName) +
+      ", read as a run would; nothing was written, deleted or run");
   for (const std::string& warning : ctx.warnings) console.writeLine("warning: " + warning);
-  const bool rewrites = s.delFile.on && s.delEntry != 0 &&
-                        (status == kExitFinished || status == kExitCopyNotMade);
+  const bool rewrites =
+      s.delFile.on && s.delEntry != 0 && (status == kExitFinished || status == kExitCopyNotMade);
   for (const std::string& entry : notes.expired) {
     console.writeLine("expires: " + entry +
                       (rewrites ? " (leaves the bulletin and the news file)"

@@ -83,8 +83,9 @@ class NoCommands : public CommandRunner {
 class DryPlatform {
  public:
   explicit DryPlatform(Platform& real)
-      : files(real.files), process(real.process), platform_{console, files, process, real.clock,
-                                                            commands} {}
+      : files(real.files),
+        process(real.process),
+        platform_{console, files, process, real.clock, commands} {}
   DryPlatform(const DryPlatform&) = delete;
   DryPlatform& operator=(const DryPlatform&) = delete;
 

@@ -4,8 +4,8 @@
 // clash is a host failure that stops the run with nothing changed.
 #pragma once
 
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/platform_error.h"
 

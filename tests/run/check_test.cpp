@@ -1,0 +1,215 @@
+// The operator's help: `--check` before the night's run, `--help`, the
+// warnings a run gives, and the summary line an unattended run's log ends
+// with.
+#include "run/check.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "run/run.h"
+#include "support/test_board.h"
+
+namespace gazetron::testing {
+namespace {
+
+// A board in memory whose files can be compared before and after.
+std::map<std::string, std::string> contentsOf(TestBoard& board) {
+  std::map<std::string, std::string> all;
+  MemoryFileSystem& files = *board.memoryFiles();
+  for (const std::string& host : files.files()) all[host] = files.read("\\" + host);
+  return all;
+}
+
+std::vector<std::string> baseConfig(std::vector<std::string> extra = {}) {
+  std::vector<std::string> lines = {
+      "INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "DATEFORMAT 2",
+      "YOURFORMAT 1",        "PATH TXT",      "ALTNEWS Y"};
+  lines.insert(lines.end(), extra.begin(), extra.end());
+  return lines;
+}
+
+const std::vector<std::string> kNews = {"01-03-96", "Kept headline", "A body line", "---",
+                                        "02-03-96", "Second",        "---"};
+
+struct Board {
+  std::vector<std::string> config;
+  std::vector<std::string> news;
+  bool makePath = true;
+  bool withNews = true;
+};
+
+void setUp(TestBoard& board, const Board& b) {
+  board.writeConfig(b.config);
+  if (b.withNews) board.writeNews(b.news);
+  if (b.makePath) board.makeHomeDirectory("TXT");
+}
+
+// The check ends with the status the run ends with, whatever the board, and
+// changes nothing on the way.
+TEST(Check, EndsWithTheStatusTheRunWouldEndWithAndChangesNothing) {
+  std::vector<std::string> badDate = kNews;
+  badDate[4] = "32-13-96";
+  std::vector<std::string> badCode = kNews;
+  badCode[2] = "A {bad} body line";
+  const struct {
+    const char* what;
+    Board board;
+    int status;
+  } cases[] = {
+      {"a good board", {baseConfig(), kNews}, 0},
+      {"expiry, with a rewrite", {baseConfig({"DELENTRY 10"}), kNews}, 0},
+      {"a bad date", {baseConfig(), badDate}, 2},
+      {"a bad colour code", {baseConfig(), badCode}, 2},
+      {"no configuration", {{}, kNews}, 3},
+      {"no news file", {baseConfig(), {}, true, false}, 4},
+      {"PATH missing", {baseConfig(), kNews, false}, 5},
+      {"the plain bulletin over the news file", {baseConfig({"INFILENAME NEWS.ASC"}), kNews}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard checked;
+    setUp(checked, c.board);
+    if (c.status == 1) checked.writeHomeFile("NEWS.ASC", "news\r\n");
+    const auto before = contentsOf(checked);
+    checked.process.commandLineText = "--check";
+    EXPECT_EQ(checked.run(), c.status) << checked.screen().transcript();
+    EXPECT_EQ(contentsOf(checked), before);
+    EXPECT_TRUE(checked.process.errors.empty()) << "the check reports on stdout only";
+    const std::string& report = checked.screen().transcript();
+    EXPECT_NE(report.find("The run would end with exit status " + std::to_string(c.status)),
+              std::string::npos)
+        << report;
+
+    TestBoard run;
+    setUp(run, c.board);
+    if (c.status == 1) run.writeHomeFile("NEWS.ASC", "news\r\n");
+    EXPECT_EQ(run.run(), c.status) << "the run itself";
+  }
+}
+
+TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
+  TestBoard board;
+  board.writeConfig(baseConfig({"textcolor 7", "DELFILE NO", "DELENTRY 100", "PATH ."}));
+  std::string wide(90, 'w');
+  board.writeNews({"01-01-96", "Old {01140}headline", "old body", "---", "01-03-96",
+                   "Kept headline", wide, "---", "14-03-96", "Bad {x} code", "---"});
+  board.process.commandLineText = "  --check";
+  EXPECT_EQ(board.run(), 2);
+  const std::string& report = board.screen().transcript();
+  for (const char* expected : {
+           "GAZETRON --check: /BOARD\\GAZETRON.CFG and /BOARD\\NEWS.TXT, read as a run would; "
+           "nothing was written, deleted or run\n",
+           "warning: line 8 of /BOARD\\GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?\n",
+           "warning: line 9 of /BOARD\\GAZETRON.CFG: DELFILE NO reads as O, which is on; write "
+           "DELFILE N\n",
+           "stops: line 10 of /BOARD\\NEWS.TXT: a malformed colour code in \"Bad {x} code\"",
+           "The run would end with exit status 2 (a colour code or date fault).\n",
+       }) {
+    EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin:\n" << report;
+  }
+
+  // Oldest first the walk meets the old entry and the wide line first.
+  TestBoard oldest;
+  oldest.writeConfig(baseConfig({"NEWESTONTOP N", "DELENTRY 100", "PATH ."}));
+  oldest.writeNews(
+      {"01-01-96", "Old headline", "old body", "---", "01-03-96", "Kept headline", wide, "---"});
+  oldest.writeHomeFile("NEWS.ASC", "x");
+  oldest.process.commandLineText = "--check";
+  EXPECT_EQ(oldest.run(), 0);
+  const std::string& second = oldest.screen().transcript();
+  for (const std::string& expected : {
+           std::string("expires: line 1 of /BOARD\\NEWS.TXT: \"01-01-96\", \"Old headline\" "
+                       "(leaves the bulletin and the news file)\n"),
+           std::string("too wide: line 7 of /BOARD\\NEWS.TXT: the line is 90 characters wide once "
+                       "its codes are removed; the screen has 80\n"),
+       }) {
+    EXPECT_NE(second.find(expected), std::string::npos) << expected << "\nin:\n" << second;
+  }
+}
+
+TEST(Check, ListsEveryClash) {
+  TestBoard board;
+  board.writeConfig(baseConfig({"INFILENAME NEWS.ASC", "PATH .", "DELENTRY 1"}));
+  board.writeHomeFile("NEWS.ASC", "01-03-96\r\nHeadline\r\n---\r\n");
+  board.process.commandLineText = "--check";
+  EXPECT_EQ(board.run(), 1);
+  const std::string& report = board.screen().transcript();
+  EXPECT_NE(report.find("clash: NEWS.ASC: it is the news file /BOARD\\NEWS.ASC, which the plain "
+                        "bulletin would overwrite"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("clash: .\\NEWS.ASC: it is the news file"), std::string::npos) << report;
+}
+
+TEST(Help, PrintsTheUsageAndTouchesNothing) {
+  TestBoard board;
+  board.process.commandLineText = "--help";
+  EXPECT_EQ(board.run(), 0);
+  const std::string& text = board.screen().transcript();
+  EXPECT_EQ(text.rfind("Usage: gazetron [--check | --help | --version]\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Exit status: 0 done;"), std::string::npos);
+  EXPECT_TRUE(board.homeFiles().empty());
+}
+
+// An unattended run's log ends with one line that says how the night went.
+TEST(Summary, ALogEndsWithWhatTheRunDid) {
+  const struct {
+    const char* what;
+    Board board;
+    std::string line;
+  } cases[] = {
+      {"finished with copies and a warning",
+       {baseConfig({"textcolor 7", "DELENTRY 13"}), kNews},
+       "GAZETRON 1996-03-15 04:30:00: 1 entry written, 1 expired, 1 removed from the news file, "
+       "4 copies made, 0 not made, 1 warning; exit status 0"},
+      {"copies not made",
+       {baseConfig(), kNews, false},
+       "GAZETRON 1996-03-15 04:30:00: 2 entries written, 0 expired, 0 removed from the news file, "
+       "0 copies made, 4 not made, 0 warnings; exit status 5"},
+      {"no news file",
+       {baseConfig(), {}, true, false},
+       "GAZETRON 1996-03-15 04:30:00: 0 entries written, 0 expired, 0 removed from the news file, "
+       "0 copies made, 0 not made, 0 warnings; exit status 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard board;
+    setUp(board, c.board);
+    board.beforeRun = [](TestBoard& b) { b.screen().log = true; };
+    board.run();
+    const std::string& log = board.screen().transcript();
+    ASSERT_GE(log.size(), c.line.size() + 1);
+    EXPECT_EQ(log.substr(log.size() - c.line.size() - 1), c.line + "\n") << log;
+  }
+  // A screen someone watches gets none, and the banner none either.
+  TestBoard watched;
+  setUp(watched, {baseConfig(), kNews});
+  watched.run();
+  EXPECT_EQ(watched.screen().transcript().find("GAZETRON 1996"), std::string::npos);
+  TestBoard banner;
+  banner.process.commandLineText = "--version";
+  banner.beforeRun = [](TestBoard& b) { b.screen().log = true; };
+  EXPECT_EQ(banner.run(), 0);
+  EXPECT_EQ(banner.screen().transcript().find("GAZETRON 1996"), std::string::npos);
+}
+
+// Warnings change nothing: the run goes on and ends as it would have.
+TEST(Warnings, GoToTheErrorStreamAndTheRunGoesOn) {
+  TestBoard board;
+  board.writeConfig(baseConfig({"boxtpye 4", "PREVIEW YES"}));
+  board.writeNews(kNews);
+  board.makeHomeDirectory("TXT");
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_EQ(board.process.errors,
+            (std::vector<std::string>{
+                "gazetron: line 8 of /BOARD\\GAZETRON.CFG: BOXTPYE: did you mean BOXTYPE?",
+                "gazetron: line 9 of /BOARD\\GAZETRON.CFG: PREVIEW YES reads as S, which is off; "
+                "write PREVIEW Y"}));
+  EXPECT_NE(board.screen().transcript().find("Finished"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gazetron::testing
