@@ -107,14 +107,14 @@ void HtmlBulletin::feed(std::string_view ansi, std::string& out) {
   startPage(out);
   for (size_t at = 0; at < ansi.size(); ++at) {
     unsigned char byte = static_cast<unsigned char>(ansi[at]);
-    if (leadState_ < 2) {
-      if (leadState_ == 0 && byte == 0x02) {
-        leadState_ = 1;
+    if (lead_ != Lead::Past) {
+      if (lead_ == Lead::AtStart && byte == 0x02) {
+        lead_ = Lead::AfterFirstByte;
         continue;
       }
-      bool clearScreen = leadState_ == 1 && byte == 0x0C;
-      if (leadState_ == 1 && !clearScreen) write(0x02, out);
-      leadState_ = 2;
+      bool clearScreen = lead_ == Lead::AfterFirstByte && byte == 0x0C;
+      if (lead_ == Lead::AfterFirstByte && !clearScreen) write(0x02, out);
+      lead_ = Lead::Past;
       if (clearScreen) continue;
     }
     if (!take(byte, out)) take(byte, out);
@@ -123,8 +123,8 @@ void HtmlBulletin::feed(std::string_view ansi, std::string& out) {
 
 void HtmlBulletin::finish(std::string& out) {
   startPage(out);
-  if (leadState_ == 1) write(0x02, out);
-  leadState_ = 2;
+  if (lead_ == Lead::AfterFirstByte) write(0x02, out);
+  lead_ = Lead::Past;
   if (rowLength_ > 0) leaveRow(out);
   out += "</pre>\n</body>\n</html>\n";
 }
@@ -174,7 +174,7 @@ bool HtmlBulletin::take(unsigned char byte, std::string& out) {
         return true;
       }
       if (byte == ';') {
-        // Parameters past the last one kept are counted, not kept.
+        // Parameters past the last one kept are dropped.
         if (parameterCount_ < kMaxParameters) parameters_[parameterCount_] = 0;
         if (parameterCount_ <= kMaxParameters) ++parameterCount_;
         return true;

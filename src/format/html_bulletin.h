@@ -52,6 +52,8 @@ class HtmlBulletin {
 
  private:
   enum class State { Text, Escape, EscapeIntermediate, Csi };
+  // Where the bulletin stands towards the clear-screen bytes 0x02 0x0C.
+  enum class Lead { AtStart, AfterFirstByte, Past };
   static constexpr int kMaxParameters = 16;
 
   // A cell's look: foreground 0-15 (the SGR 30-37 order, bright + 8),
@@ -80,7 +82,7 @@ class HtmlBulletin {
 
   std::string head_;  // the page's start, until it is written
   bool started_ = false;
-  int leadState_ = 0;  // 0: at the very start, 1: after a first 0x02, 2: past
+  Lead lead_ = Lead::AtStart;
 
   State state_ = State::Text;
   std::array<int, kMaxParameters> parameters_{};
