@@ -32,8 +32,9 @@ command -v chromium >/dev/null 2>&1 || need="$need chromium"
 command -v ansilove >/dev/null 2>&1 || need="$need ansilove"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
 if [ -n "$need" ]; then
-  [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1 ||
+  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
     skip "missing$need (as root: apt-get install -y$need)"
+  fi
   say "installing$need"
   # shellcheck disable=SC2086
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null 2>&1 ||
