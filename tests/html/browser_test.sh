@@ -15,6 +15,11 @@ set -eu
 gazetron=${1:?usage: browser_test.sh GAZETRON MAKE_HTML SOURCE_DIR}
 make_html=${2:?usage: browser_test.sh GAZETRON MAKE_HTML SOURCE_DIR}
 top=${3:?usage: browser_test.sh GAZETRON MAKE_HTML SOURCE_DIR}
+# The board's run starts in its own directory: the paths are made absolute.
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+gazetron=$(absolute "$gazetron")
+make_html=$(absolute "$make_html")
+top=$(cd "$top" && pwd)
 compare="$top/tests/html/compare_render.py"
 
 say() { echo "browser_test: $*"; }
