@@ -8,7 +8,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${GAZETRON_FUZZ_BUILD:-$top/build-fuzz}
 seconds=${GAZETRON_FUZZ_SECONDS:-30}
 jobs=${GAZETRON_JOBS:-4}
-targets=(fuzz_colour_markup fuzz_entry_date fuzz_settings fuzz_preview fuzz_run)
+targets=(fuzz_colour_markup fuzz_entry_date fuzz_settings fuzz_preview fuzz_run fuzz_encoding
+         fuzz_html_bulletin)
 
 if ! command -v clang++ >/dev/null; then
   echo "ci/fuzz.sh: clang++ not found; skipped" >&2

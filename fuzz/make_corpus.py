@@ -89,6 +89,23 @@ def main():
           b"\x1b[7m\x1b[34mneg\r\n\x1b[7;no m here\r\n\x1b[30mblack\r\n\x1b[1mbold\r\n"
           b"\x1b[7m\x1b[7;44m\x1b[1;37mcredit\x1b[0m\r\n\x1b[1;33mX\x1b[5m\r\n")
 
+    # HTML bulletin: every expected ANSI file, fed in blocks of a few sizes.
+    for n, (name, _, _, ans) in enumerate(all_boards):
+        if ans is not None:
+            write("fuzz_html_bulletin", name, bytes([[0, 6, 63, 255][n % 4]]) + ans)
+    write("fuzz_html_bulletin", "edges", b"\x02" +
+          b"\x02\x0c" + b"A" * 80 + b"\r\n" + b"B" * 81 + b"\x1b[1BC\x1b[999B\r\x1b[7;1;32;44m"
+          b"x\x1b[?25l\x1b(B\x1b7\x1b[1;3\r\n<&\"'>\x00\x07\x09\x1a\x7f\xff\x1b")
+
+    # UTF-8 detection and conversion: every news file (CP437), and UTF-8 ones.
+    for n, (name, _, news, _) in enumerate(all_boards):
+        write("fuzz_encoding", name, bytes([n * 37 % 256]) + news)
+    utf8 = ["\ufeff12-Nov-96\r\nCaf\u00e9 \u201cnews\u201d \u2013 \u2550\u2554\u263a\r\n---\r\n",
+            "price 5 \u20ac, smile \U0001f600\r\n", "\u2022\u25d8\u25cb\u25d9\u2640\u266a\u2192\u2190"]
+    for n, text in enumerate(utf8):
+        write("fuzz_encoding", f"utf8_{n}", bytes([100 + n]) + text.encode("utf-8"))
+    write("fuzz_encoding", "almost_utf8", b"\x80caf\xc3\xa9 \xed\xa0\x80 \xf4\x90\x80\x80 \xc3")
+
     # Whole runs: every board, and variants that reach the finishing steps.
     for name, cfg, news, _ in all_boards:
         write("fuzz_run", name, cfg + NEWS_MARK + b"0\n" + news)

@@ -1,5 +1,9 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace gazetron {
 
 namespace {
@@ -43,6 +47,35 @@ constexpr const char* kGlyphs[256] = {
 };
 // clang-format on
 
+constexpr char32_t decodedGlyph(const char* utf8) {
+  auto b = [utf8](int i) { return static_cast<char32_t>(static_cast<unsigned char>(utf8[i])); };
+  if (b(0) < 0x80) return b(0);
+  if (b(0) < 0xE0) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+  return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+}
+
+constexpr std::array<char32_t, 256> kCodePoints = [] {
+  std::array<char32_t, 256> codePoints{};
+  for (int byte = 0; byte < 256; ++byte) codePoints[byte] = decodedGlyph(kGlyphs[byte]);
+  return codePoints;
+}();
+
+// Every glyph with its byte, in code point order. 0x00 is left out, so a
+// blank reads back as 0x20.
+constexpr std::array<std::pair<char32_t, unsigned char>, 255> kBytesByCodePoint = [] {
+  std::array<std::pair<char32_t, unsigned char>, 255> pairs{};
+  for (int byte = 1; byte < 256; ++byte) {
+    pairs[byte - 1] = {kCodePoints[byte], static_cast<unsigned char>(byte)};
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
+}();
+
+static_assert(std::adjacent_find(kBytesByCodePoint.begin(), kBytesByCodePoint.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; }) ==
+                  kBytesByCodePoint.end(),
+              "two bytes share a glyph");
+
 }  // namespace
 
 std::string_view cp437Glyph(unsigned char byte) { return kGlyphs[byte]; }
@@ -56,6 +89,16 @@ void appendCp437AsUtf8(std::string& out, std::string_view bytes) {
       out.append(kGlyphs[b]);
     }
   }
+}
+
+char32_t cp437CodePoint(unsigned char byte) { return kCodePoints[byte]; }
+
+std::optional<unsigned char> cp437ByteOf(char32_t codePoint) {
+  auto found = std::lower_bound(
+      kBytesByCodePoint.begin(), kBytesByCodePoint.end(), codePoint,
+      [](const std::pair<char32_t, unsigned char>& entry, char32_t c) { return entry.first < c; });
+  if (found == kBytesByCodePoint.end() || found->first != codePoint) return std::nullopt;
+  return found->second;
 }
 
 std::string cp437ToUtf8(std::string_view bytes) {

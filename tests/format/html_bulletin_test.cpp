@@ -1,0 +1,395 @@
+#include "format/html_bulletin.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "support/escapes.h"
+#include "support/visible.h"
+
+namespace gazetron {
+namespace {
+
+using testing::visible;
+
+std::string page(std::string_view ansi, std::string_view title = "News") {
+  return htmlBulletin(ansi, title);
+}
+
+// The markup between <pre> and </pre>: one line a row.
+std::string grid(const std::string& html) {
+  const std::string open = "<pre>\n";
+  size_t start = html.find(open);
+  size_t end = html.find("</pre>");
+  if (start == std::string::npos || end == std::string::npos || end < start) return "<no grid>";
+  return html.substr(start + open.size(), end - start - open.size());
+}
+
+std::string unescaped(std::string_view text) {
+  static const std::pair<std::string_view, char> kEntities[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    bool matched = false;
+    for (const auto& [entity, c] : kEntities) {
+      if (text.substr(at, entity.size()) == entity) {
+        out.push_back(c);
+        at += entity.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out.push_back(text[at++]);
+  }
+  return out;
+}
+
+// A row's runs: the class of each span ("" for text outside one) and its
+// text, unescaped. Any tag but a span of f, b and k classes is a fault.
+using Runs = std::vector<std::pair<std::string, std::string>>;
+
+Runs runsOf(std::string_view row) {
+  Runs runs;
+  const std::string_view open = "<span class=\"";
+  while (!row.empty()) {
+    if (row.starts_with(open)) {
+      size_t quote = row.find("\">", open.size());
+      size_t close = row.find("</span>");
+      if (quote == std::string_view::npos || close == std::string_view::npos || close < quote) {
+        runs.push_back({"<bad span>", std::string(row)});
+        return runs;
+      }
+      std::string classes(row.substr(open.size(), quote - open.size()));
+      if (classes.find_first_not_of("fbk0123456789 ") != std::string::npos) classes = "<bad class>";
+      runs.push_back({classes, unescaped(row.substr(quote + 2, close - quote - 2))});
+      row.remove_prefix(close + 7);
+      continue;
+    }
+    size_t tag = row.find('<');
+    if (tag == 0) {
+      runs.push_back({"<stray tag>", std::string(row)});
+      return runs;
+    }
+    runs.push_back({"", unescaped(row.substr(0, tag))});
+    row.remove_prefix(tag == std::string_view::npos ? row.size() : tag);
+  }
+  return runs;
+}
+
+std::vector<std::string> rowMarkup(const std::string& html) {
+  std::vector<std::string> rows;
+  std::string markup = grid(html);
+  size_t at = 0;
+  for (size_t end; (end = markup.find('\n', at)) != std::string::npos; at = end + 1) {
+    rows.push_back(markup.substr(at, end - at));
+  }
+  rows.push_back(markup.substr(at));
+  return rows;
+}
+
+// The rows as text, as selecting and copying the page gives them.
+std::vector<std::string> textRows(const std::string& html) {
+  std::vector<std::string> rows;
+  for (const std::string& markup : rowMarkup(html)) {
+    std::string text;
+    for (const auto& run : runsOf(markup)) {
+      EXPECT_EQ(run.first.find('<'), std::string::npos) << run.first << ": " << run.second;
+      text += run.second;
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+std::string joined(const std::vector<std::string>& rows) {
+  std::string all;
+  for (const std::string& row : rows) all += "[" + row + "]\n";
+  return all;
+}
+
+TEST(HtmlBulletinTest, PlaysTheBulletinOnAnEightyColumnTerminal) {
+  const std::string a80(80, 'A');
+  static const struct {
+    const char* name;
+    std::string ansi;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"CR LF ends a row", "ab" CRLF "cd" CRLF, {"ab", "cd"}},
+      {"80 characters and CR LF make no empty row", a80 + CRLF "B", {a80, "B"}},
+      {"the 81st character wraps", a80 + "A" CRLF "B", {a80, "A", "B"}},
+      {"160 characters are two rows", a80 + a80 + CRLF "C", {a80, a80, "C"}},
+      {"a character after 80 wraps without CR LF", a80 + "B", {a80, "B"}},
+      {"cursor down keeps the column", "AB" ESC "[1BC", {"AB", "  C"}},
+      {"cursor down and CR LF", "x" CRLF ESC "[1B" CRLF "y", {"x", "", "", "y"}},
+      {"cursor down without a count, or 0", "a" ESC "[Bb" ESC "[0Bc", {"a", " b", "  c"}},
+      {"cursor down stops at a screen's rows", "A" ESC "[999999999B" CRLF "X",
+       [] {
+         std::vector<std::string> rows(27);
+         rows.front() = "A";
+         rows.back() = "X";
+         return rows;
+       }()},
+      {"CR alone goes back and overwrites", "abc\rX", {"Xbc"}},
+      {"LF alone keeps the column", "ab\ncd", {"ab", "  cd"}},
+      {"LF after a full row keeps the last column", a80 + "\nB", {a80, std::string(79, ' ') + "B"}},
+      {"empty rows at the start stay", CRLF CRLF "X", {"", "", "X"}},
+      {"empty rows at the end go", "x" CRLF CRLF CRLF, {"x"}},
+      {"nothing at all", "", {""}},
+      {"the clear-screen bytes at the start show nothing", "\x02\x0CHello" CRLF, {"Hello"}},
+      {"0x02 alone at the start is a glyph", "\x02Hi", {"\u263BHi"}},
+      {"only 0x02", "\x02", {"\u263B"}},
+      {"the clear-screen bytes later are glyphs", "A\x02\x0C", {"A\u263B\u2640"}},
+      {"control bytes show as glyphs",
+       std::string("\x01\x07\x08\x09\x0B\x0C\x1A", 7) + std::string(1, '\0') + "\x7F\xFF",
+       {"\u263A\u2022\u25D8\u25CB\u2642\u2640\u2192 \u2302\u00A0"}},
+      {"box pieces and accents", "\xC9\xCD\xBB \x82", {"\u2554\u2550\u2557 \u00E9"}},
+      {"other sequences are skipped",
+       "A" ESC "[2JB" ESC "[?25lC" ESC "(BD" ESC "7E" ESC "[1;1HF" ESC "[5CG",
+       {"ABCDEFG"}},
+      {"a control byte breaks a sequence off and counts", "A" ESC "[1;3" CRLF "B", {"A", "B"}},
+      {"a byte above ASCII breaks it off and shows", ESC "[1\xC9" ESC "\xBB", {"\u2554\u2557"}},
+      {"ESC ESC", "A" ESC ESC "[1;33mB", {"AB"}},
+      {"ESC at the end", "A" ESC, {"A"}},
+      {"an open sequence at the end", "A" ESC "[1;3", {"A"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(joined(textRows(page(c.ansi))), joined(c.rows)) << c.name;
+  }
+}
+
+// What one cell shows, as the classes of its span: f0-f15 the foreground
+// (SGR 30-37 order, bright + 8), b1-b7 the background, k blinking; grey on
+// black needs none. The expected looks are ansilove's.
+TEST(HtmlBulletinTest, GraphicRenditionsGiveTheColoursAPcTerminalShows) {
+  static const struct {
+    const char* name;
+    std::string ansi;
+    std::string classes;
+  } cases[] = {
+      {"nothing set", "", ""},
+      {"[30m", ESC "[30m", "f0"},
+      {"[0;32m", ESC "[0;32m", "f2"},
+      {"[33m", ESC "[33m", "f3"},
+      {"[1;33m", ESC "[1;33m", "f11"},
+      {"[1;37m", ESC "[1;37m", "f15"},
+      {"[1;30m", ESC "[1;30m", "f8"},
+      {"[41m", ESC "[41m", "b1"},
+      {"reverse alone", ESC "[7m", "f0 b7"},
+      {"[7;44m: blue on grey", ESC "[7;44m", "f4 b7"},
+      {"[7;44m then [1;33m: bold brightens the front", ESC "[7;44m" ESC "[1;33m", "f12 b3"},
+      {"the credit line", ESC "[7m" ESC "[7;44m" ESC "[1;37m", "f12 b7"},
+      {"bold and reverse", ESC "[1;7m", "f8 b7"},
+      {"reverse, bold, green on blue", ESC "[7;1;32;44m", "f12 b2"},
+      {"[7;47m then [34m", ESC "[7;47m" ESC "[34m", "b4"},
+      {"blink keeps the colour", ESC "[1;31m" ESC "[5m", "f9 k"},
+      {"blink on a background", ESC "[41;5m", "b1 k"},
+      {"{bbff1} form: blink after reverse", ESC "[0m" ESC "[7;41m" ESC "[5m", "f1 b7 k"},
+      {"[0m resets everything", ESC "[1;5;7;31;42m" ESC "[0m", ""},
+      {"[m is [0m", ESC "[1;31m" ESC "[m", ""},
+      {"an empty parameter is 0", ESC "[1;;31m", "f1"},
+      {"the ends of bold, blink, reverse", ESC "[1;5;7;31m" ESC "[22;25;27m", "f1"},
+      {"default colours", ESC "[1;31;44m" ESC "[39;49m", "f15"},
+      {"unknown parameters are ignored", ESC "[4;38;90;100;31m", "f1"},
+      {"a parameter too large for any meaning", ESC "[1" + std::string(40, '0') + "31m", ""},
+      {"the 16th parameter counts",
+       ESC "[" +
+           [] {
+             std::string p;
+             for (int n = 0; n < 15; ++n) p += "1;";
+             return p;
+           }() +
+           "31m",
+       "f9"},
+      {"a 17th does not",
+       ESC "[" +
+           [] {
+             std::string p;
+             for (int n = 0; n < 16; ++n) p += "1;";
+             return p;
+           }() +
+           "31m",
+       "f15"},
+      {"a private sequence sets nothing", ESC "[?31m", ""},
+      {"one with an intermediate byte sets nothing", ESC "[31 m", ""},
+  };
+  for (const auto& c : cases) {
+    Runs runs = runsOf(rowMarkup(page(c.ansi + "X"))[0]);
+    ASSERT_EQ(runs.size(), 1u) << c.name;
+    EXPECT_EQ(runs[0].first, c.classes) << c.name;
+    EXPECT_EQ(runs[0].second, "X") << c.name;
+  }
+}
+
+TEST(HtmlBulletinTest, RunsOfOneLookShareOneSpan) {
+  static const struct {
+    const char* name;
+    std::string ansi;
+    Runs runs;
+  } cases[] = {
+      {"sequences that change nothing",
+       ESC "[1;33mAB " ESC "[0m" ESC "[1;33mCD",
+       {{"f11", "AB CD"}}},
+      {"a blank takes any foreground",
+       ESC "[1;33mA" ESC "[0m " ESC "[1;34mB",
+       {{"f11", "A "}, {"f12", "B"}}},
+      {"blanks before a glyph join it", "  " ESC "[1;34m\xBA", {{"f12", "  \u2551"}}},
+      {"blanks alone are plain", ESC "[1;34m   ", {{"", "   "}}},
+      {"a blank keeps its background",
+       "A" ESC "[44m " ESC "[0mB",
+       {{"", "A"}, {"b4", " "}, {"", "B"}}},
+      {"a blinking blank joins plain text", "A" ESC "[5m " ESC "[0mB", {{"", "A B"}}},
+      {"cells never written are plain blanks", "A" ESC "[1BB" CRLF ESC "[1;31mC", {{"", "A"}}},
+  };
+  for (const auto& c : cases) {
+    Runs runs = runsOf(rowMarkup(page(c.ansi))[0]);
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.name << ": " << grid(page(c.ansi));
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].first, c.runs[i].first) << c.name << ", run " << i;
+      EXPECT_EQ(runs[i].second, c.runs[i].second) << c.name << ", run " << i;
+    }
+  }
+  // A row starts its own spans.
+  EXPECT_EQ(grid(page(ESC "[1;33mA" CRLF "B")),
+            "<span class=\"f11\">A</span>\n<span class=\"f11\">B</span>");
+}
+
+// Nothing from the news file or the title becomes markup.
+TEST(HtmlBulletinTest, TextAndTitleAreEscaped) {
+  const std::string headline = "<script>alert(\"x\")</script> & 'quotes' <b>";
+  const std::string html = page(ESC "[1;33m" + headline + CRLF, "<b>Board & \"Co\"'s</b>\x01");
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("<b>"), std::string::npos);
+  EXPECT_NE(html.find("<title>&lt;b&gt;Board &amp; &quot;Co&quot;&#39;s&lt;/b&gt;\u263A</title>"),
+            std::string::npos);
+  std::vector<std::string> rows = textRows(html);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], headline);
+}
+
+TEST(HtmlBulletinTest, IsOneSelfContainedPage) {
+  const std::string html = page(ESC "[5mBlink" CRLF);
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"));
+  EXPECT_TRUE(html.ends_with("</pre>\n</body>\n</html>\n"));
+  for (const char* absent : {"<script", "<link", "<img", "url(", "@import", "@font-face", "//"}) {
+    EXPECT_EQ(html.find(absent), std::string::npos) << absent;
+  }
+  EXPECT_NE(html.find("@media (prefers-reduced-motion:reduce){.k{animation:none}}"),
+            std::string::npos);
+  EXPECT_NE(html.find("width:80ch"), std::string::npos);
+  EXPECT_EQ(html.find("<pre>"), html.rfind("<pre>"));
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> splitRows(const std::string& bytes) {
+  std::vector<std::string> rows;
+  size_t at = 0;
+  for (size_t end; (end = bytes.find(CRLF, at)) != std::string::npos; at = end + 2) {
+    rows.push_back(bytes.substr(at, end - at));
+  }
+  if (at < bytes.size()) rows.push_back(bytes.substr(at));
+  return rows;
+}
+
+// The plain bulletin's rows as the page should show them. The plain
+// bulletin has a row of 80 blanks where the ANSI one moves the cursor down:
+// the blanks take one row on a terminal that waits to wrap, as the page
+// does, the cursor-down and its line end two.
+std::vector<std::string> plainRows(std::string plain) {
+  if (plain.starts_with("\x02\x0C")) plain.erase(0, 2);
+  std::vector<std::string> rows;
+  for (const std::string& row : splitRows(plain)) {
+    if (row == std::string(80, ' ')) {
+      rows.insert(rows.end(), {"", ""});
+    } else {
+      rows.push_back(cp437ToUtf8(row));
+    }
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+size_t characters(const std::string& utf8) {
+  size_t count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+// Boards whose two bulletins differ in their text by design.
+const std::pair<const char*, const char*> kTextsDiffer[] = {
+    {"delline_y", "the plain bulletin keeps the empty row under the credit line"},
+    {"box_5_centred", "a centred box's middle row can be a character longer in ANSI"},
+    {"box_u_centred_with_joins", "a centred box's middle row can be a character longer in ANSI"},
+    {"box_6_centred_numbered", "the number stands elsewhere in a centred box's ANSI row"},
+};
+
+bool textsDiffer(const std::string& board) {
+  for (const auto& [name, why] : kTextsDiffer) {
+    if (board == name) return true;
+  }
+  return false;
+}
+
+// Every golden board: the page of its ANSI bulletin reads as its plain
+// bulletin (where their texts are the same), and feeding the bulletin in
+// blocks of any size gives the same page.
+TEST(HtmlBulletinTest, GoldenBulletinsReadAsTheirPlainBulletins) {
+  namespace fs = std::filesystem;
+  int boards = 0;
+  int compared = 0;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(GAZETRON_SOURCE_DIR) / "tests" / "golden")) {
+    if (!fs::exists(entry.path() / "NEWS.ANS")) continue;
+    const std::string name = entry.path().filename().string();
+    const std::string ansi = readFile(entry.path() / "NEWS.ANS");
+    const std::string html = page(ansi, "Golden");
+    if (!textsDiffer(name)) {
+      EXPECT_EQ(joined(textRows(html)), joined(plainRows(readFile(entry.path() / "NEWS.ASC"))))
+          << name;
+      ++compared;
+    }
+    for (size_t block : {1, 2, 3, 7, 64, 4096}) {
+      HtmlBulletin fed("Golden");
+      std::string out;
+      for (size_t at = 0; at < ansi.size(); at += block) {
+        fed.feed(std::string_view(ansi).substr(at, block), out);
+      }
+      fed.finish(out);
+      EXPECT_EQ(out, html) << name << ", blocks of " << block;
+    }
+    ++boards;
+  }
+  EXPECT_GT(boards, 10);
+  EXPECT_EQ(compared, boards - static_cast<int>(std::size(kTextsDiffer)));
+}
+
+// Any bytes: the page stays well formed and no row passes 80 columns.
+TEST(HtmlBulletinTest, AnyBytesMakeAWellFormedPage) {
+  std::string bytes;
+  unsigned state = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    state = state * 1103515245 + 12345;
+    unsigned pick = (state >> 16) % 8;
+    static const char* kPieces[] = {"\x1b[", "\x1b", ";", "1", "m", "B", "\r\n", "\xC9"};
+    if (pick < 6 && (state >> 8) % 3 == 0) {
+      bytes += kPieces[pick];
+    } else {
+      bytes.push_back(static_cast<char>(state >> 24));
+    }
+  }
+  const std::string html = page(bytes);
+  ASSERT_TRUE(html.ends_with("</pre>\n</body>\n</html>\n"));
+  for (const std::string& row : textRows(html)) EXPECT_LE(characters(row), 80u) << visible(row);
+}
+
+}  // namespace
+}  // namespace gazetron
