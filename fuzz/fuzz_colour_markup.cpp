@@ -77,6 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string ansi;
   auto ansiError = gazetron::ansiForm(tables(), line, colour, ansi);
 
+  // The run takes both forms in one pass where it can: always the same.
+  gazetron::ColourForms forms = gazetron::colourForms(tables(), line, colour);
+  FUZZ_CHECK(forms.plain == plain || plainError, "one pass gives the plain form");
+  FUZZ_CHECK(forms.error.has_value() == (plainError || ansiError),
+             "one pass finds the same errors");
+  if (!plainError) FUZZ_CHECK(forms.ansi == ansi || ansiError, "one pass gives the ANSI form");
+
   const bool hasBrace = line.find('{') != std::string_view::npos;
   if (!hasBrace) {
     FUZZ_CHECK(!plainError && plain == line, "a line without '{' is its own plain form");

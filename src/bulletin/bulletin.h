@@ -1,5 +1,5 @@
 // What the bulletin steps of one run share: the host, the settings and the
-// fixed tables (read-only once start-up is done), the news lines, the two
+// fixed tables (read-only once start-up is done), the news file, the two
 // output files and the entry counter.
 #pragma once
 
@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "bulletin/dual_writer.h"
-#include "bulletin/news_lines.h"
+#include "bulletin/news_file.h"
+#include "format/colour_markup.h"
+#include "format/entry_box.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 #include "settings/tables.h"
@@ -38,7 +40,7 @@ struct Bulletin {
   const FixedTables& tables;
   // gazetron.err in the home directory; empty when there is none.
   const std::string& errorFilePath;
-  NewsLines news;
+  NewsFile news;
   DualWriter out;
   long long entryCounter = 0;
   // What the walk did, for the run's summary.
@@ -46,6 +48,10 @@ struct Bulletin {
   long long entriesExpired = 0;
   // Null unless the run is a check.
   WalkNotes* notes = nullptr;
+  // Where the steps build a line's forms and a box's rows, the room kept
+  // from entry to entry.
+  ColourForms forms;
+  BoxRows boxRows;
 
   std::string_view colour(double number) const { return colourSequence(tables, number); }
 };

@@ -2,43 +2,45 @@
 
 namespace gazetron {
 
+void DualWriter::Channel::hand() {
+  // Cleared even when the write fails, so that nothing goes twice.
+  struct ClearAfterwards {
+    std::string& bytes;
+    ~ClearAfterwards() { bytes.clear(); }
+  } clear{gathered};
+  file->write(gathered);
+}
+
 void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
                       std::unique_ptr<ReplacementFile> plain) {
-  ansi_ = std::move(ansi);
-  plain_ = std::move(plain);
-}
-
-ReplacementFile* DualWriter::channel(int number) const {
-  return number == kAnsi ? ansi_.get() : plain_.get();
-}
-
-void DualWriter::write(int number, std::string_view text) {
-  if (ReplacementFile* file = channel(number)) file->write(text);
-}
-
-void DualWriter::writeLine(int number, std::string_view text) {
-  if (ReplacementFile* file = channel(number)) {
-    file->write(text);
-    file->write("\r\n");
+  channels_[0].file = std::move(ansi);
+  channels_[1].file = std::move(plain);
+  for (Channel& channel : channels_) {
+    channel.gathered.clear();
+    channel.gathered.reserve(Channel::kBlockSize + 4096);
   }
 }
 
 void DualWriter::close() {
   try {
-    if (ansi_) ansi_->commit();
-    if (plain_) plain_->commit();
+    for (Channel& channel : channels_) {
+      if (channel.file) channel.hand();
+    }
+    for (Channel& channel : channels_) {
+      if (channel.file) channel.file->commit();
+    }
   } catch (...) {
     discard();
     throw;
   }
-  ansi_.reset();
-  plain_.reset();
+  for (Channel& channel : channels_) channel.file.reset();
 }
 
 void DualWriter::discard() noexcept {
-  for (auto* file : {&ansi_, &plain_}) {
-    if (*file) (*file)->discard();
-    file->reset();
+  for (Channel& channel : channels_) {
+    if (channel.file) channel.file->discard();
+    channel.file.reset();
+    channel.gathered.clear();
   }
 }
 

@@ -13,9 +13,10 @@ std::string placeOf(const TextSource& source) {
   return "line " + std::to_string(source.line) + " of " + std::string(source.file);
 }
 
-MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour,
-                        const TextSource& source) {
-  ColourForms forms = colourForms(bulletin.tables, line, currentColour);
+const MarkedLine& colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour,
+                               const TextSource& source) {
+  ColourForms& forms = bulletin.forms;
+  colourForms(bulletin.tables, line, currentColour, forms);
   if (forms.error) {
     fatalErrorScreen(bulletin, kColourErrorMessage, kColourErrorMessage, forms.error->offendingText,
                      placeOf(source) + ": a malformed colour code in \"" + std::string(line) +
@@ -27,9 +28,9 @@ MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double curren
 
 EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate today,
                           long long headerLine, long long lastLine) {
-  NewsLines& news = bulletin.news;
+  NewsFile& news = bulletin.news;
   const Settings& s = bulletin.settings;
-  const std::string dateLine = news.line(headerLine);
+  const std::string dateLine(news.line(headerLine));
   DateCheck check = checkEntryDate(bulletin.tables, s, dateLine, today);
   if (check.outcome == DateCheck::Outcome::Error) {
     fatalErrorScreen(bulletin, kDateLogMessage, kDateScreenMessage, dateLine,
@@ -40,17 +41,13 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
 
   EntryDateResult result{true, {}, 0};
   if (order == WalkOrder::OldestFirst) {
-    news.blank(headerLine);
     long long n = headerLine + 1;
-    for (; n <= news.count(); ++n) {
-      bool divider = news.isDividerLine(n, s.divider);
-      news.blank(n);
-      if (divider) break;
-    }
-    result.resumeAt = std::min(n, news.count()) + 1;
+    while (n <= news.count() && !news.isDividerLine(n, s.divider)) ++n;
+    const long long last = std::min(n, news.count());
+    news.drop(headerLine, last);
+    result.resumeAt = last + 1;
   } else {
-    for (long long n = headerLine; n <= lastLine; ++n) news.blank(n);
-    if (lastLine + 1 <= news.count()) news.blank(lastLine + 1);
+    news.drop(headerLine, std::min(lastLine + 1, news.count()));
   }
   return result;
 }
@@ -59,8 +56,9 @@ size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string
                     const std::string& headlineAnsi, const std::string& headlinePlain,
                     long long width) {
   if (style.numbered) bulletin.entryCounter += bulletin.settings.revEntryNumber.on ? -1 : 1;
-  BoxRows rows = entryBoxRows(bulletin.tables, style, date, headlineAnsi, headlinePlain, width,
-                              bulletin.entryCounter);
+  BoxRows& rows = bulletin.boxRows;
+  entryBoxRows(bulletin.tables, style, date, headlineAnsi, headlinePlain, width,
+               bulletin.entryCounter, rows);
   for (size_t r = 0; r < 3; ++r) {
     bulletin.out.writeLine(DualWriter::kAnsi, rows.ansi[r]);
     bulletin.out.writeLine(DualWriter::kPlain, rows.plain[r]);

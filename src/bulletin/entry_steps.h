@@ -1,5 +1,5 @@
 // The steps of one entry that need the run: converting a line or ending on
-// the fatal error screen, the date step with the blanking of an expired
+// the fatal error screen, the date step with the dropping of an expired
 // entry, and writing the box to both outputs.
 #pragma once
 
@@ -25,9 +25,10 @@ struct TextSource {
 std::string placeOf(const TextSource& source);
 
 // Both forms of a line; a malformed code ends the run on the fatal error
-// screen, naming where the line comes from.
-MarkedLine colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour,
-                        const TextSource& source);
+// screen, naming where the line comes from. The forms are the bulletin's,
+// kept until the next line is converted.
+const MarkedLine& colourMarkup(Bulletin& bulletin, std::string_view line, double currentColour,
+                               const TextSource& source);
 
 struct EntryDateResult {
   bool expired = false;
@@ -37,7 +38,7 @@ struct EntryDateResult {
 };
 
 // For the entry whose date line is `headerLine`; newest first `lastLine` is
-// its last line. An expired entry's lines are blanked in the news lines:
+// its last line. An expired entry's lines are dropped from the news file:
 // newest first up to `lastLine` and the divider after it, oldest first up to
 // and including the next divider. A bad date ends the run on the fatal
 // error screen.

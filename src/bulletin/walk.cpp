@@ -31,7 +31,15 @@ void noteWidth(Bulletin& b, long long n, size_t width, const char* what) {
 }
 
 void writeBodyLine(Bulletin& b, long long n) {
-  MarkedLine body = colourMarkup(b, b.news.line(n), b.settings.textColour, newsLine(b, n));
+  std::string_view line = b.news.line(n);
+  // A line without codes is both of its forms.
+  if (line.find('{') == std::string_view::npos) {
+    b.out.writeLine(kAnsi, line);
+    b.out.writeLine(kPlain, line);
+    noteWidth(b, n, line.size(), "the line");
+    return;
+  }
+  const MarkedLine& body = colourMarkup(b, line, b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
   b.out.writeLine(kPlain, body.plain);
   noteWidth(b, n, body.plain.size(), "the line");
@@ -44,8 +52,8 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
                       long long* resumeAt) {
   std::string expiring;
   if (b.notes != nullptr) {
-    expiring = placeOf(newsLine(b, header)) + ": \"" + b.news.line(header) + "\", \"" +
-               b.news.line(header + 1) + "\"";
+    expiring = placeOf(newsLine(b, header)) + ": \"" + std::string(b.news.line(header)) + "\", \"" +
+               std::string(b.news.line(header + 1)) + "\"";
   }
   EntryDateResult date = entryDate(b, plan.order, plan.today, header, lastLine);
   if (date.expired) {
@@ -55,7 +63,7 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
     return false;
   }
   ++b.entriesWritten;
-  MarkedLine headline =
+  const MarkedLine& headline =
       colourMarkup(b, b.news.line(header + 1), b.settings.headerColour, newsLine(b, header + 1));
   long long width = static_cast<long long>(date.text.size() + headline.plain.size()) + 4;
   size_t shown = drawEntryBox(b, plan.box, date.text, headline.ansi, headline.plain, width);
@@ -80,8 +88,12 @@ bool writeNewestFirstEntry(Bulletin& b, const WalkPlan& plan, long long header,
   return true;
 }
 
+// The file is read backward in large blocks: the walk holds the entry it
+// is at, and the line after it, which an entry of a date line alone takes
+// as its headline.
 void walkNewestFirst(Bulletin& b, const WalkPlan& plan) {
-  const NewsLines& news = b.news;
+  NewsFile& news = b.news;
+  news.readFrom(NewsFile::Direction::Backward);
   const std::string& divider = b.settings.divider;
   long long scanLimit = news.count();
   while (scanLimit >= 1 && news.line(scanLimit).empty()) --scanLimit;
@@ -97,6 +109,7 @@ void walkNewestFirst(Bulletin& b, const WalkPlan& plan) {
     if (d < 1) break;
     if (!writeNewestFirstEntry(b, plan, d + 1, entryEnd)) return;
     scanLimit = entryEnd = d - 1;
+    news.forgetAfter(d);
   }
   // A divider on line 1 leaves no top entry: it would take the divider as
   // its date line.
@@ -105,11 +118,13 @@ void walkNewestFirst(Bulletin& b, const WalkPlan& plan) {
 }
 
 void walkOldestFirst(Bulletin& b, const WalkPlan& plan) {
-  const NewsLines& news = b.news;
+  NewsFile& news = b.news;
+  news.readFrom(NewsFile::Direction::Forward);
   const std::string& divider = b.settings.divider;
   const long long count = news.count();
   long long cursor = 1;
   for (;;) {
+    news.forgetBefore(cursor);
     while (cursor <= count && news.isDividerLine(cursor, divider)) ++cursor;
     if (cursor >= count) return;
     long long resumeAt = 0;

@@ -1,24 +1,13 @@
 #include "finish/rewrite.h"
 
-#include "bulletin/news_lines.h"
+#include "bulletin/news_file.h"
 #include "platform/platform.h"
 #include "platform/platform_error.h"
 #include "settings/settings.h"
 
 namespace gazetron {
 
-std::string rewrittenNews(const NewsLines& news, const std::string& lineEnd) {
-  std::string contents;
-  for (long long n = 1; n <= news.count(); ++n) {
-    const std::string& line = news.line(n);
-    if (line.empty()) continue;
-    contents += line;
-    contents += lineEnd;
-  }
-  return contents;
-}
-
-Rewrite rewriteExpiredEntries(Platform& platform, const Settings& s, const NewsLines& news) {
+Rewrite rewriteExpiredEntries(Platform& platform, const Settings& s, NewsFile& news) {
   if (!s.delFile.on || s.delEntry == 0) return Rewrite::NotAsked;
   Console& console = platform.console;
   FileSystem& files = platform.files;
@@ -35,7 +24,10 @@ Rewrite rewriteExpiredEntries(Platform& platform, const Settings& s, const NewsL
                             "writable, or set DELFILE N");
   }
   auto replacement = files.openReplacement(name, Keep::OwnerAndMode);
-  replacement->write(rewrittenNews(news, news.endsLinesWithLoneLf() ? "\n" : "\r\n"));
+  news.copyKept(*replacement, news.endsLinesWithLoneLf() ? "\n" : "\r\n");
+  // Let go before the new file takes the name: a host may refuse to
+  // rename over a file that is open.
+  news.close();
   if (files.stamp(name) != news.stamp()) {
     replacement->discard();
     return Rewrite::NewsChanged;

@@ -1,17 +1,14 @@
-// The news file written anew without its empty lines, which drops the
-// entries that expired in this run for good.
+// The news file written anew without its empty lines and the entries that
+// expired in this run, which leave it for good.
 #pragma once
 
 #include <string>
 
 namespace gazetron {
 
-class NewsLines;
+class NewsFile;
 struct Platform;
 struct Settings;
-
-// Every non-empty line, each followed by `lineEnd`.
-std::string rewrittenNews(const NewsLines& news, const std::string& lineEnd);
 
 enum class Rewrite {
   NotAsked,  // DELFILE is "N" or DELENTRY is 0
@@ -19,12 +16,13 @@ enum class Rewrite {
   NewsChanged,  // the news file changed on disk after it was read: left alone
 };
 
-// Runs when DELFILE is not "N" and DELENTRY is not 0. The news file is
-// replaced whole or not at all, keeping its owner, group and permissions,
+// Runs when DELFILE is not "N" and DELENTRY is not 0. The lines that stay
+// are copied as the operator wrote them. The news file is replaced whole or
+// not at all, keeping its owner, group and permissions,
 // and its lone-LF line ends when every line had one. A news file that is
 // not writable is refused (Permission denied) before anything changes; one
 // that changed since it was read is left as it is, so that nothing added
 // during the run is lost.
-Rewrite rewriteExpiredEntries(Platform& platform, const Settings& settings, const NewsLines& news);
+Rewrite rewriteExpiredEntries(Platform& platform, const Settings& settings, NewsFile& news);
 
 }  // namespace gazetron

@@ -11,11 +11,14 @@ namespace {
 
 constexpr size_t kMarkerLength = 7;
 
+// What a conversion works in between its input and its form, kept from
+// line to line so that a long news file does not allocate for every line.
+thread_local std::string workText;
+
 // Removing every "{0}", again and again until none is left, in one pass: a
 // removal can join the bytes around it into a new "{0}" ("{{0}0}").
-std::string withoutResetMarkers(std::string_view line) {
-  std::string kept;
-  kept.reserve(line.size());
+void removeResetMarkers(std::string_view line, std::string& kept) {
+  kept.clear();
   // Only a "}" can complete a marker, so the bytes up to the next one are
   // copied as a stretch.
   size_t at = 0;
@@ -30,7 +33,52 @@ std::string withoutResetMarkers(std::string_view line) {
     size_t n = kept.size();
     if (n >= 3 && kept[n - 2] == '0' && kept[n - 3] == '{') kept.resize(n - 3);
   }
-  return kept;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The forms of most lines in one pass: every "{" opens a "{0}" or a
+// well-formed "{bbffx}" of five digits in range, and no "}" stands alone.
+// Then no removal joins a new code, no code is malformed, and each code
+// simply becomes its sequence, or nothing in the plain form. False for any
+// other line, which takes the general conversions.
+bool simpleForms(const FixedTables& t, std::string_view line, double currentColour,
+                 std::string& ansi, std::string& plain) {
+  ansi.clear();
+  plain.clear();
+  const std::string_view current = colourSequence(t, currentColour);
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t next = line.find('{', at);
+    if (next == std::string_view::npos) next = line.size();
+    std::string_view text = line.substr(at, next - at);
+    if (text.find('}') != std::string_view::npos) return false;
+    ansi.append(text);
+    plain.append(text);
+    if (next == line.size()) break;
+    std::string_view code = line.substr(next, kMarkerLength);
+    if (code.substr(0, 3) == "{0}") {
+      ansi += t.resetCode;
+      ansi += current;
+      at = next + 3;
+      continue;
+    }
+    if (code.size() != kMarkerLength || code[0] != '{' || code[6] != '}') return false;
+    for (size_t i = 1; i <= 5; ++i) {
+      if (!isDigit(code[i])) return false;
+    }
+    int background = (code[1] - '0') * 10 + (code[2] - '0');
+    int foreground = (code[3] - '0') * 10 + (code[4] - '0');
+    bool blink = code[5] == '1';
+    if (background >= 8 || foreground > 23) return false;
+    if (!blink) ansi += t.resetCode;
+    if (foreground == 7) ansi += t.colourTable[7];
+    if (background > 0) ansi += t.colourTable[static_cast<size_t>(background + 16)];
+    if (foreground != 7) ansi += t.colourTable[static_cast<size_t>(foreground)];
+    if (blink) ansi += t.blinkCode;
+    at = next + kMarkerLength;
+  }
+  return true;
 }
 
 }  // namespace
@@ -41,7 +89,8 @@ std::optional<ColourCodeError> plainForm(std::string_view line, std::string& pla
     plain.assign(line);
     return std::nullopt;
   }
-  std::string text = withoutResetMarkers(line);
+  std::string& text = workText;
+  removeResetMarkers(line, text);
   // Each marker is checked against the first "}" of the line as it stands:
   // the kept text before it and the marker itself.
   plain.reserve(text.size());
@@ -72,9 +121,9 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
     ansi.assign(line);
     return std::nullopt;
   }
-  std::string resetTo = t.resetCode + std::string(colourSequence(t, currentColour));
-  std::string text;
-  text.reserve(line.size());
+  const std::string_view current = colourSequence(t, currentColour);
+  std::string& text = workText;
+  text.clear();
   // Copied a stretch at a time: a byte-by-byte scan made this the slowest
   // step of a long news file.
   for (size_t i = 0; i < line.size();) {
@@ -84,7 +133,8 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
       break;
     }
     text.append(line.substr(i, reset - i));
-    text += resetTo;
+    text += t.resetCode;
+    text += current;
     i = reset + 3;
   }
 
@@ -105,29 +155,30 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
       ansi.append(marker);
       return ColourCodeError{ansi};
     }
-    std::string sequence;
-    if (background > 0) sequence = colourSequence(t, background + 16);
-    if (foreground == 7) {
-      sequence.insert(0, t.colourTable[7]);
-    } else {
-      sequence += t.colourTable[static_cast<size_t>(*foregroundIndex)];
-    }
-    if (blink) {
-      sequence += t.blinkCode;
-    } else {
-      sequence.insert(0, t.resetCode);
-    }
-    ansi += sequence;
+    // The reset (unless blinking), then white, the background and any
+    // other foreground, then the blink.
+    if (!blink) ansi += t.resetCode;
+    if (foreground == 7) ansi += t.colourTable[7];
+    if (background > 0) ansi += colourSequence(t, background + 16);
+    if (foreground != 7) ansi += t.colourTable[static_cast<size_t>(*foregroundIndex)];
+    if (blink) ansi += t.blinkCode;
     at = open + marker.size();
   }
   ansi.append(text, std::min(at, text.size()), std::string::npos);
   return std::nullopt;
 }
 
-ColourForms colourForms(const FixedTables& tables, std::string_view line, double currentColour) {
-  ColourForms forms;
+void colourForms(const FixedTables& tables, std::string_view line, double currentColour,
+                 ColourForms& forms) {
+  forms.error.reset();
+  if (simpleForms(tables, line, currentColour, forms.ansi, forms.plain)) return;
   forms.error = plainForm(line, forms.plain);
   if (!forms.error) forms.error = ansiForm(tables, line, currentColour, forms.ansi);
+}
+
+ColourForms colourForms(const FixedTables& tables, std::string_view line, double currentColour) {
+  ColourForms forms;
+  colourForms(tables, line, currentColour, forms);
   return forms;
 }
 

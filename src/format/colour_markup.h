@@ -35,6 +35,9 @@ struct ColourForms : MarkedLine {
   std::optional<ColourCodeError> error;
 };
 ColourForms colourForms(const FixedTables& tables, std::string_view line, double currentColour);
+// The same into `forms`, whose strings keep their room from line to line.
+void colourForms(const FixedTables& tables, std::string_view line, double currentColour,
+                 ColourForms& forms);
 
 inline constexpr const char* kColourErrorMessage =
     "Error in colour code statement in following line :-";

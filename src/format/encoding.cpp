@@ -1,5 +1,7 @@
 #include "format/encoding.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/cp437.h"
@@ -99,8 +101,21 @@ void Utf8Detector::feed(std::string_view block) {
     if (head_ == seen_ && block[i] == kByteOrderMark[seen_]) ++head_;
   }
   if (!valid_) return;
-  for (char ch : block) {
-    unsigned char byte = static_cast<unsigned char>(ch);
+  const char* at = block.data();
+  const char* const end = at + block.size();
+  while (at < end) {
+    // Most of a file is ASCII: eight bytes at a time while none has its
+    // high bit set.
+    if (expected_ == 0) {
+      while (end - at >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0) break;
+        at += 8;
+      }
+      if (at == end) break;
+    }
+    unsigned char byte = static_cast<unsigned char>(*at++);
     if (expected_ > 0) {
       if (byte < low_ || byte > high_) {
         valid_ = false;

@@ -1,6 +1,7 @@
 #include "format/entry_box.h"
 
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
@@ -12,23 +13,28 @@ namespace gazetron {
 namespace {
 
 // The first k bytes of an 80-byte rule; a count below 0 takes nothing.
-std::string firstOf(const std::string& rule, long long k) {
-  return rule.substr(0, static_cast<size_t>(std::clamp<long long>(k, 0, rule.size())));
+std::string_view firstOf(const std::string& rule, long long k) {
+  return std::string_view(rule).substr(
+      0, static_cast<size_t>(std::clamp<long long>(k, 0, static_cast<long long>(rule.size()))));
 }
 
 bool isOneOf(const std::string& piece, const char* a, const char* b) {
   return piece == a || piece == b;
 }
 
-// The pieces end to end in one allocation: every entry of the news file
-// builds six rows, and chains of + made this the slowest step of a run.
-std::string joined(std::initializer_list<std::string_view> pieces) {
+// The pieces end to end in `row`, which keeps its room: every entry of the
+// news file builds six rows, and chains of + made this the slowest step of
+// a run.
+void assignJoined(std::string& row, std::initializer_list<std::string_view> pieces) {
   size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
-  std::string row;
-  row.reserve(size);
-  for (std::string_view piece : pieces) row.append(piece);
-  return row;
+  row.resize(size);
+  char* at = row.data();
+  for (std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  }
 }
 
 }  // namespace
@@ -74,72 +80,91 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
   return style;
 }
 
-BoxRows entryBoxRows(const FixedTables& t, const BoxStyle& style, const std::string& date,
+BoxRows entryBoxRows(const FixedTables& tables, const BoxStyle& style, const std::string& date,
                      const std::string& headlineAnsi, const std::string& headlinePlain,
                      long long width, long long entryNumber) {
+  BoxRows rows;
+  entryBoxRows(tables, style, date, headlineAnsi, headlinePlain, width, entryNumber, rows);
+  return rows;
+}
+
+void entryBoxRows(const FixedTables& t, const BoxStyle& style, std::string_view date,
+                  std::string_view headlineAnsi, std::string_view headlinePlain, long long width,
+                  long long entryNumber, BoxRows& rows) {
   const BoxPieces& p = style.pieces;
   const std::string& box = style.boxColour;
   const std::string& dateColour = style.dateColour;
   const std::string& headerColour = style.headerColour;
-  const std::string edge = firstOf(p.edgeFill, width);
-  auto numberTag = [&] { return "(" + entryNumberText(entryNumber) + ")"; };
+  const std::string_view edge = firstOf(p.edgeFill, width);
+  // "(001)"
+  std::string tagText;
+  if (style.numbered) {
+    tagText = entryNumberText(entryNumber);
+    tagText.insert(tagText.begin(), '(');
+    tagText.push_back(')');
+  }
+  const std::string_view tag = tagText;
 
-  BoxRows rows;
   if (!style.centred) {
-    std::string ending = p.rightSide;
+    // What follows the headline: the right side, then a rule or blanks up to
+    // the number.
+    std::string_view ending[4] = {p.rightSide, {}, {}, {}};
     if (style.family == BoxFamily::Rule) {
       if (style.numbered) {
-        ending += firstOf(t.singleRule, 60 - width) + numberTag() + firstOf(t.singleRule, 8);
+        ending[1] = firstOf(t.singleRule, 60 - width);
+        ending[2] = tag;
+        ending[3] = firstOf(t.singleRule, 8);
       } else {
-        ending += firstOf(t.singleRule, 73 - width);
+        ending[1] = firstOf(t.singleRule, 73 - width);
       }
     } else if (style.numbered) {
-      ending += firstOf(t.blankRule, 60 - width) + numberTag();
+      ending[1] = firstOf(t.blankRule, 60 - width);
+      ending[2] = tag;
     }
-    rows.ansi[0] = joined({box, "  ", p.topLeft, edge, p.topRight});
-    rows.plain[0] = joined({"  ", p.topLeft, edge, p.topRight});
-    rows.ansi[1] = joined({"  ", p.leftSide, " ", dateColour, date, headerColour, "  ",
-                           headlineAnsi, " ", box, ending});
-    rows.plain[1] = joined({"  ", p.leftSide, " ", date, "  ", headlinePlain, " ", ending});
-    rows.ansi[2] = joined({"  ", box, p.bottomLeft, edge, p.bottomRight});
-    rows.plain[2] = joined({"  ", p.bottomLeft, edge, p.bottomRight});
-    return rows;
+    assignJoined(rows.ansi[0], {box, "  ", p.topLeft, edge, p.topRight});
+    assignJoined(rows.plain[0], {"  ", p.topLeft, edge, p.topRight});
+    assignJoined(rows.ansi[1],
+                 {"  ", p.leftSide, " ", dateColour, date, headerColour, "  ", headlineAnsi, " ",
+                  box, ending[0], ending[1], ending[2], ending[3]});
+    assignJoined(rows.plain[1], {"  ", p.leftSide, " ", date, "  ", headlinePlain, " ", ending[0],
+                                 ending[1], ending[2], ending[3]});
+    assignJoined(rows.ansi[2], {"  ", box, p.bottomLeft, edge, p.bottomRight});
+    assignJoined(rows.plain[2], {"  ", p.bottomLeft, edge, p.bottomRight});
+    return;
   }
 
   long long length = static_cast<long long>(date.size() + headlinePlain.size());
   long long indent = std::max<long long>(0, (80 - (length + 5)) / 2);
-  const std::string spaces = firstOf(t.blankRule, indent);
-  const std::string rule = firstOf(t.singleRule, indent);
+  const std::string_view spaces = firstOf(t.blankRule, indent);
+  const std::string_view rule = firstOf(t.singleRule, indent);
   bool leftSideFirst = style.family == BoxFamily::Closed || style.type == "T";
   const std::string& leftPiece = leftSideFirst ? p.leftSide : p.leftJoin;
-  std::string lead = (isOneOf(leftPiece, "\xB4", "\xB6") ? rule : spaces) + leftPiece;
-  std::string tail = isOneOf(p.rightSide, "\xC3", "\xC7") ? rule : spaces;
-  std::string a = joined(
-      {lead, " ", dateColour, date, headerColour, "  ", headlineAnsi, " ", box, p.rightSide, tail});
-  std::string plain = joined({lead, " ", date, "  ", headlinePlain, " ", p.rightSide, tail});
+  std::string_view lead = isOneOf(leftPiece, "\xB4", "\xB6") ? rule : spaces;
+  std::string_view tail = isOneOf(p.rightSide, "\xC3", "\xC7") ? rule : spaces;
+  std::string& a = rows.ansi[1];
+  std::string& plain = rows.plain[1];
+  assignJoined(a, {lead, leftPiece, " ", dateColour, date, headerColour, "  ", headlineAnsi, " ",
+                   box, p.rightSide, tail});
+  assignJoined(plain, {lead, leftPiece, " ", date, "  ", headlinePlain, " ", p.rightSide, tail});
   if (plain.size() < 79) {
-    std::string fill(79 - plain.size(), ' ');
-    a += fill;
-    plain += fill;
+    size_t fill = 79 - plain.size();
+    a.append(fill, ' ');
+    plain.append(fill, ' ');
   } else if (plain.size() > 79) {
     a.pop_back();
     plain.resize(79);
   }
   if (style.numbered) {
-    std::string tag = numberTag();
     auto overwrite = [&tag](std::string& row, size_t from) {
       for (size_t i = 0; i < tag.size() && from + i < row.size(); ++i) row[from + i] = tag[i];
     };
     overwrite(plain, 64);
     overwrite(a, a.size() >= 11 ? a.size() - 11 : 0);
   }
-  rows.ansi[0] = joined({box, spaces, p.topLeft, edge, p.topRight});
-  rows.plain[0] = joined({spaces, p.topLeft, edge, p.topRight});
-  rows.ansi[1] = std::move(a);
-  rows.plain[1] = std::move(plain);
-  rows.ansi[2] = joined({spaces, box, p.bottomLeft, edge, p.bottomRight});
-  rows.plain[2] = joined({spaces, p.bottomLeft, edge, p.bottomRight});
-  return rows;
+  assignJoined(rows.ansi[0], {box, spaces, p.topLeft, edge, p.topRight});
+  assignJoined(rows.plain[0], {spaces, p.topLeft, edge, p.topRight});
+  assignJoined(rows.ansi[2], {spaces, box, p.bottomLeft, edge, p.bottomRight});
+  assignJoined(rows.plain[2], {spaces, p.bottomLeft, edge, p.bottomRight});
 }
 
 }  // namespace gazetron

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace gazetron {
 
@@ -48,6 +49,10 @@ struct BoxRows {
 BoxRows entryBoxRows(const FixedTables& tables, const BoxStyle& style, const std::string& date,
                      const std::string& headlineAnsi, const std::string& headlinePlain,
                      long long width, long long entryNumber);
+// The same into `rows`, whose strings keep their room from box to box.
+void entryBoxRows(const FixedTables& tables, const BoxStyle& style, std::string_view date,
+                  std::string_view headlineAnsi, std::string_view headlinePlain, long long width,
+                  long long entryNumber, BoxRows& rows);
 
 // A running number as a box shows it: at least three digits.
 std::string entryNumberText(long long counter);

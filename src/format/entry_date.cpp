@@ -10,8 +10,10 @@ namespace gazetron {
 
 namespace {
 
-std::string upperCased(std::string_view text) {
-  std::string upper(text);
+// The line with a-z as A-Z, in room kept from entry to entry.
+std::string_view upperCased(std::string_view text) {
+  thread_local std::string upper;
+  upper.assign(text);
   for (char& c : upper) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
@@ -50,32 +52,40 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
   if (secondDash == std::string_view::npos) return error(DateCheck::Fault::Dashes);
   std::string first = padded(std::string(line.substr(0, firstDash)));
   std::string second = padded(std::string(line.substr(firstDash + 1, secondDash - firstDash - 1)));
-  std::string year(line.substr(secondDash + 1));
+  std::string_view year = line.substr(secondDash + 1);
 
   bool monthFirst = s.yourFormat == 3 || s.yourFormat == 4;
-  std::string day = monthFirst ? second : first;
-  std::string month = monthFirst ? first : second;
+  std::string_view day = monthFirst ? second : first;
+  std::string_view month = monthFirst ? first : second;
 
-  if (readNumberIgnoringBlanks(month) == 0) {
-    std::string upperLine = upperCased(line);
+  float monthNumber = readNumberIgnoringBlanks(month);
+  char named[3] = {};
+  if (monthNumber == 0) {
+    const std::string_view upperLine = upperCased(line);
     for (int m = 1; m <= 12; ++m) {
-      if (upperLine.find(upperCased(tables.monthNames[m])) != std::string::npos) {
-        month = (m < 10 ? "0" : "") + std::to_string(m);
+      if (upperLine.find(tables.upperMonthNames[m]) != std::string_view::npos) {
+        named[0] = static_cast<char>('0' + m / 10);
+        named[1] = static_cast<char>('0' + m % 10);
+        month = std::string_view(named, 2);
+        monthNumber = static_cast<float>(m);
         break;
       }
     }
   }
-  float monthNumber = readNumberIgnoringBlanks(month);
   if (monthNumber > 12) return error(DateCheck::Fault::Month);
 
-  std::string century = year.substr(0, 2);
+  char fullYear[4];
+  std::string_view century = year.substr(0, 2);
   if (century != "19" && century != "20") {
-    std::string lastTwo = year.size() < 2 ? year : year.substr(year.size() - 2);
+    std::string_view lastTwo = year.size() < 2 ? year : year.substr(year.size() - 2);
     // Two digits 00 to 79 are this century's years: "26" read as 1926
     // would make current news expire on the first night.
     bool thisCentury =
         lastTwo.size() == 2 && isDigit(lastTwo[0]) && isDigit(lastTwo[1]) && lastTwo[0] <= '7';
-    year = (thisCentury ? "20" : "19") + lastTwo;
+    fullYear[0] = thisCentury ? '2' : '1';
+    fullYear[1] = thisCentury ? '0' : '9';
+    for (size_t k = 0; k < lastTwo.size(); ++k) fullYear[2 + k] = lastTwo[k];
+    year = std::string_view(fullYear, 2 + lastTwo.size());
   }
 
   if (s.delEntry != 0) {
@@ -91,20 +101,23 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
     if (entry < now - static_cast<double>(s.delEntry)) return {DateCheck::Outcome::Expired, {}};
   }
 
-  std::string name;
+  std::string_view name;
   auto index = roundHalfEven(monthNumber);
   if (index && *index >= 0 && *index <= 12) name = tables.monthNames[static_cast<size_t>(*index)];
-  std::string text;
+  std::string_view parts[3] = {day, name, year};
   if (s.dateFormat == 1) {
-    text = day + "-" + month + "-" + year;
-  } else if (s.dateFormat == 2) {
-    text = day + "-" + name + "-" + year;
+    parts[1] = month;
   } else if (s.dateFormat == 3) {
-    text = month + "-" + day + "-" + year;
-  } else {
-    text = name + "-" + day + "-" + year;
+    parts[0] = month;
+    parts[1] = day;
+  } else if (s.dateFormat != 2) {
+    parts[0] = name;
+    parts[1] = day;
   }
-  return {DateCheck::Outcome::Text, std::move(text), DateCheck::Fault::None};
+  DateCheck check{DateCheck::Outcome::Text, {}, DateCheck::Fault::None};
+  check.text.reserve(parts[0].size() + parts[1].size() + parts[2].size() + 2);
+  check.text.append(parts[0]).append(1, '-').append(parts[1]).append(1, '-').append(parts[2]);
+  return check;
 }
 
 std::string dateFaultText(DateCheck::Fault fault) {

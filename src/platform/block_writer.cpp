@@ -13,6 +13,11 @@ constexpr size_t kBlockSize = 1 << 16;
 BlockWriter::BlockWriter(WriteBlock writeBlock) : writeBlock_(std::move(writeBlock)) {}
 
 void BlockWriter::write(std::string_view bytes) {
+  // A block or more with nothing buffered goes straight to the host.
+  if (buffer_.empty() && bytes.size() >= kBlockSize) {
+    writeBlock_(bytes);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kBlockSize) flush();
 }

@@ -46,6 +46,9 @@ class InputFile {
   virtual LineEnds lineEnds() const = 0;
   // The file as it stood when it was opened.
   virtual const FileStamp& stamp() const = 0;
+  // Up to `size` bytes from `offset` into `block`, however far the lines
+  // have been read; fewer only at the end of the file.
+  virtual size_t readAt(std::uint64_t offset, char* block, size_t size) = 0;
 };
 
 class OutputFile {

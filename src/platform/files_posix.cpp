@@ -177,6 +177,17 @@ class PosixInputFile : public InputFile {
   std::string readLine() override { return lines_.readLine(); }
   LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
   const FileStamp& stamp() const override { return stamp_; }
+  size_t readAt(std::uint64_t offset, char* block, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::pread(fd_.fd, block + done, size - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) fail(errno, dosName_, hostPath_);
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
 
  private:
   Descriptor fd_;

@@ -1,5 +1,6 @@
 #include "platform/files_win32.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -205,19 +206,47 @@ class Win32InputFile : public InputFile {
         name_(std::move(name)),
         hostPath_(std::move(hostPath)),
         lines_([this](char* block, size_t size) {
-          return readSome(file_.file, block, size, name_, hostPath_);
+          size_t got = readBlockAt(lineOffset_, block, size);
+          lineOffset_ += got;
+          return got;
         }) {}
 
   bool atEnd() const override { return lines_.atEnd(); }
   std::string readLine() override { return lines_.readLine(); }
   LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
   const FileStamp& stamp() const override { return stamp_; }
+  size_t readAt(std::uint64_t offset, char* block, size_t size) override {
+    return readBlockAt(offset, block, size);
+  }
 
  private:
+  // Every read names its offset, so the lines and `readAt` keep out of
+  // each other's way.
+  size_t readBlockAt(std::uint64_t offset, char* block, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+      OVERLAPPED at{};
+      std::uint64_t position = offset + done;
+      at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - done, kBlockSize * 16));
+      DWORD got = 0;
+      if (!::ReadFile(file_.file, block + done, chunk, &got, &at)) {
+        DWORD error = ::GetLastError();
+        if (error == ERROR_HANDLE_EOF) break;
+        fail(error, name_, hostPath_);
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
   Handle file_;
   FileStamp stamp_;
   std::string name_;
   std::string hostPath_;
+  std::uint64_t lineOffset_ = 0;
   // Last: it reads the first block as it is made, through the members above.
   LineReader lines_;
 };

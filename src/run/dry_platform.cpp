@@ -18,6 +18,7 @@ class EmptyInputFile : public InputFile {
   std::string readLine() override { return {}; }
   LineEnds lineEnds() const override { return {}; }
   const FileStamp& stamp() const override { return stamp_; }
+  size_t readAt(std::uint64_t, char*, size_t) override { return 0; }
 
  private:
   FileStamp stamp_;

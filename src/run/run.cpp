@@ -133,6 +133,7 @@ int runSteps(RunContext& ctx) {
     case Rewrite::NotAsked:
       break;
   }
+  bulletin.news.close();
   ctx.copies = copyFiles(platform, ctx.settings, ctx.outputs);
   showPreview(platform, ctx.settings, ctx.tables, ctx.outputs.ansi);
   finish(platform.console, ctx.version);
@@ -155,7 +156,9 @@ void loadNews(RunContext& ctx) {
   const std::string& name = ctx.settings.newsFileName;
   showScreen(ctx, "Reading " + name);
   if (!files.exists(name)) files.openAppend(name)->close();
-  if (ctx.bulletin.news.load(files, name, ctx.settings.divider)) return;
+  const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
+                            ctx.bulletin.notes != nullptr};
+  if (ctx.bulletin.news.open(files, name, reading)) return;
 
   Console& console = ctx.platform.console;
   console.clear();

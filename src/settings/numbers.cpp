@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -21,6 +22,17 @@ float readNumber(std::string_view text) {
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
     negative = text[i] == '-';
     ++i;
+  }
+  // A whole number of up to seven digits is exact in a float: no need to
+  // hand it to the general reading.
+  {
+    size_t j = i;
+    std::int32_t whole = 0;
+    while (j < text.size() && j - i < 7 && isDigit(text[j])) whole = whole * 10 + (text[j++] - '0');
+    if (j > i && (j == text.size() || (!isDigit(text[j]) && text[j] != '.'))) {
+      float value = static_cast<float>(whole);
+      return negative ? -value : value;
+    }
   }
   std::string digits;
   bool point = false;
@@ -51,6 +63,9 @@ float readNumber(std::string_view text) {
 }
 
 float readNumberIgnoringBlanks(std::string_view text) {
+  bool anyBlank = false;
+  for (char c : text) anyBlank = anyBlank || isBlank(c);
+  if (!anyBlank) return readNumber(text);
   std::string kept;
   kept.reserve(text.size());
   for (char c : text) {

@@ -42,7 +42,13 @@ FixedTables buildFixedTables() {
   t.creditLine = unscrambleCreditLine();
   const char* months[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (int n = 0; n < 13; ++n) t.monthNames[n] = months[n];
+  for (int n = 0; n < 13; ++n) {
+    t.monthNames[n] = months[n];
+    t.upperMonthNames[n] = months[n];
+    for (char& c : t.upperMonthNames[n]) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+  }
   return t;
 }
 

@@ -13,15 +13,16 @@ struct FixedTables {
   // ANSI sequences by colour number 0-23: PC colours 0-15, reverse video
   // backgrounds 16-23.
   std::array<std::string, 24> colourTable;
-  std::string resetCode;                   // ESC "[0m"
-  std::string blinkCode;                   // ESC "[5m"
-  std::string reverseCode;                 // ESC "[7m"
-  std::string cursorDownCode;              // ESC "[1B"
-  std::string singleRule;                  // 80 x 0xC4
-  std::string doubleRule;                  // 80 x 0xCD
-  std::string blankRule;                   // 80 spaces
-  std::array<std::string, 13> monthNames;  // 0 empty, 1-12 "Jan".."Dec"
-  std::string creditLine;                  // 78 characters
+  std::string resetCode;                        // ESC "[0m"
+  std::string blinkCode;                        // ESC "[5m"
+  std::string reverseCode;                      // ESC "[7m"
+  std::string cursorDownCode;                   // ESC "[1B"
+  std::string singleRule;                       // 80 x 0xC4
+  std::string doubleRule;                       // 80 x 0xCD
+  std::string blankRule;                        // 80 spaces
+  std::array<std::string, 13> monthNames;       // 0 empty, 1-12 "Jan".."Dec"
+  std::array<std::string, 13> upperMonthNames;  // "JAN".."DEC"
+  std::string creditLine;                       // 78 characters
 };
 
 FixedTables buildFixedTables();

@@ -1,5 +1,5 @@
-// The entry steps that need the run: the blanking of an expired entry in
-// the news lines, and the entry counter as the boxes step it.
+// The entry steps that need the run: the lines an expired entry drops from
+// the news file, and the entry counter as the boxes step it.
 #include "bulletin/entry_steps.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +26,19 @@ class EntryStepsTest : public ::testing::Test {
   }
 
   void load(const std::vector<std::string>& lines) {
-    bulletin.news = NewsLines();
-    for (const auto& line : lines) bulletin.news.append(line, settings.divider);
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    fake.files.write("NEWS.TXT", bytes);
+    ASSERT_TRUE(bulletin.news.open(fake.files, "NEWS.TXT", {settings.divider}));
   }
 
-  // The line numbers that are empty now.
-  std::vector<long long> emptyLines() const {
-    std::vector<long long> empty;
+  // The line numbers the rewrite would leave out for the entry.
+  std::vector<long long> droppedLines() const {
+    std::vector<long long> dropped;
     for (long long n = 1; n <= bulletin.news.count(); ++n) {
-      if (bulletin.news.line(n).empty()) empty.push_back(n);
+      if (bulletin.news.isDropped(n)) dropped.push_back(n);
     }
-    return empty;
+    return dropped;
   }
 
   FakePlatform fake;
@@ -50,35 +52,34 @@ using Lines = std::vector<long long>;
 constexpr WalkOrder kOldestFirst = WalkOrder::OldestFirst;
 constexpr WalkOrder kNewestFirst = WalkOrder::NewestFirst;
 
-TEST_F(EntryStepsTest, OldestFirstEmptiesUpToAndIncludingTheNextDivider) {
+TEST_F(EntryStepsTest, OldestFirstDropsUpToAndIncludingTheNextDivider) {
   load({"01-01-96", "Old head", "old body", "--- end", "15-03-96", "New head", "---"});
   EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 1, 0);
   EXPECT_TRUE(result.expired);
-  EXPECT_EQ(emptyLines(), (Lines{1, 2, 3, 4}));
+  EXPECT_EQ(droppedLines(), (Lines{1, 2, 3, 4}));
   EXPECT_EQ(result.resumeAt, 5);
 }
 
-TEST_F(EntryStepsTest, OldestFirstWithoutDividerEmptiesToTheLastLine) {
+TEST_F(EntryStepsTest, OldestFirstWithoutDividerDropsToTheLastLine) {
   load({"15-03-96", "Head", "body", "---", "01-01-96", "Old head", "old body"});
   EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 5, 0);
   EXPECT_TRUE(result.expired);
-  EXPECT_EQ(emptyLines(), (Lines{5, 6, 7}));
+  EXPECT_EQ(droppedLines(), (Lines{5, 6, 7}));
   EXPECT_EQ(bulletin.news.count(), 7);
   EXPECT_GT(result.resumeAt, 7);  // past the last line: the walk ends
 }
 
-// With an empty DIVIDER an empty line is a divider: each line is tested
-// before it is emptied, or the first emptied line would end the entry.
-TEST_F(EntryStepsTest, OldestFirstTestsEachLineBeforeEmptyingIt) {
+// With an empty DIVIDER an empty line is a divider, and ends the entry.
+TEST_F(EntryStepsTest, OldestFirstWithAnEmptyDividerStopsAtAnEmptyLine) {
   settings.divider = "";
   load({"01-01-96", "Old head", "old body", "", "15-03-96", "New head", ""});
   EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 1, 0);
-  EXPECT_EQ(emptyLines(), (Lines{1, 2, 3, 4, 7}));
+  EXPECT_EQ(droppedLines(), (Lines{1, 2, 3, 4}));
   EXPECT_EQ(bulletin.news.line(5), "15-03-96");
   EXPECT_EQ(result.resumeAt, 5);
 }
 
-TEST_F(EntryStepsTest, NewestFirstEmptiesTheEntryAndTheLineAfterIt) {
+TEST_F(EntryStepsTest, NewestFirstDropsTheEntryAndTheLineAfterIt) {
   static const struct {
     const char* name;
     std::vector<std::string> lines;
@@ -96,7 +97,7 @@ TEST_F(EntryStepsTest, NewestFirstEmptiesTheEntryAndTheLineAfterIt) {
        {"15-03-96", "Top head", "---", "01-01-96", "New head", "new body", "---", ""},
        4,
        6,
-       {4, 5, 6, 7, 8}},
+       {4, 5, 6, 7}},
       {"newest entry, last line of the file",
        {"15-03-96", "Top head", "---", "01-01-96", "New head"},
        4,
@@ -107,12 +108,12 @@ TEST_F(EntryStepsTest, NewestFirstEmptiesTheEntryAndTheLineAfterIt) {
     load(c.lines);
     EntryDateResult result = entryDate(bulletin, kNewestFirst, kToday, c.header, c.last);
     EXPECT_TRUE(result.expired) << c.name;
-    EXPECT_EQ(emptyLines(), c.empty) << c.name;
+    EXPECT_EQ(droppedLines(), c.empty) << c.name;
     EXPECT_EQ(bulletin.news.count(), static_cast<long long>(c.lines.size())) << c.name;
   }
 }
 
-TEST_F(EntryStepsTest, DelEntryZeroNeverChangesTheNewsLines) {
+TEST_F(EntryStepsTest, DelEntryZeroNeverDropsALine) {
   settings.delEntry = 0;
   settings.dateFormat = 2;
   load({"01-01-80", "Old head", "---"});
@@ -120,7 +121,7 @@ TEST_F(EntryStepsTest, DelEntryZeroNeverChangesTheNewsLines) {
     EntryDateResult result = entryDate(bulletin, order, kToday, 1, 2);
     EXPECT_FALSE(result.expired);
     EXPECT_EQ(result.text, "01-Jan-1980");
-    EXPECT_EQ(emptyLines(), Lines{});
+    EXPECT_EQ(droppedLines(), Lines{});
   }
 }
 

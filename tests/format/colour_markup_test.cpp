@@ -220,7 +220,10 @@ TEST(ColourMarkupTest, LinesOfAnyBytesFollowTheStepsLiterally) {
                                                   "{08070}",
                                                   "{00240}",
                                                   "{hello}",
-                                                  "{{0}0}"};
+                                                  "{{0}0}",
+                                                  "{00114}",
+                                                  "{07231}",
+                                                  "{00 14}"};
   std::mt19937 random(1996);
   std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 12);
@@ -233,6 +236,13 @@ TEST(ColourMarkupTest, LinesOfAnyBytesFollowTheStepsLiterally) {
     std::string plain, ansi;
     auto plainError = plainForm(line, plain);
     auto ansiError = ansiForm(tables(), line, colour, ansi);  // any line, no crash
+    // Both forms at once, as the run takes them (in one pass where it can).
+    ColourForms forms = colourForms(tables(), line, colour);
+    ASSERT_EQ(forms.error.has_value(), plainError || ansiError) << visible(line);
+    if (!forms.error) {
+      ASSERT_EQ(visible(forms.plain), visible(plain)) << visible(line);
+      ASSERT_EQ(visible(forms.ansi), visible(ansi)) << visible(line);
+    }
     Literal expected = literalPlain(line);
     ASSERT_EQ(plainError.has_value(), expected.failed) << visible(line);
     ASSERT_EQ(visible(plainError ? plainError->offendingText : plain), visible(expected.text))

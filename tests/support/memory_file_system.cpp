@@ -85,6 +85,10 @@ class MemoryInputFile : public InputFile {
   std::string readLine() override { return lines_.readLine(); }
   LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
   const FileStamp& stamp() const override { return stamp_; }
+  size_t readAt(std::uint64_t offset, char* block, size_t size) override {
+    if (offset >= bytes_->size()) return 0;
+    return bytes_->copy(block, size, static_cast<size_t>(offset));
+  }
 
  private:
   size_t readBlock(char* block, size_t size) {

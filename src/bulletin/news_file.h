@@ -1,0 +1,147 @@
+// The news file for one run: read once through as it is opened (its lines,
+// their ends, its encoding and, when asked, its dividers), then read again
+// in large blocks in the order the walk goes, holding only the lines near
+// the walk. Lines are numbered from 1; each is the bytes up to its LF, one
+// CR before the LF dropped, and a last line without an end is a line too.
+// A UTF-8 file's lines come as code page 437, its byte-order mark left out.
+//
+// The walk drops expired entries by line number; the rewrite then copies
+// the file's other lines as the operator wrote them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "format/encoding.h"
+#include "platform/files.h"
+
+namespace gazetron {
+
+// A line separates entries when it equals the divider, or when its first
+// three bytes (the whole line, if shorter) do. Exact bytes.
+bool isDivider(std::string_view line, std::string_view divider);
+
+// How much of the news file is read at a time.
+inline constexpr size_t kNewsBlockSize = 1 << 20;
+
+// How a line ended in the file.
+enum class LineEnd { CrLf, LoneLf, None };
+
+// A file's lines read forward in large blocks, each as it stands in the
+// file without its line end. A line stays valid until the next one is read.
+class ForwardLines {
+ public:
+  // Reads the file's first `size` bytes, feeding each block to `detector`
+  // when there is one.
+  ForwardLines(InputFile& file, std::uint64_t size, size_t blockSize,
+               Utf8Detector* detector = nullptr);
+  // False once every line has been read.
+  bool next(std::string_view& line, LineEnd& end);
+  // How far into the file the lines have been read.
+  std::uint64_t bytesRead() const { return offset_; }
+
+ private:
+  bool fill();
+
+  InputFile& file_;
+  std::uint64_t size_;
+  size_t blockSize_;
+  std::uint64_t offset_ = 0;
+  Utf8Detector* detector_;
+  std::string buffer_;
+  size_t start_ = 0;
+};
+
+// What the run wants to know of the news file as it is opened.
+struct NewsReading {
+  std::string divider;
+  bool countDividers = false;  // for reverse entry numbers
+  bool listUnmapped = false;   // for a check: UTF-8 characters with no CP437 form
+  size_t blockSize = kNewsBlockSize;
+};
+
+// A character of the news file that came out as "?".
+struct UnmappedNote {
+  long long line;
+  UnmappedCharacter character;
+};
+
+class NewsFile {
+ public:
+  // How many unmapped characters a check lists.
+  static constexpr size_t kUnmappedListed = 100;
+
+  NewsFile();
+  ~NewsFile();
+  NewsFile(NewsFile&&) noexcept;
+  NewsFile& operator=(NewsFile&&) noexcept;
+
+  // Opens and reads through the file; false when it holds no data at all.
+  bool open(FileSystem& files, const std::string& name, const NewsReading& reading);
+  // Lets the file go; lines read afterwards are empty.
+  void close();
+
+  long long count() const { return count_; }
+  // Lines that contain the divider text anywhere, when asked for.
+  long long dividerCount() const { return dividerCount_; }
+  FileEncoding encoding() const { return encoding_; }
+  // When asked for: the first kUnmappedListed such characters, and how many
+  // there were in all.
+  const std::vector<UnmappedNote>& unmapped() const { return unmapped_; }
+  long long unmappedCount() const { return unmappedCount_; }
+  // The file as it stood when it was opened, to tell whether it changed since.
+  const FileStamp& stamp() const { return stamp_; }
+  // Every line end of the file was a lone LF (a file edited on Unix).
+  bool endsLinesWithLoneLf() const { return loneLfEnds_ > 0 && crLfEnds_ == 0; }
+
+  // Which way the lines will be asked for: backward from the last line, or
+  // forward from the first. Asking the other way still works, by reading
+  // the file again from its end (or start).
+  enum class Direction { Backward, Forward };
+  void readFrom(Direction direction);
+  // Empty for a number outside 1..count. Valid until the next `forget`.
+  std::string_view line(long long n);
+  bool isDividerLine(long long n, const std::string& divider) {
+    return isDivider(line(n), divider);
+  }
+  // Lets the lines after (or before) `n` go; the walk will not come back.
+  void forgetAfter(long long n);
+  void forgetBefore(long long n);
+
+  // Lines `first` to `last` leave the news file when it is rewritten.
+  void drop(long long first, long long last);
+  bool isDropped(long long n) const;
+
+  // Writes the lines that stay, each as the file has it and followed by
+  // `lineEnd`: every line but the dropped and the empty ones. A UTF-8
+  // file keeps its byte-order mark.
+  void copyKept(OutputFile& out, std::string_view lineEnd);
+
+ private:
+  struct Chunk;
+  class Window;
+
+  // The lines and their ends, a block at a time.
+  void countLines(Utf8Detector& detector);
+
+  std::unique_ptr<InputFile> file_;
+  std::uint64_t size_ = 0;
+  size_t blockSize_ = kNewsBlockSize;
+  long long count_ = 0;
+  bool endsWithLf_ = false;
+  long long dividerCount_ = 0;
+  long long crLfEnds_ = 0;
+  long long loneLfEnds_ = 0;
+  FileEncoding encoding_;
+  FileStamp stamp_;
+  std::vector<UnmappedNote> unmapped_;
+  long long unmappedCount_ = 0;
+  std::vector<std::pair<long long, long long>> dropped_;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace gazetron
