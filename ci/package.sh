@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# CI: builds the Debian package with CPack, checks its control fields and
-# file list, installs it with apt, runs the installed program on the
-# installed example board, and purges it again, checking that nothing is
-# left behind. Skips itself with a message where dpkg is missing, and leaves
+# CI: builds the Debian package with CPack (with Debian's build flags),
+# checks its control fields, file list, compressed manual pages and
+# changelog, runs lintian on it, installs it with apt, runs the installed
+# program on the installed example board, and purges it again, checking
+# that nothing is left behind. Skips itself with a message where dpkg is missing, and leaves
 # the install steps out when not run as root or when a gazetron package is
 # already installed (this script never removes an operator's own install).
 set -euo pipefail
@@ -29,9 +30,14 @@ fail() {
 }
 
 echo "-- building the package"
-# The project's own build type (RelWithDebInfo); CPack strips the binary.
-cmake -S "$top" -B "$work/build" -DGAZETRON_TESTS=OFF >/dev/null
-cmake --build "$work/build" -j4 --target gazetron >/dev/null
+# The project's own build type (RelWithDebInfo) with the flags a Debian
+# build adds (hardening included); CPack strips the binary. The default
+# target also makes the compressed manual pages and changelog.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
+  cmake -S "$top" -B "$work/build" -DGAZETRON_TESTS=OFF >/dev/null
+cmake --build "$work/build" -j4 >/dev/null
 (cd "$work/build" && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
 debs=("$work/build"/gazetron_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one gazetron_*.deb, found: ${debs[*]}"
@@ -51,14 +57,47 @@ dpkg-deb -f "$deb" Package Version Architecture Maintainer Depends | sed 's/^/  
 echo "-- file list"
 expected_files() {
   echo ./usr/bin/gazetron
-  echo ./usr/share/man/man1/gazetron.1
-  echo ./usr/share/man/man5/gazetron.cfg.5
-  (cd "$top/examples/board" && find . -type f | sed 's|^\./|./usr/share/doc/gazetron/examples/|')
+  echo ./usr/share/man/man1/gazetron.1.gz
+  echo ./usr/share/man/man5/gazetron.cfg.5.gz
+  echo ./usr/share/doc/gazetron/copyright
+  echo ./usr/share/doc/gazetron/changelog.gz
+  (cd "$top/examples" && find . -type f | sed 's|^\./|./usr/share/doc/gazetron/examples/|')
 }
 expected_files | sort >"$work/expected"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/packaged"
 diff -u "$work/expected" "$work/packaged" || fail "the package's files differ from the expected list"
 echo "   $(wc -l <"$work/packaged") files, as expected"
+
+echo "-- compressed manual pages and changelog"
+dpkg-deb -x "$deb" "$work/root"
+for page in man1/gazetron.1 man5/gazetron.cfg.5; do
+  gzip -dc "$work/root/usr/share/man/$page.gz" | cmp -s - "$top/man/${page#*/}" ||
+    fail "$page.gz is not man/${page#*/}"
+done
+gzip -dc "$work/root/usr/share/doc/gazetron/changelog.gz" | cmp -s - "$top/packaging/debian/changelog" ||
+  fail "changelog.gz is not packaging/debian/changelog"
+# The changelog's latest entry is this version (a native package: no
+# Debian revision).
+latest=$(sed -n '1s/^gazetron (\([^)]*\)).*/\1/p' "$top/packaging/debian/changelog")
+[ "$latest" = "$version" ] ||
+  fail "packaging/debian/changelog begins with version '$latest', the project's is '$version'"
+echo "   the manual pages and changelog $latest, compressed from the sources"
+
+echo "-- lintian"
+if ! command -v lintian >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null
+fi
+if command -v lintian >/dev/null 2>&1; then
+  # Errors and warnings fail; informational tags are only shown. Lintian
+  # frowns on running as root, which CI does.
+  status=0
+  lintian --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || status=$?
+  grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/   /' || true
+  [ "$status" -eq 0 ] || fail "lintian finds errors or warnings (above)"
+  echo "   no errors or warnings"
+else
+  echo "   left out: lintian is missing (apt-get install lintian)"
+fi
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "-- install, run and purge left out: not running as root"
@@ -82,7 +121,7 @@ if command -v man >/dev/null 2>&1; then
 fi
 
 echo "-- the installed program on the installed example board"
-examples=/usr/share/doc/gazetron/examples
+examples=/usr/share/doc/gazetron/examples/board
 if [ ! -f "$examples/GAZETRON.CFG" ]; then
   # A dpkg path-exclude (minimal images) may keep /usr/share/doc out.
   echo "   $examples was not installed (dpkg path-exclude?); using the source's example board"

@@ -7,11 +7,32 @@ rem there; GAZETRON.CFG has "PATH C:\BBS\TXT", the board software's display
 rem directory, which receives the copies. GAZETRON.CFG must also have
 rem "PREVIEW N" (no preview) and no EDITOR line: nobody is at the console.
 rem
-rem GAZETRON ends with errorlevel 0 on every screen it ends on itself (look
-rem for "Finished" in the log) and with errorlevel 1 when a file or
-rem directory fails.
+rem The run's log, and the one line that says what failed, go to
+rem GAZETRON.LOG; the log's last line sums the run up. GAZETRON's errorlevel:
+rem   0  every step done
+rem   1  a file or directory failed, or another run was working in C:\BBS\NEWS
+rem   2  a bad colour code or date (also written to gazetron.err)
+rem   3  GAZETRON.CFG missing or empty
+rem   4  the news file missing or empty
+rem   5  the bulletin is new, but a copy into PATH was not made
+rem This file ends with the same errorlevel, for the board's event log or
+rem the Task Scheduler's "Last Run Result".
 
 set GAZETRON=C:\BBS\NEWS
 cd /d C:\BBS\NEWS
-C:\BBS\GAZETRON.EXE < NUL > GAZETRON.LOG
-if errorlevel 1 echo GAZETRON failed: see C:\BBS\NEWS\GAZETRON.LOG
+C:\BBS\GAZETRON.EXE < NUL > GAZETRON.LOG 2>&1
+rem "if errorlevel N" holds for N and every errorlevel above it; a program
+rem that crashed ends with a negative one.
+if errorlevel 6 goto failed
+if errorlevel 5 goto copies
+if errorlevel 1 goto failed
+if not errorlevel 0 goto failed
+exit /b 0
+
+:copies
+echo GAZETRON: the bulletin is written, but C:\BBS\TXT may still hold last night's: see C:\BBS\NEWS\GAZETRON.LOG
+exit /b 5
+
+:failed
+echo GAZETRON failed (errorlevel %ERRORLEVEL%): see C:\BBS\NEWS\GAZETRON.LOG
+exit /b %ERRORLEVEL%

@@ -1,7 +1,8 @@
 // The manual pages are checked against the program itself: gazetron.cfg(5)
 // lists every keyword of the reader's table, in the table's order and with
-// its kind, and gazetron(1) quotes the fixed texts of the screens the run
-// ends on. So neither page can fall behind the code.
+// its kind, and shows the example board's GAZETRON.CFG as it is shipped,
+// and gazetron(1) quotes the fixed texts of the screens the run ends on.
+// So neither page can fall behind the code.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,12 +19,14 @@
 namespace gazetron {
 namespace {
 
-std::string manualPage(const std::string& name) {
-  std::ifstream in(std::string(GAZETRON_SOURCE_DIR) + "/man/" + name, std::ios::binary);
+std::string sourceFile(const std::string& path) {
+  std::ifstream in(std::string(GAZETRON_SOURCE_DIR) + "/" + path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
+
+std::string manualPage(const std::string& name) { return sourceFile("man/" + name); }
 
 // The page's text with the roff escapes it uses for plain characters turned
 // back into those characters and font changes dropped.
@@ -89,6 +92,39 @@ TEST(ManualPages, ConfigurationPageListsEveryKeywordInTableOrderWithItsKind) {
     expected.push_back(std::string(keyword.name) + " " + kindWord(keyword.kind));
   }
   EXPECT_EQ(documentedKeywords(page), expected);
+}
+
+// The lines between .EX and .EE in the page's EXAMPLE section, as text.
+std::vector<std::string> exampleLines(const std::string& page) {
+  std::vector<std::string> lines;
+  std::istringstream in(plainText(page));
+  std::string line;
+  bool inSection = false;
+  bool inExample = false;
+  while (std::getline(in, line)) {
+    if (line.rfind(".SH", 0) == 0) inSection = line == ".SH EXAMPLE";
+    if (!inSection) continue;
+    if (line == ".EX" || line == ".EE") {
+      inExample = line == ".EX";
+    } else if (inExample) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+TEST(ManualPages, ConfigurationPageShowsTheExampleBoardsConfiguration) {
+  std::string page = manualPage("gazetron.cfg.5");
+  ASSERT_FALSE(page.empty()) << "man/gazetron.cfg.5 not found";
+  std::string shipped = sourceFile("examples/board/GAZETRON.CFG");
+  ASSERT_FALSE(shipped.empty()) << "examples/board/GAZETRON.CFG not found";
+  std::vector<std::string> expected;
+  std::istringstream in(shipped);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    expected.push_back(line);
+  }
+  EXPECT_EQ(exampleLines(page), expected);
 }
 
 TEST(ManualPages, CommandPageQuotesEveryEndingScreen) {

@@ -1,8 +1,9 @@
 #!/bin/sh
 # `cmake --install` into a scratch prefix gives exactly the program, its two
-# manual pages and the example board, and the installed program runs the
-# installed example board unattended: exit status 0, both bulletins written
-# and copied, the log ending on the finish screen.
+# manual pages (compressed, as Debian has them), the examples, the copyright
+# file and the changelog, and the installed program runs the installed
+# example board unattended: exit status 0, both bulletins written and
+# copied, the log showing the finish screen.
 #
 # usage: install_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -eu
@@ -24,21 +25,27 @@ fail() {
 
 {
   echo bin/gazetron
-  echo share/man/man1/gazetron.1
-  echo share/man/man5/gazetron.cfg.5
-  (cd "$source/examples/board" && find . -type f | sed 's|^\./|share/doc/gazetron/examples/|')
+  echo share/man/man1/gazetron.1.gz
+  echo share/man/man5/gazetron.cfg.5.gz
+  echo share/doc/gazetron/copyright
+  echo share/doc/gazetron/changelog.gz
+  (cd "$source/examples" && find . -type f | sed 's|^\./|share/doc/gazetron/examples/|')
 } | sort >"$scratch/expected"
 (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$scratch/installed"
 diff -u "$scratch/expected" "$scratch/installed" || fail "installed files differ from the expected list"
 echo "ok:   installed files"
 
 [ -x "$prefix/bin/gazetron" ] || fail "bin/gazetron is not executable"
-cmp -s "$source/man/gazetron.1" "$prefix/share/man/man1/gazetron.1" || fail "gazetron.1 changed on install"
-cmp -s "$source/man/gazetron.cfg.5" "$prefix/share/man/man5/gazetron.cfg.5" ||
-  fail "gazetron.cfg.5 changed on install"
+for page in man1/gazetron.1 man5/gazetron.cfg.5; do
+  gzip -dc "$prefix/share/man/$page.gz" | cmp -s - "$source/man/${page#*/}" ||
+    fail "$page.gz is not man/${page#*/}"
+done
+# gzip -9n: no name or time in the header, so a rebuild gives the same bytes.
+header=$(od -A n -t x1 -N 10 "$prefix/share/man/man1/gazetron.1.gz" | tr -d ' \n')
+[ "$header" = 1f8b0800000000000203 ] || fail "gazetron.1.gz was not made by gzip -9n (header $header)"
 
 if command -v man >/dev/null 2>&1; then
-  for page in man1/gazetron.1 man5/gazetron.cfg.5; do
+  for page in man1/gazetron.1.gz man5/gazetron.cfg.5.gz; do
     messages=$(env MANWIDTH=80 MANPAGER=cat MAN_DISABLE_SECCOMP=1 \
       man -l "$prefix/share/man/$page" 2>&1 >"$scratch/page.txt") || fail "man -l $page: $messages"
     [ -z "$messages" ] || fail "man -l $page warns: $messages"
@@ -50,7 +57,7 @@ fi
 # The example board's PATH is BBS\TXT, below the directory the run works in.
 board=$scratch/board
 mkdir -p "$board/bbs/txt"
-cp "$prefix/share/doc/gazetron/examples/"* "$board/"
+cp "$prefix/share/doc/gazetron/examples/board/"* "$board/"
 status=0
 (cd "$board" && GAZETRON=$board "$prefix/bin/gazetron" </dev/null >"$scratch/run.log" 2>"$scratch/run.err") ||
   status=$?
