@@ -1,12 +1,14 @@
 // How fast the per-line formatting runs: the colour-code conversion (both
-// forms), the date step and the box rows, on the kinds of lines a board's
-// news file holds. Run with --benchmark_filter=REGEX to pick some.
+// forms at once as a run takes them, and each general pass alone), the date
+// step, the box rows and the reading of UTF-8, on the kinds of lines a
+// board's news file holds. Run with --benchmark_filter=REGEX to pick some.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "format/colour_markup.h"
+#include "format/encoding.h"
 #include "format/entry_box.h"
 #include "format/entry_date.h"
 #include "platform/process.h"
@@ -44,6 +46,19 @@ const std::vector<MarkupCase>& markupCases() {
   };
   return cases;
 }
+
+void BothForms(benchmark::State& state) {
+  const MarkupCase& c = markupCases()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(c.name);
+  ColourForms forms;
+  for (auto _ : state) {
+    colourForms(tables(), c.line, 7, forms);
+    benchmark::DoNotOptimize(forms.ansi.data());
+    benchmark::DoNotOptimize(forms.plain.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.line.size()));
+}
+BENCHMARK(BothForms)->DenseRange(0, 5);
 
 void PlainForm(benchmark::State& state) {
   const MarkupCase& c = markupCases()[static_cast<size_t>(state.range(0))];
@@ -126,13 +141,46 @@ void EntryBoxRows(benchmark::State& state) {
   const long long width = static_cast<long long>(date.size() + headlinePlain.size() + 4);
   const BoxStyle style = boxStyle(tables(), settings);
   long long counter = 0;
+  BoxRows rows;
   for (auto _ : state) {
-    BoxRows rows =
-        entryBoxRows(tables(), style, date, headlineAnsi, headlinePlain, width, ++counter % 900);
-    benchmark::DoNotOptimize(rows);
+    entryBoxRows(tables(), style, date, headlineAnsi, headlinePlain, width, ++counter % 900, rows);
+    benchmark::DoNotOptimize(rows.ansi[1].data());
   }
 }
 BENCHMARK(EntryBoxRows)->DenseRange(0, 3);
+
+// A news file's worth of lines: ASCII, or UTF-8 with an accent a line.
+std::string newsBytes(bool utf8) {
+  std::string bytes;
+  while (bytes.size() < (1 << 20)) {
+    bytes += utf8 ? "The caf\xC3\xA9 opens a new file area for ANSI art.\r\n"
+                  : "The sysop has opened a new file area for ANSI art.\r\n";
+  }
+  return bytes;
+}
+
+void DetectEncoding(benchmark::State& state) {
+  const std::string bytes = newsBytes(state.range(0) == 1);
+  state.SetLabel(state.range(0) == 1 ? "UTF-8" : "ASCII");
+  for (auto _ : state) {
+    Utf8Detector detector;
+    detector.feed(bytes);
+    benchmark::DoNotOptimize(detector.result());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(DetectEncoding)->DenseRange(0, 1);
+
+void Utf8LineToCp437(benchmark::State& state) {
+  const std::string line =
+      "Zo\xC3\xAB M\xC3\xBCller \xE2\x80\x93 \xE2\x80\x9Cthe caf\xC3\xA9\xE2\x80\x9D";
+  for (auto _ : state) {
+    Cp437Line converted = utf8LineToCp437(line);
+    benchmark::DoNotOptimize(converted.text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(Utf8LineToCp437);
 
 }  // namespace
 }  // namespace gazetron

@@ -1,14 +1,18 @@
 #!/bin/sh
-# Times whole runs of the program on generated news files of 1,000, 10,000,
-# 100,000 and 1,000,000 lines, and on a typical board of 900 lines, and
-# reports each run's peak memory against the news file's size.
+# Times whole runs of the program on generated news files of 100,000,
+# 1,000,000 and 5,000,000 lines and on a typical board of 900 lines, each
+# beside the floor it is measured against in the same run: copying the news
+# file twice with cp, and for the board's own file starting /bin/true. It
+# reports each run's peak memory too.
 #
 #   bench/run-sizes.sh [path/to/gazetron]
 #
-# Without a path the program is built in build/ first. Timing uses
-# hyperfine when it is installed (apt-get install hyperfine), otherwise a
-# loop over `date +%s.%N`; peak memory needs GNU time (apt-get install time).
-# Every run is a real one: settings read, entries numbered and boxed, both
+# Without a path the program is built in build/ first. The boards are made
+# on /dev/shm when there is one (GAZETRON_BENCH_DIR names another place), so
+# that the disk's own speed stays out of the figures. Timing uses hyperfine
+# when it is installed (apt-get install hyperfine), otherwise a loop over
+# `date +%s.%N`; peak memory needs GNU time (apt-get install time). Every
+# run is a real one: settings read, entries numbered and boxed, both
 # bulletins written, no expiry, no copies, no preview.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,9 +23,13 @@ else
   cmake --build "$top/build" -j"$(nproc 2>/dev/null || echo 2)" --target gazetron >/dev/null
   binary="$top/build/gazetron"
 fi
-sizes=${GAZETRON_BENCH_SIZES:-"900 1000 10000 100000 1000000"}
+sizes=${GAZETRON_BENCH_SIZES:-"900 100000 1000000 5000000"}
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/gazetron-bench-XXXXXX")
+place=${GAZETRON_BENCH_DIR:-}
+if [ -z "$place" ]; then
+  if [ -d /dev/shm ] && [ -w /dev/shm ]; then place=/dev/shm; else place=${TMPDIR:-/tmp}; fi
+fi
+scratch=$(mktemp -d "$place/gazetron-bench-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 trap 'exit 1' INT TERM
 
@@ -62,19 +70,20 @@ news() {
   }'
 }
 
-# Seconds per run, the mean of several runs.
+# Seconds per run of the command line $2, the mean of $1 runs.
 time_runs() {
   runs=$1
+  command=$2
   if command -v hyperfine >/dev/null 2>&1; then
     hyperfine -N --warmup 3 --runs "$runs" --export-json "$scratch/timing.json" \
-      "$binary" >/dev/null 2>&1
+      "$command" >/dev/null 2>&1
     sed -n 's/^ *"mean": *\([0-9.e+-]*\),*$/\1/p' "$scratch/timing.json" | head -n 1
   else
-    "$binary" >/dev/null
+    eval "$command" >/dev/null
     start=$(date +%s.%N)
     i=0
     while [ "$i" -lt "$runs" ]; do
-      "$binary" >/dev/null
+      eval "$command" >/dev/null
       i=$((i + 1))
     done
     end=$(date +%s.%N)
@@ -91,12 +100,14 @@ peak_kib() {
   fi
 }
 
+ms() { echo "$1" | awk '{ printf "%.1f", $1 * 1000 }'; }
+ratio() { echo "$1 $2" | awk '{ printf "%.2f", $1 / $2 }'; }
+
 echo "program: $binary"
 echo "timing:  $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo 'date loop')"
+echo "boards:  $scratch"
 echo
-printf '%9s %12s %11s %9s %11s %9s\n' lines "file bytes" "mean ms" "x prev" "peak KiB" "x file"
-previous=""
-previous_lines=""
+printf '%9s %10s %11s %13s %9s %10s\n' lines "file MB" "program ms" "floor ms" "x floor" "peak KiB"
 for lines in $sizes; do
   board="$scratch/board-$lines"
   mkdir -p "$board"
@@ -104,28 +115,30 @@ for lines in $sizes; do
   news "$lines" > "$board/NEWS.TXT"
   bytes=$(wc -c < "$board/NEWS.TXT")
   case $lines in
+    5000000) runs=5 ;;
     1000000) runs=10 ;;
     100000) runs=20 ;;
-    *) runs=50 ;;
+    *) runs=100 ;;
   esac
   cd "$board"
   export GAZETRON="$board"
-  seconds=$(time_runs "$runs")
+  seconds=$(time_runs "$runs" "$binary")
+  if [ "$lines" -le 10000 ]; then
+    floor_name="/bin/true"
+    floor=$(time_runs "$runs" /bin/true)
+  else
+    floor_name="cp twice"
+    floor=$(time_runs "$runs" "sh -c 'cp NEWS.TXT copy-1; cp NEWS.TXT copy-2'")
+    rm -f copy-1 copy-2
+  fi
   peak=$(peak_kib)
   unset GAZETRON
-  ratio="-"
-  if [ -n "$previous" ] && [ "$lines" -eq $((previous_lines * 10)) ]; then
-    ratio=$(echo "$seconds $previous" | awk '{ printf "%.2f", $1 / $2 }')
-  fi
-  memory="-"
-  if [ "$peak" != "-" ]; then
-    memory=$(echo "$peak $bytes" | awk '{ printf "%.2f", $1 * 1024 / $2 }')
-  fi
-  printf '%9s %12s %11.3f %9s %11s %9s\n' "$lines" "$bytes" \
-    "$(echo "$seconds" | awk '{ printf "%.3f", $1 * 1000 }')" "$ratio" "$peak" "$memory"
-  previous=$seconds
-  previous_lines=$lines
+  printf '%9s %10s %11s %13s %9s %10s\n' "$lines" \
+    "$(echo "$bytes" | awk '{ printf "%.1f", $1 / 1000000 }')" "$(ms "$seconds")" \
+    "$(ms "$floor") $floor_name" "$(ratio "$seconds" "$floor")" "$peak"
+  rm -rf "$board"
 done
 echo
-echo "targets: x prev at most 12 (linear), 1,000,000 lines under 1000 ms with"
-echo "x file under 3, 900 lines under 5 ms"
+echo "targets: 900 lines at most 2.5 x /bin/true; 1,000,000 lines at most 4 x cp"
+echo "twice, 5,000,000 at most 5.5 times the 1,000,000-line time; peak memory at"
+echo "most 16 MiB (16384 KiB) at every size"

@@ -31,12 +31,13 @@ fail() {
 
 echo "-- building the package"
 # The project's own build type (RelWithDebInfo) with the flags a Debian
-# build adds (hardening included); CPack strips the binary. The default
-# target also makes the compressed manual pages and changelog.
+# build adds (hardening included), linked against the distribution's shared
+# libraries; CPack strips the binary. The default target also makes the
+# compressed manual pages and changelog.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake -S "$top" -B "$work/build" -DGAZETRON_TESTS=OFF >/dev/null
+  cmake -S "$top" -B "$work/build" -DGAZETRON_TESTS=OFF -DGAZETRON_STATIC=OFF >/dev/null
 cmake --build "$work/build" -j4 >/dev/null
 (cd "$work/build" && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
 debs=("$work/build"/gazetron_*.deb)

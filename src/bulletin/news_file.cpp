@@ -403,55 +403,60 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
 
 namespace {
 
-constexpr std::uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+// Sixteen bytes side by side: a comparison gives 0xFF where bytes are equal.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 
-// The high bit of each byte of `word` that equals `byte`.
-std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {
-  std::uint64_t x = word ^ (0x0101010101010101ull * byte);
-  return ~(((x & kLowBits) + kLowBits) | x | kLowBits);
-}
-
-int bitCount(std::uint64_t bits) {
-  int count = 0;
-  for (; bits != 0; bits &= bits - 1) ++count;
-  return count;
+Bytes16 load16(const char* at) {
+  Bytes16 bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
 }
 
 }  // namespace
 
 void NewsFile::countLines(Utf8Detector& detector) {
-  std::string block(blockSize_, '\0');
+  std::string block(static_cast<size_t>(std::min<std::uint64_t>(blockSize_, stamp_.size)), '\0');
   bool previousCr = false;
   char last = '\0';
   long long lfs = 0;
   std::uint64_t offset = 0;
+  const Bytes16 lf = Bytes16{} + static_cast<unsigned char>('\n');
+  const Bytes16 cr = Bytes16{} + static_cast<unsigned char>('\r');
   while (offset < stamp_.size) {
     size_t want = static_cast<size_t>(std::min<std::uint64_t>(blockSize_, stamp_.size - offset));
     size_t got = file_->readAt(offset, block.data(), want);
     if (got == 0) break;
     detector.feed(std::string_view(block.data(), got));
-    // Eight bytes at a time: the LFs, and the LFs that follow a CR.
-    size_t i = 0;
-    for (; i + 8 <= got; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, block.data() + i, sizeof word);
-      std::uint64_t lf = bytesEqual(word, '\n');
-      std::uint64_t cr = bytesEqual(word, '\r');
-      if (lf != 0) {
-        lfs += bitCount(lf);
-        std::uint64_t crBefore = (cr << 8) | (previousCr ? 0x80u : 0u);
-        crLfEnds_ += bitCount(lf & crBefore);
+    const char* const bytes = block.data();
+    if (bytes[0] == '\n') {
+      ++lfs;
+      if (previousCr) ++crLfEnds_;
+    }
+    // Sixteen bytes at a time from the second: the LFs, and the LFs whose
+    // byte before is a CR, counted up in each lane (up to 255 rounds).
+    size_t i = 1;
+    while (i + 16 <= got) {
+      Bytes16 lfCount{};
+      Bytes16 crLfCount{};
+      for (int round = 0; round < 255 && i + 16 <= got; ++round, i += 16) {
+        Bytes16 isLf = load16(bytes + i) == lf;
+        Bytes16 afterCr = load16(bytes + i - 1) == cr;
+        lfCount -= isLf;
+        crLfCount -= isLf & afterCr;
       }
-      previousCr = (cr >> 63) != 0;
+      for (int lane = 0; lane < 16; ++lane) {
+        lfs += lfCount[lane];
+        crLfEnds_ += crLfCount[lane];
+      }
     }
     for (; i < got; ++i) {
-      if (block[i] == '\n') {
+      if (bytes[i] == '\n') {
         ++lfs;
-        if (previousCr) ++crLfEnds_;
+        if (bytes[i - 1] == '\r') ++crLfEnds_;
       }
-      previousCr = block[i] == '\r';
     }
-    last = block[got - 1];
+    previousCr = bytes[got - 1] == '\r';
+    last = bytes[got - 1];
     offset += got;
   }
   size_ = offset;

@@ -171,6 +171,11 @@ std::optional<ColourCodeError> ansiForm(const FixedTables& t, std::string_view l
 void colourForms(const FixedTables& tables, std::string_view line, double currentColour,
                  ColourForms& forms) {
   forms.error.reset();
+  if (line.find('{') == std::string_view::npos) {
+    forms.ansi.assign(line);
+    forms.plain.assign(line);
+    return;
+  }
   if (simpleForms(tables, line, currentColour, forms.ansi, forms.plain)) return;
   forms.error = plainForm(line, forms.plain);
   if (!forms.error) forms.error = ansiForm(tables, line, currentColour, forms.ansi);

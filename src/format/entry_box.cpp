@@ -77,6 +77,12 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
   style.dateColour = colourSequence(t, s.dateColour);
   style.headerColour = colourSequence(t, s.headerColour);
   style.numbered = s.entryNumber.on;
+
+  const std::string& box = style.boxColour;
+  style.ansi = {box + "  " + p.topLeft, "  " + p.leftSide + " " + style.dateColour,
+                style.headerColour + "  ", " " + box + p.rightSide, "  " + box + p.bottomLeft};
+  style.plain = {"  " + p.topLeft, "  " + p.leftSide + " ", "  ", " " + p.rightSide,
+                 "  " + p.bottomLeft};
   return style;
 }
 
@@ -106,9 +112,9 @@ void entryBoxRows(const FixedTables& t, const BoxStyle& style, std::string_view 
   const std::string_view tag = tagText;
 
   if (!style.centred) {
-    // What follows the headline: the right side, then a rule or blanks up to
-    // the number.
-    std::string_view ending[4] = {p.rightSide, {}, {}, {}};
+    // What follows the headline's right side: a rule or blanks up to the
+    // number.
+    std::string_view ending[4];
     if (style.family == BoxFamily::Rule) {
       if (style.numbered) {
         ending[1] = firstOf(t.singleRule, 60 - width);
@@ -121,15 +127,16 @@ void entryBoxRows(const FixedTables& t, const BoxStyle& style, std::string_view 
       ending[1] = firstOf(t.blankRule, 60 - width);
       ending[2] = tag;
     }
-    assignJoined(rows.ansi[0], {box, "  ", p.topLeft, edge, p.topRight});
-    assignJoined(rows.plain[0], {"  ", p.topLeft, edge, p.topRight});
-    assignJoined(rows.ansi[1],
-                 {"  ", p.leftSide, " ", dateColour, date, headerColour, "  ", headlineAnsi, " ",
-                  box, ending[0], ending[1], ending[2], ending[3]});
-    assignJoined(rows.plain[1], {"  ", p.leftSide, " ", date, "  ", headlinePlain, " ", ending[0],
-                                 ending[1], ending[2], ending[3]});
-    assignJoined(rows.ansi[2], {"  ", box, p.bottomLeft, edge, p.bottomRight});
-    assignJoined(rows.plain[2], {"  ", p.bottomLeft, edge, p.bottomRight});
+    const BoxStyle::Stretches& a = style.ansi;
+    const BoxStyle::Stretches& plain = style.plain;
+    assignJoined(rows.ansi[0], {a.topLead, edge, p.topRight});
+    assignJoined(rows.plain[0], {plain.topLead, edge, p.topRight});
+    assignJoined(rows.ansi[1], {a.middleLead, date, a.afterDate, headlineAnsi, a.afterHeadline,
+                                ending[1], ending[2], ending[3]});
+    assignJoined(rows.plain[1], {plain.middleLead, date, plain.afterDate, headlinePlain,
+                                 plain.afterHeadline, ending[1], ending[2], ending[3]});
+    assignJoined(rows.ansi[2], {a.bottomLead, edge, p.bottomRight});
+    assignJoined(rows.plain[2], {plain.bottomLead, edge, p.bottomRight});
     return;
   }
 

@@ -35,6 +35,17 @@ struct BoxStyle {
   std::string dateColour;  // and HEADERCOLOUR
   std::string headerColour;
   bool numbered = false;  // ENTRYNUMBER: each box shows its running number
+
+  // The fixed stretches of an uncentred box's rows, joined once for the run.
+  struct Stretches {
+    std::string topLead;        // up to the edge
+    std::string middleLead;     // up to the date
+    std::string afterDate;      // up to the headline
+    std::string afterHeadline;  // the right side
+    std::string bottomLead;     // up to the edge
+  };
+  Stretches ansi;
+  Stretches plain;
 };
 
 BoxStyle boxStyle(const FixedTables& tables, const Settings& settings);

@@ -10,14 +10,33 @@ namespace gazetron {
 
 namespace {
 
-// The line with a-z as A-Z, in room kept from entry to entry.
-std::string_view upperCased(std::string_view text) {
-  thread_local std::string upper;
-  upper.assign(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+// The first month, in the year's order, whose name stands anywhere in the
+// line, a-z and A-Z alike; 0 for none.
+int monthNamedIn(const FixedTables& tables, std::string_view line) {
+  // A date line is short: upper-cased on the stack, or in room kept from
+  // entry to entry when it is not.
+  char shortLine[64];
+  thread_local std::string longLine;
+  char* upper = shortLine;
+  if (line.size() > sizeof shortLine) {
+    longLine.resize(line.size());
+    upper = longLine.data();
   }
-  return upper;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+  }
+  for (int m = 1; m <= 12; ++m) {
+    const std::string& name = tables.upperMonthNames[static_cast<size_t>(m)];
+    if (name.empty()) return m;
+    for (size_t at = 0; at + name.size() <= line.size(); ++at) {
+      if (upper[at] != name[0]) continue;
+      size_t k = 1;
+      while (k < name.size() && upper[at + k] == name[k]) ++k;
+      if (k == name.size()) return m;
+    }
+  }
+  return 0;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -61,15 +80,11 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
   float monthNumber = readNumberIgnoringBlanks(month);
   char named[3] = {};
   if (monthNumber == 0) {
-    const std::string_view upperLine = upperCased(line);
-    for (int m = 1; m <= 12; ++m) {
-      if (upperLine.find(tables.upperMonthNames[m]) != std::string_view::npos) {
-        named[0] = static_cast<char>('0' + m / 10);
-        named[1] = static_cast<char>('0' + m % 10);
-        month = std::string_view(named, 2);
-        monthNumber = static_cast<float>(m);
-        break;
-      }
+    if (int m = monthNamedIn(tables, line)) {
+      named[0] = static_cast<char>('0' + m / 10);
+      named[1] = static_cast<char>('0' + m % 10);
+      month = std::string_view(named, 2);
+      monthNumber = static_cast<float>(m);
     }
   }
   if (monthNumber > 12) return error(DateCheck::Fault::Month);

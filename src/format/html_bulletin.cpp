@@ -297,10 +297,14 @@ void HtmlBulletin::writeRow(std::string& out) const {
     if (styled) {
       out += "<span class=\"";
       std::string classes;
-      if (look.foreground != 7) classes += "f" + std::to_string(look.foreground);
+      if (look.foreground != 7) {
+        classes += 'f';
+        classes += std::to_string(look.foreground);
+      }
       if (look.background != 0) {
         if (!classes.empty()) classes += ' ';
-        classes += "b" + std::to_string(look.background);
+        classes += 'b';
+        classes += std::to_string(look.background);
       }
       if (look.blink) {
         if (!classes.empty()) classes += ' ';

@@ -50,12 +50,12 @@ std::string PosixCommandRunner::findProgram(const std::string& word) {
   while (start <= searchPath_.size()) {
     size_t end = searchPath_.find(':', start);
     if (end == std::string::npos) end = searchPath_.size();
-    std::string directory = searchPath_.substr(start, end - start);
+    // An empty entry is the current directory.
+    std::string directory = end > start ? searchPath_.substr(start, end - start) : std::string(".");
     start = end + 1;
-    if (directory.empty()) directory = ".";
     std::string match = DosNames::findInDirectory(directory, word);
     if (!match.empty()) {
-      std::string candidate = directory + "/" + match;
+      std::string candidate = joinPath(directory, match);
       if (isExecutableFile(candidate)) return candidate;
     }
   }

@@ -55,7 +55,7 @@ std::string DosNames::findInDirectory(const std::string& directory, const std::s
   return best;
 }
 
-std::string DosNames::lookUp(const std::string& dosName) const {
+std::string DosNames::lookUp(const std::string& dosName) {
   std::string name = dosName;
   std::replace(name.begin(), name.end(), '\\', '/');
   bool absolute = !name.empty() && name.front() == '/';
@@ -73,9 +73,16 @@ std::string DosNames::lookUp(const std::string& dosName) const {
       continue;
     }
     if (searching) {
+      std::string key = path + '\0' + component;
+      auto known = directories_.find(key);
+      if (known != directories_.end()) {
+        path = known->second;
+        continue;
+      }
       std::string match = findInDirectory(path, component);
       if (!match.empty()) {
         path = joinPath(path, match);
+        if (isDirectory(path)) directories_.emplace(std::move(key), path);
         continue;
       }
       searching = false;

@@ -25,10 +25,13 @@ class DosNames {
   static std::string findInDirectory(const std::string& directory, const std::string& name);
 
  private:
-  std::string lookUp(const std::string& dosName) const;
+  std::string lookUp(const std::string& dosName);
 
   std::string workingDirectory_;
   std::unordered_map<std::string, std::string> resolved_;
+  // The directories on the way, each found once: every name of a run is
+  // in the same few directories.
+  std::unordered_map<std::string, std::string> directories_;
 };
 
 // The DOS-style text for a host error number met on `hostPath`.

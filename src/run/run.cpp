@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -77,10 +78,16 @@ std::string directoryOf(const std::string& name) {
 // Where this run makes temporary files, cleared of what a killed run left.
 void removeStaleTemporaries(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
-  files.removeStaleTemporaries(ctx.homeDir);
-  files.removeStaleTemporaries(directoryOf(ctx.settings.newsFileName));
-  files.removeStaleTemporaries(directoryOf(ctx.outputs.ansi));
-  if (!ctx.settings.path.empty()) files.removeStaleTemporaries(ctx.settings.path);
+  std::vector<std::string> directories = {ctx.homeDir, directoryOf(ctx.settings.newsFileName),
+                                          directoryOf(ctx.outputs.ansi)};
+  if (!ctx.settings.path.empty()) directories.push_back(ctx.settings.path);
+  std::vector<std::string> cleared;  // each directory once, however it is named
+  for (const std::string& directory : directories) {
+    std::string host = files.hostName(directory);
+    if (std::find(cleared.begin(), cleared.end(), host) != cleared.end()) continue;
+    cleared.push_back(host);
+    files.removeStaleTemporaries(directory);
+  }
 }
 
 // The one line a log ends with: when, what was done, how it ended.

@@ -43,8 +43,9 @@ class EditorCommandTest : public ::testing::Test {
 
 TEST_F(EditorCommandTest, FindsTheProgramCaseBlindAndQuotesTheFile) {
   PosixCommandRunner runner(names_, "/nonexistent:" + bin());
-  EXPECT_EQ(runner.editorShellCommand("MYEDIT /N", "BOARD\\IT'S NEWS.TXT"),
-            "'" + bin() + "/myedit' /N '" + board() + "/it'\\''s news.txt'");
+  std::string expected = "'";
+  expected.append(bin()).append("/myedit' /N '").append(board()).append("/it'\\''s news.txt'");
+  EXPECT_EQ(runner.editorShellCommand("MYEDIT /N", "BOARD\\IT'S NEWS.TXT"), expected);
   EXPECT_EQ(runner.editorShellCommand("NOTEXEC", "BOARD\\X"), "");
   EXPECT_EQ(runner.editorShellCommand("NOSUCHEDITOR", "BOARD\\X"), "");
   EXPECT_EQ(runner.editorShellCommand("   ", "BOARD\\X"), "");
