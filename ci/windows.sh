@@ -126,11 +126,11 @@ run_boards() {  # label
     </dev/null >"$work/windows-$label.log" 2>"$work/windows-$label.err") || status=$?
   [ "$status" -eq 0 ] ||
     fail "gazetron.exe ended with status $status ($label): $(cat "$work/windows-$label.err")"
-  for file in NEWS.ANS NEWS.ASC; do
+  for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
     cmp "$linux_board/$file" "$windows_board/$file" ||
       fail "$file differs between the Linux and the Windows build ($label)"
   done
-  for copy in NEWS.ASC NEWS.ANS ALTNEWS.ASC ALTNEWS.ANS; do
+  for copy in NEWS.ASC NEWS.ANS NEWS.HTM NEWS.UTF ALTNEWS.ASC ALTNEWS.ANS ALTNEWS.HTM ALTNEWS.UTF; do
     local source=NEWS.${copy##*.}
     [ -f "$windows_board/BBS/TXT/$copy" ] || fail "the copy BBS\\TXT\\$copy is missing ($label)"
     cmp "$windows_board/$source" "$windows_board/BBS/TXT/$copy" ||

@@ -14,6 +14,8 @@
 #include "console_check.h"
 #include "finish/finish_screen.h"
 #include "format/colour_markup.h"
+#include "format/encoding.h"
+#include "format/utf8_bulletin.h"
 #include "fuzz_check.h"
 #include "platform/dos_names_posix.h"
 #include "platform/files_posix.h"
@@ -159,10 +161,13 @@ class FencedFiles : public FileSystem {
   void copy(const std::string& source, const std::string& target) override {
     const std::string& path = expectedPath;
     const std::string sourceBase = fs::path(normalised(names_.resolve(source))).filename().string();
-    bool intoPath = (source == plainName || source == ansiName) &&
-                    (target == path + "\\" + sourceBase || target == path + sourceBase);
+    bool output =
+        source == plainName || source == ansiName || source == htmlName || source == utf8Name;
+    bool intoPath = output && (target == path + "\\" + sourceBase || target == path + sourceBase);
     bool altNews = (endsWith(target, "ALTNEWS.ASC") && endsWith(source, plainName)) ||
-                   (endsWith(target, "ALTNEWS.ANS") && endsWith(source, ansiName));
+                   (endsWith(target, "ALTNEWS.ANS") && endsWith(source, ansiName)) ||
+                   (endsWith(target, "ALTNEWS.HTM") && endsWith(source, htmlName)) ||
+                   (endsWith(target, "ALTNEWS.UTF") && endsWith(source, utf8Name));
     FUZZ_CHECK(intoPath || altNews, "a copy takes an output into PATH, or makes an ALTNEWS copy");
     FUZZ_CHECK(!path.empty(), "no copy is made without a PATH");
     fence(source);
@@ -206,6 +211,8 @@ class FencedFiles : public FileSystem {
   std::string expectedPath;
   std::string plainName;
   std::string ansiName;
+  std::string htmlName;
+  std::string utf8Name;
   // Host paths a copy may have written.
   std::set<std::string> targets;
 
@@ -358,8 +365,17 @@ void runBoardCase(const BoardCase& board) {
   PosixFileSystem plainFiles(names);
   const std::string configHost = home + "/GAZETRON.CFG";
   writeBytes(configHost, board.config);
+  // A configuration typed in UTF-8 is read as its CP437 form.
+  const FileEncoding configEncoding = detectEncoding(board.config);
   Settings settings;
-  for (const auto& line : linesOf(plainFiles, configHost)) applyLine(settings, prepareLine(line));
+  bool firstLine = true;
+  for (const auto& line : linesOf(plainFiles, configHost)) {
+    std::string_view bytes = line;
+    if (firstLine && configEncoding.byteOrderMark) bytes = withoutByteOrderMark(bytes);
+    firstLine = false;
+    applyLine(settings,
+              prepareLine(configEncoding.utf8 ? utf8LineToCp437(bytes).text : std::string(bytes)));
+  }
   const std::string newsName = homeDir + settings.inFileName;
   const std::string newsHost = normalised(names.resolve(newsName));
   const bool newsIsConfig = newsHost == configHost;
@@ -372,6 +388,10 @@ void runBoardCase(const BoardCase& board) {
       isInside(newsHost, root) ? readBytes(newsHost) : std::nullopt;
   std::vector<std::string> newsLinesBefore;
   if (newsBefore) newsLinesBefore = linesOf(plainFiles, newsHost);
+  // A UTF-8 news file's byte-order mark stands before its first kept line.
+  const bool newsMark =
+      newsBefore && detectEncoding(*newsBefore).utf8 && detectEncoding(*newsBefore).byteOrderMark;
+  if (newsMark && !newsLinesBefore.empty()) newsLinesBefore[0].erase(0, kByteOrderMark.size());
 
   // Head lines the two files differ in on purpose: the ANSI file has no
   // empty line in place of the credit line, and a REGTEXT of colour codes
@@ -393,9 +413,12 @@ void runBoardCase(const BoardCase& board) {
   FencedFiles files(names, root);
   FuzzCommands commands(board.editorFails);
   files.expectedPath = settings.path;
-  const OutputNames outputs = outputNames(settings.fileName);
+  const OutputNames outputs = outputNames(settings);
   files.plainName = outputs.plain;
   files.ansiName = outputs.ansi;
+  // Names no file has, unless the run writes the form.
+  files.htmlName = outputs.writesHtml ? outputs.html : std::string("\n");
+  files.utf8Name = outputs.writesUtf8 ? outputs.utf8 : std::string("\n");
   FuzzClock clock(board.today);
   Platform platform{screen, files, process, clock, commands};
   const int status = gazetron::run(platform);
@@ -425,6 +448,25 @@ void runBoardCase(const BoardCase& board) {
                               ansiWritten->second.committed && plainWritten->second.committed;
   FUZZ_CHECK(finished == outputsWritten,
              "the outputs are put in place exactly when a run finishes");
+  // The page and the UTF-8 bulletin go with them, when asked for.
+  const std::string htmlHost = normalised(names.resolve(outputs.html));
+  const std::string utf8Host = normalised(names.resolve(outputs.utf8));
+  auto htmlWritten = files.replacements.find(htmlHost);
+  auto utf8Written = files.replacements.find(utf8Host);
+  if (outputs.writesHtml && htmlHost != ansiHost && htmlHost != plainHost) {
+    FUZZ_CHECK(
+        finished == (htmlWritten != files.replacements.end() && htmlWritten->second.committed),
+        "the page is put in place exactly when a run finishes");
+  }
+  if (outputs.writesUtf8 && utf8Host != ansiHost && utf8Host != plainHost && utf8Host != htmlHost) {
+    const bool committed = utf8Written != files.replacements.end() && utf8Written->second.committed;
+    FUZZ_CHECK(finished == committed,
+               "the UTF-8 bulletin is put in place exactly when a run finishes");
+    if (committed && outputsWritten) {
+      FUZZ_CHECK(utf8Written->second.bytes == utf8Bulletin(ansiWritten->second.bytes),
+                 "the UTF-8 bulletin is the ANSI bulletin in UTF-8");
+    }
+  }
   if (finished) {
     long long difference = static_cast<long long>(lineEnds(ansiWritten->second.bytes)) -
                            static_cast<long long>(lineEnds(plainWritten->second.bytes));
@@ -464,6 +506,10 @@ void runBoardCase(const BoardCase& board) {
         if (c == '\n') crlf.push_back('\r');
         crlf.push_back(c);
       }
+    }
+    if (newsMark && !crlf.empty()) {
+      FUZZ_CHECK(crlf.rfind(kByteOrderMark, 0) == 0, "a rewrite keeps the byte-order mark");
+      crlf.erase(0, kByteOrderMark.size());
     }
     auto lines = crlfLines(crlf);
     FUZZ_CHECK(lines.has_value(), "the rewritten news file is whole lines");
@@ -513,7 +559,9 @@ void runBoardCase(const BoardCase& board) {
     FUZZ_CHECK(fs::path(path).filename().string().rfind(".gazetron-", 0) != 0,
                "a run leaves no temporary file behind");
     bool allowed = fs::path(path).parent_path().string() == home || path == ansiHost ||
-                   path == plainHost || path == newsHost || files.targets.count(path) > 0;
+                   path == plainHost || (outputs.writesHtml && path == htmlHost) ||
+                   (outputs.writesUtf8 && path == utf8Host) || path == newsHost ||
+                   files.targets.count(path) > 0;
     FUZZ_CHECK(allowed, "a run writes only its home, its outputs, its news file and PATH");
   }
   for (const auto& [path, entry] : before) {

@@ -18,5 +18,7 @@ GAZETRON="$board" "$top/build/gazetron" || status=$?
 echo
 echo "Exit status: $status"
 echo "Bulletin:    $board/NEWS.ANS and $board/NEWS.ASC"
+echo "Web page:    $board/NEWS.HTM (open it in a browser)"
+echo "UTF-8:       $board/NEWS.UTF (cat it in a UTF-8 terminal)"
 echo "Copies:      $(ls "$board/bbs/txt" | tr '\n' ' ')(in $board/bbs/txt)"
 exit "$status"

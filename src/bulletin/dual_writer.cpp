@@ -1,15 +1,11 @@
 #include "bulletin/dual_writer.h"
 
+#include "format/utf8_bulletin.h"
+
 namespace gazetron {
 
-void DualWriter::Channel::hand() {
-  // Cleared even when the write fails, so that nothing goes twice.
-  struct ClearAfterwards {
-    std::string& bytes;
-    ~ClearAfterwards() { bytes.clear(); }
-  } clear{gathered};
-  file->write(gathered);
-}
+DualWriter::DualWriter() = default;
+DualWriter::~DualWriter() { discard(); }
 
 void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
                       std::unique_ptr<ReplacementFile> plain) {
@@ -17,23 +13,60 @@ void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
   channels_[1].file = std::move(plain);
   for (Channel& channel : channels_) {
     channel.gathered.clear();
-    channel.gathered.reserve(Channel::kBlockSize + 4096);
+    channel.gathered.reserve(kBlockSize + 4096);
+  }
+}
+
+void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_view htmlTitle,
+                           std::unique_ptr<ReplacementFile> utf8) {
+  html_ = std::move(html);
+  page_ = html_ ? std::make_unique<HtmlBulletin>(htmlTitle) : nullptr;
+  utf8_ = std::move(utf8);
+}
+
+void DualWriter::hand(Channel& channel) {
+  // Cleared even when a write fails, so that nothing goes twice.
+  struct ClearAfterwards {
+    std::string& bytes;
+    ~ClearAfterwards() { bytes.clear(); }
+  } clear{channel.gathered};
+  channel.file->write(channel.gathered);
+  if (&channel != &channels_[0]) return;
+  if (html_) {
+    converted_.clear();
+    page_->feed(channel.gathered, converted_);
+    html_->write(converted_);
+  }
+  if (utf8_) {
+    converted_.clear();
+    appendUtf8Bulletin(converted_, channel.gathered);
+    utf8_->write(converted_);
   }
 }
 
 void DualWriter::close() {
   try {
     for (Channel& channel : channels_) {
-      if (channel.file) channel.hand();
+      if (channel.file) hand(channel);
+    }
+    if (html_) {
+      converted_.clear();
+      page_->finish(converted_);
+      html_->write(converted_);
     }
     for (Channel& channel : channels_) {
       if (channel.file) channel.file->commit();
     }
+    if (html_) html_->commit();
+    if (utf8_) utf8_->commit();
   } catch (...) {
     discard();
     throw;
   }
   for (Channel& channel : channels_) channel.file.reset();
+  html_.reset();
+  page_.reset();
+  utf8_.reset();
 }
 
 void DualWriter::discard() noexcept {
@@ -42,6 +75,11 @@ void DualWriter::discard() noexcept {
     channel.file.reset();
     channel.gathered.clear();
   }
+  for (auto* file : {&html_, &utf8_}) {
+    if (*file) (*file)->discard();
+    file->reset();
+  }
+  page_.reset();
 }
 
 }  // namespace gazetron

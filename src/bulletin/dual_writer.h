@@ -1,13 +1,16 @@
 // The two output files, open from the head lines to the closing prompt:
 // channel 1 the ANSI file, channel 2 the plain file. Bytes go out as given;
-// a line end is CR LF. Both are replacements: the previous bulletins stay
-// as they were until `close` puts the new ones in place together.
+// a line end is CR LF. The ANSI bulletin can be written in two more forms
+// as it goes: a web page and its UTF-8 form. All are replacements: the
+// previous bulletins stay as they were until `close` puts the new ones in
+// place together.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "format/html_bulletin.h"
 #include "platform/files.h"
 
 namespace gazetron {
@@ -17,18 +20,29 @@ class DualWriter {
   static constexpr int kAnsi = 1;
   static constexpr int kPlain = 2;
 
+  DualWriter();
+  ~DualWriter();
+  DualWriter(const DualWriter&) = delete;
+  DualWriter& operator=(const DualWriter&) = delete;
+
   void open(std::unique_ptr<ReplacementFile> ansi, std::unique_ptr<ReplacementFile> plain);
+  // The ANSI bulletin's other forms, each into its own file; either may be
+  // null. Before the first write.
+  void alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_view htmlTitle,
+                 std::unique_ptr<ReplacementFile> utf8);
+
   void write(int channel, std::string_view text) {
-    if (Channel* to = openChannel(channel)) to->gather(text);
+    Channel& to = channels_[channel == kAnsi ? 0 : 1];
+    if (!to.file) return;
+    to.gathered.append(text);
+    if (to.gathered.size() >= kBlockSize) hand(to);
   }
   void writeLine(int channel, std::string_view text) {
-    if (Channel* to = openChannel(channel)) {
-      to->gather(text);
-      to->gather("\r\n");
-    }
+    write(channel, text);
+    write(channel, "\r\n");
   }
-  // Puts channel 1, then channel 2, in place of the files they replace.
-  // Closing what is not open does nothing.
+  // Puts channel 1, then channel 2, then the page and the UTF-8 form in
+  // place of the files they replace. Closing what is not open does nothing.
   void close();
   // For a run that is stopping: the new files are thrown away and the
   // previous bulletins stay.
@@ -38,24 +52,21 @@ class DualWriter {
  private:
   // A bulletin is written a few bytes at a time: they gather here and go
   // to the file a large block at a time.
+  static constexpr size_t kBlockSize = 1 << 20;
   struct Channel {
-    static constexpr size_t kBlockSize = 1 << 20;
     std::unique_ptr<ReplacementFile> file;
     std::string gathered;
-
-    void gather(std::string_view text) {
-      gathered.append(text);
-      if (gathered.size() >= kBlockSize) hand();
-    }
-    void hand();
   };
 
-  Channel* openChannel(int number) {
-    Channel& channel = channels_[number == kAnsi ? 0 : 1];
-    return channel.file ? &channel : nullptr;
-  }
+  // Hands what a channel gathered to its file, and the ANSI channel's to
+  // its other forms too.
+  void hand(Channel& channel);
 
   Channel channels_[2];
+  std::unique_ptr<ReplacementFile> html_;
+  std::unique_ptr<HtmlBulletin> page_;
+  std::unique_ptr<ReplacementFile> utf8_;
+  std::string converted_;  // a block in one of the other forms
 };
 
 }  // namespace gazetron

@@ -517,7 +517,9 @@ void NewsFile::copyKept(OutputFile& out, std::string_view lineEnd) {
   auto next = dropped.begin();
 
   const bool byteOrderMark = encoding_.utf8 && encoding_.byteOrderMark;
-  if (byteOrderMark) out.write(kByteOrderMark);
+  // The mark goes before the first line that stays: a file with no line
+  // left stays empty.
+  bool markOwed = byteOrderMark;
   ForwardLines lines(*file_, size_, blockSize_);
   std::string_view line;
   LineEnd end;
@@ -526,6 +528,8 @@ void NewsFile::copyKept(OutputFile& out, std::string_view lineEnd) {
     if (next != dropped.end() && next->first <= n) continue;
     if (n == 1 && byteOrderMark) line = withoutByteOrderMark(line);
     if (line.empty()) continue;
+    if (markOwed) out.write(kByteOrderMark);
+    markOwed = false;
     out.write(line);
     out.write(lineEnd);
   }

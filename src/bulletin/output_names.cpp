@@ -1,5 +1,7 @@
 #include "bulletin/output_names.h"
 
+#include "settings/settings.h"
+
 namespace gazetron {
 
 std::string outputBaseName(const std::string& fileName) {
@@ -12,7 +14,14 @@ std::string outputBaseName(const std::string& fileName) {
 
 OutputNames outputNames(const std::string& fileName) {
   std::string base = outputBaseName(fileName);
-  return {base + ".ANS", base + ".ASC"};
+  return {base + ".ANS", base + ".ASC", base + ".HTM", base + ".UTF"};
+}
+
+OutputNames outputNames(const Settings& settings) {
+  OutputNames names = outputNames(settings.fileName);
+  names.writesHtml = settings.htmlBulletin.on;
+  names.writesUtf8 = settings.utf8Bulletin.on;
+  return names;
 }
 
 }  // namespace gazetron

@@ -1,18 +1,27 @@
-// The names of the two bulletins, fixed once for the run from FILENAME.
+// The names of the bulletins, fixed once for the run from FILENAME: the two
+// display files, and the web page and UTF-8 form when they are asked for.
 #pragma once
 
 #include <string>
 
 namespace gazetron {
 
+struct Settings;
+
 // One ".ANS" or ".ASC" suffix (exact case) comes off FILENAME.
 std::string outputBaseName(const std::string& fileName);
 
 struct OutputNames {
-  std::string ansi;   // base + ".ANS"
-  std::string plain;  // base + ".ASC"
+  std::string ansi;         // base + ".ANS"
+  std::string plain;        // base + ".ASC"
+  std::string html;         // base + ".HTM"
+  std::string utf8;         // base + ".UTF"
+  bool writesHtml = false;  // HTMLBULLETIN
+  bool writesUtf8 = false;  // UTF8BULLETIN
 };
 
 OutputNames outputNames(const std::string& fileName);
+// The names for a run of these settings: FILENAME's, and which forms it writes.
+OutputNames outputNames(const Settings& settings);
 
 }  // namespace gazetron

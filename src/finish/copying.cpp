@@ -22,6 +22,14 @@ std::string baseName(const std::string& hostName) {
   return separator == std::string::npos ? hostName : hostName.substr(separator + 1);
 }
 
+// The files the run writes, plain bulletin first.
+std::vector<const std::string*> writtenFiles(const OutputNames& outputs) {
+  std::vector<const std::string*> files = {&outputs.plain, &outputs.ansi};
+  if (outputs.writesHtml) files.push_back(&outputs.html);
+  if (outputs.writesUtf8) files.push_back(&outputs.utf8);
+  return files;
+}
+
 void makeCopy(FileSystem& files, const std::string& path, const Copy& copy, CopyReport& report) {
   const std::string what = copy.source + " to " + copy.target;
   if (!files.isDirectory(path)) {
@@ -53,15 +61,20 @@ std::string inPath(const std::string& path, const std::string& name) {
 std::vector<Copy> pathCopies(FileSystem& files, const OutputNames& outputs,
                              const std::string& path) {
   std::vector<Copy> copies;
-  for (const std::string* source : {&outputs.plain, &outputs.ansi}) {
+  for (const std::string* source : writtenFiles(outputs)) {
     copies.push_back({*source, inPath(path, baseName(files.hostName(*source)))});
   }
   return copies;
 }
 
 std::vector<Copy> altNewsCopies(const OutputNames& outputs, const std::string& path) {
-  return {{inPath(path, outputs.plain), inPath(path, "ALTNEWS.ASC")},
-          {inPath(path, outputs.ansi), inPath(path, "ALTNEWS.ANS")}};
+  std::vector<Copy> copies = {{inPath(path, outputs.plain), inPath(path, "ALTNEWS.ASC")},
+                              {inPath(path, outputs.ansi), inPath(path, "ALTNEWS.ANS")}};
+  if (outputs.writesHtml)
+    copies.push_back({inPath(path, outputs.html), inPath(path, "ALTNEWS.HTM")});
+  if (outputs.writesUtf8)
+    copies.push_back({inPath(path, outputs.utf8), inPath(path, "ALTNEWS.UTF")});
+  return copies;
 }
 
 std::vector<Copy> copiesAskedFor(FileSystem& files, const Settings& s, const OutputNames& outputs) {

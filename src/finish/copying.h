@@ -1,6 +1,7 @@
 // The finished files copied to where the board software reads them: into
 // PATH under their own names, and once more there as ALTNEWS.ASC and
-// ALTNEWS.ANS. The program makes each copy itself, as a replacement of the
+// ALTNEWS.ANS (and ALTNEWS.HTM and ALTNEWS.UTF when the run writes those
+// forms). The program makes each copy itself, as a replacement of the
 // file in PATH, so last night's copy stays whole until the new one is
 // complete, and a link at the target is replaced, never followed.
 #pragma once
@@ -24,7 +25,8 @@ struct Copy {
 // "PATH\NAME", one "\" between them.
 std::string inPath(const std::string& path, const std::string& name);
 
-// The copies into PATH, plain file first: each under its own file's host
+// The copies into PATH, plain file first, then the ANSI file, the page and
+// the UTF-8 form: each under its own file's host
 // name, so a board's own spelling of it is kept.
 std::vector<Copy> pathCopies(FileSystem& files, const OutputNames& outputs,
                              const std::string& path);

@@ -1,5 +1,9 @@
 #include "run/check.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "bulletin/program_end.h"
 #include "run/dry_platform.h"
 #include "run/run.h"
@@ -28,6 +32,34 @@ const char* meaningOf(int status) {
   }
 }
 
+std::string encodingText(const std::string& name, const FileEncoding& encoding) {
+  if (!encoding.utf8) return name + " is read byte for byte, as code page 437";
+  return name + " is read as UTF-8" +
+         (encoding.byteOrderMark ? std::string(" (its byte-order mark left out)") : "") +
+         ": each character becomes its code page 437 byte";
+}
+
+// "U+2713"
+std::string codePointText(char32_t codePoint) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+  return text;
+}
+
+void reportUnmapped(Console& console, const std::string& name,
+                    const std::vector<UnmappedNote>& listed, long long count) {
+  for (const UnmappedNote& note : listed) {
+    console.writeLine("no CP437 form: line " + std::to_string(note.line) + " of " + name + ": " +
+                      codePointText(note.character.codePoint) + ", character " +
+                      std::to_string(note.character.index + 1) + ", shows as \"?\"");
+  }
+  if (count > static_cast<long long>(listed.size())) {
+    console.writeLine(
+        "no CP437 form: " + std::to_string(count - static_cast<long long>(listed.size())) +
+        " more in " + name);
+  }
+}
+
 }  // namespace
 
 bool isCheckRequest(const std::string& commandLine) {
@@ -50,6 +82,15 @@ int runCheck(Platform& platform) {
       (s.newsFileName.empty() ? std::string() : " and " + s.newsFileName) +
       ", read as a run would; nothing was written, deleted or run");
   for (const std::string& warning : ctx.warnings) console.writeLine("warning: " + warning);
+  if (!ctx.configFilePath.empty() && ctx.platform.files.exists(ctx.configFilePath)) {
+    console.writeLine("encoding: " + encodingText(ctx.configFilePath, ctx.configEncoding));
+    reportUnmapped(console, ctx.configFilePath, ctx.configUnmapped, ctx.configUnmappedCount);
+  }
+  const NewsFile& news = ctx.bulletin.news;
+  if (news.count() > 0) {
+    console.writeLine("encoding: " + encodingText(s.newsFileName, news.encoding()));
+    reportUnmapped(console, s.newsFileName, news.unmapped(), news.unmappedCount());
+  }
   const bool rewrites =
       s.delFile.on && s.delEntry != 0 && (status == kExitFinished || status == kExitCopyNotMade);
   for (const std::string& entry : notes.expired) {

@@ -26,6 +26,12 @@ std::vector<PlatformError> findNameClashes(RunContext& ctx) {
       {ctx.outputs.ansi, "the ANSI bulletin", "FILENAME or INFILENAME"},
       {ctx.outputs.plain, "the plain bulletin", "FILENAME or INFILENAME"},
   };
+  if (ctx.outputs.writesHtml) {
+    written.push_back({ctx.outputs.html, "the web page", "FILENAME or INFILENAME"});
+  }
+  if (ctx.outputs.writesUtf8) {
+    written.push_back({ctx.outputs.utf8, "the UTF-8 bulletin", "FILENAME or INFILENAME"});
+  }
   if (!ctx.errorFilePath.empty()) {
     written.push_back({ctx.errorFilePath, "the error log of a fatal error", "INFILENAME"});
   }

@@ -114,7 +114,7 @@ int runSteps(RunContext& ctx) {
   startUp(ctx);
   editorStep(ctx);
   loadNews(ctx);
-  ctx.outputs = outputNames(ctx.settings.fileName);
+  ctx.outputs = outputNames(ctx.settings);
   std::vector<PlatformError> clashes = findNameClashes(ctx);
   if (ctx.bulletin.notes != nullptr) {
     for (const PlatformError& clash : clashes) {
@@ -190,6 +190,12 @@ void createOutputs(RunContext& ctx) {
   auto plain = files.openReplacement(names.plain);
   DualWriter& out = ctx.bulletin.out;
   out.open(std::move(ansi), std::move(plain));
+  if (names.writesHtml || names.writesUtf8) {
+    // The page is named after the board's own line, or the program's.
+    const std::string& title = s.regTextPlain.empty() ? t.creditLine : s.regTextPlain;
+    out.alsoWrite(names.writesHtml ? files.openReplacement(names.html) : nullptr, title,
+                  names.writesUtf8 ? files.openReplacement(names.utf8) : nullptr);
+  }
 
   constexpr int kAnsi = DualWriter::kAnsi;
   constexpr int kPlain = DualWriter::kPlain;

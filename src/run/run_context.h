@@ -32,6 +32,10 @@ struct RunContext {
   Settings settings;
   // The run's warnings, as reported: place and text.
   std::vector<std::string> warnings;
+  // How the configuration was read, and what of it had no CP437 form.
+  FileEncoding configEncoding;
+  std::vector<UnmappedNote> configUnmapped;  // the first ones
+  long long configUnmappedCount = 0;
   // Last: it refers to the records above.
   Bulletin bulletin;
   OutputNames outputs;

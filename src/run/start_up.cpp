@@ -1,7 +1,11 @@
 #include "run/start_up.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
+#include "format/encoding.h"
 #include "platform/platform_error.h"
 #include "run/run_context.h"
 #include "settings/config_reader.h"
@@ -105,12 +109,49 @@ void startUp(RunContext& ctx) {
   loadSettings(ctx);
 }
 
+namespace {
+
+// The configuration's lines into `reader`, each as code page 437: a file
+// typed in UTF-8 is found by a first pass over its bytes.
+void readConfiguration(RunContext& ctx, InputFile& in, ConfigReader& reader) {
+  Utf8Detector detector;
+  std::string block(static_cast<size_t>(std::min<std::uint64_t>(in.stamp().size, 1 << 16)), '\0');
+  for (std::uint64_t at = 0; at < in.stamp().size && !block.empty();) {
+    size_t got = in.readAt(at, block.data(), block.size());
+    if (got == 0) break;
+    detector.feed(std::string_view(block.data(), got));
+    at += got;
+  }
+  ctx.configEncoding = detector.result();
+  for (long long n = 1; !in.atEnd(); ++n) {
+    std::string line = in.readLine();
+    if (!ctx.configEncoding.utf8) {
+      reader.take(line);
+      continue;
+    }
+    std::string_view bytes = line;
+    if (n == 1 && ctx.configEncoding.byteOrderMark) bytes = withoutByteOrderMark(bytes);
+    Cp437Line converted = utf8LineToCp437(bytes);
+    for (const UnmappedCharacter& character : converted.unmapped) {
+      if (ctx.configUnmapped.size() < NewsFile::kUnmappedListed) {
+        ctx.configUnmapped.push_back({n, character});
+      }
+      ++ctx.configUnmappedCount;
+    }
+    reader.take(converted.text);
+  }
+}
+
+}  // namespace
+
 void loadSettings(RunContext& ctx) {
   Console& console = ctx.platform.console;
   FileSystem& files = ctx.platform.files;
   console.clear();
   console.moveTo(5, 8);
   console.writeLine("Reading config file");
+  // Before any warning on the error stream, so that a log keeps the order.
+  console.flush();
 
   // An existing configuration is only read, so a read-only one works; a
   // missing one is made and, being empty, removed again.
@@ -131,7 +172,7 @@ void loadSettings(RunContext& ctx) {
 
   Settings& s = ctx.settings;
   ConfigReader reader(s);
-  while (!in->atEnd()) reader.take(in->readLine());
+  readConfiguration(ctx, *in, reader);
   in.reset();
   for (const ConfigWarning& warning : reader.warnings()) {
     ctx.warnings.push_back(placeOf({ctx.configFilePath, warning.lineNumber}) + ": " + warning.text);

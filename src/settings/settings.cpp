@@ -39,6 +39,10 @@ constexpr Keyword kKeywords[] = {
     {"BOXMID", ValueKind::Text, &Settings::boxMid},
     {"BOXBTM", ValueKind::Text, &Settings::boxBtm},
     {"EDITOR", ValueKind::Text, &Settings::editor},
+    // Keywords of today's boards: no keyword above starts their lines, and
+    // they start none of its lines.
+    {"HTMLBULLETIN", ValueKind::Flag, &Settings::htmlBulletin, kY},
+    {"UTF8BULLETIN", ValueKind::Flag, &Settings::utf8Bulletin, kY},
 };
 
 std::string textValue(const std::string& line) {

@@ -67,6 +67,8 @@ struct Settings {
   std::string boxMid;
   std::string boxBtm;
   std::string editor;
+  Flag htmlBulletin;  // only with Y: BASE.HTM, the bulletin as a web page
+  Flag utf8Bulletin;  // only with Y: BASE.UTF, the ANSI bulletin in UTF-8
 
   // Derived once the file is read (completeSettings).
   std::string newsFileName;  // the home directory + INFILENAME

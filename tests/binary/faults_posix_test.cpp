@@ -217,10 +217,10 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
     bool removeBbs;
     std::set<std::string> workAfter;
   } cases[] = {
-      {"GONE\\TXT", false, {"NEWS.ANS", "NEWS.ASC", "bbs"}},
+      {"GONE\\TXT", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs"}},
       // The directory went away but its parent is there: DOS copy would
       // have made a file of that name.
-      {"BBS", true, {"NEWS.ANS", "NEWS.ASC"}},
+      {"BBS", true, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -232,7 +232,7 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
     EXPECT_EQ(run.status, 5) << run.log << run.errors;
     EXPECT_TRUE(contains(run.log, std::string("Copying files to ") + c.path + "\n")) << run.log;
     EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
-    EXPECT_TRUE(contains(run.errors, "gazetron: 4 of 4 copies were not made: NEWS.ASC to " +
+    EXPECT_TRUE(contains(run.errors, "gazetron: 8 of 8 copies were not made: NEWS.ASC to " +
                                          std::string(c.path) + "\\NEWS.ASC (PATH " + c.path +
                                          " is not a directory)"))
         << run.errors;

@@ -205,6 +205,8 @@ TEST_F(NewsFileTest, AUtf8FileReadsAsCp437AndIsCopiedAsWritten) {
   news_.drop(1, 2);
   EXPECT_EQ(visible(kept()), visible("\xEF\xBB\xBF"
                                      "a \xE2\x9C\x93 b \xE2\x9C\x93\r\n"));
+  news_.drop(3, 3);
+  EXPECT_EQ(kept(), "") << "no line left, no mark";
 }
 
 TEST_F(NewsFileTest, AFileThatIsNotUtf8IsReadByteForByte) {

@@ -1,7 +1,8 @@
 #!/bin/sh
-# The HTML bulletin in a real browser. Runs the example board, makes the
-# page of its NEWS.ANS, takes a screenshot of it with headless Chromium and
-# compares it cell by cell with ansilove's rendering of NEWS.ANS: every
+# The HTML bulletin in a real browser. Runs the example board, which writes
+# its NEWS.HTM beside NEWS.ANS, takes a screenshot of the page with headless
+# Chromium and compares it cell by cell with ansilove's rendering of
+# NEWS.ANS: every
 # cell's background, the foreground of every glyph, and the box corners of
 # each entry standing in one pixel column. A probe bulletin of every colour
 # combination the program writes is compared the same way.
@@ -81,17 +82,23 @@ cp "$top/examples/board/GAZETRON.CFG" "$top/examples/board/NEWS.TXT" "$board/"
 (cd "$board" && GAZETRON="$board" "$gazetron" </dev/null >"$work/run.log" 2>&1) ||
   fail "the example board's run ended with status $? ($(tail -3 "$work/run.log"))"
 [ -s "$board/NEWS.ANS" ] || fail "the example board's run wrote no NEWS.ANS"
+[ -s "$board/NEWS.HTM" ] || fail "the example board's run wrote no NEWS.HTM"
 
 python3 "$compare" references "$work"
 ansilove_png "$work/glyphs.ans" "$work/glyphs.png"
 ansilove_png "$work/probe.ans" "$work/probe.png"
 
-# check NAME ANS [PLAIN]: page, screenshot, ansilove and the comparison.
+# check NAME ANS [PLAIN [PAGE]]: the page (made of ANS unless PAGE is
+# given), its screenshot, ansilove's rendering and the comparison.
 check() {
   name=$1
   ans=$2
-  title=$(sed -n '3{s/\r$//;p;}' "$board/NEWS.ASC")
-  "$make_html" "$ans" "$work/$name.htm" "$title" || fail "no page made of $ans"
+  if [ $# -ge 4 ]; then
+    cp "$4" "$work/$name.htm"
+  else
+    title=$(sed -n '3{s/\r$//;p;}' "$board/NEWS.ASC")
+    "$make_html" "$ans" "$work/$name.htm" "$title" || fail "no page made of $ans"
+  fi
   rows=$(sed -n '/^<pre>$/,/<\/pre>/p' "$work/$name.htm" | wc -l)
   ansilove_png "$ans" "$work/$name-ansilove.png"
   screenshot "$work/$name.htm" "$work/$name-chromium.png" "$rows"
@@ -104,5 +111,5 @@ check() {
 }
 
 check probe "$work/probe.ans"
-check example "$board/NEWS.ANS" "$board/NEWS.ASC"
+check example "$board/NEWS.ANS" "$board/NEWS.ASC" "$board/NEWS.HTM"
 say "passed"

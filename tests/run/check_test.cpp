@@ -130,6 +130,43 @@ TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
   }
 }
 
+// How each file is read, and the characters of a UTF-8 file that code page
+// 437 cannot show, with their lines.
+TEST(Check, SaysHowEachFileIsReadAndWhatHasNoCp437Form) {
+  TestBoard board;
+  board.writeConfig(baseConfig({"REGTEXT Caf\xC3\xA9 \xE2\x9C\x93"}));
+  board.makeHomeDirectory("TXT");
+  board.writeHomeFile("NEWS.TXT",
+                      "\xEF\xBB\xBF"
+                      "01-03-96\r\nCaf\xC3\xA9\r\nA \xE2\x9C\x93 and \xE2\x98\x85\r\n---\r\n");
+  board.process.commandLineText = "--check";
+  EXPECT_EQ(board.run(), 0);
+  const std::string& report = board.screen().transcript();
+  for (const char* expected : {
+           "encoding: /BOARD\\GAZETRON.CFG is read as UTF-8: each character becomes its code "
+           "page 437 byte\n",
+           "no CP437 form: line 8 of /BOARD\\GAZETRON.CFG: U+2713, character 14, shows as \"?\"\n",
+           "encoding: /BOARD\\NEWS.TXT is read as UTF-8 (its byte-order mark left out): each "
+           "character becomes its code page 437 byte\n",
+           "no CP437 form: line 3 of /BOARD\\NEWS.TXT: U+2713, character 3, shows as \"?\"\n",
+           "no CP437 form: line 3 of /BOARD\\NEWS.TXT: U+2605, character 9, shows as \"?\"\n",
+       }) {
+    EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin:\n" << report;
+  }
+
+  TestBoard bytes;
+  bytes.writeConfig(baseConfig());
+  bytes.makeHomeDirectory("TXT");
+  bytes.writeHomeFile("NEWS.TXT", "01-03-96\r\nCaf\x82 \xC9\xCD\xBB\r\n---\r\n");
+  bytes.process.commandLineText = "--check";
+  EXPECT_EQ(bytes.run(), 0);
+  EXPECT_NE(bytes.screen().transcript().find(
+                "encoding: /BOARD\\NEWS.TXT is read byte for byte, as code page 437\n"),
+            std::string::npos)
+      << bytes.screen().transcript();
+  EXPECT_EQ(bytes.screen().transcript().find("no CP437 form"), std::string::npos);
+}
+
 TEST(Check, ListsEveryClash) {
   TestBoard board;
   board.writeConfig(baseConfig({"INFILENAME NEWS.ASC", "PATH .", "DELENTRY 1"}));

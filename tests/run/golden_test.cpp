@@ -5,6 +5,8 @@
 //   NEWS.ANS, NEWS.ASC   the two bulletins; a run that leaves none (a fatal
 //                        error on a board without earlier bulletins) has
 //                        neither;
+//   NEWS.HTM, NEWS.UTF   the web page and the UTF-8 bulletin, for a board
+//                        that asks for them;
 //   NEWS-AFTER.TXT       the news file after the run; without it the news
 //                        file must be left exactly as it was;
 //   gazetron.err         the error log; without it no log may be written;
@@ -37,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kInputs[] = {"GAZETRON.CFG", "NEWS.TXT"};
+const char* const kOutputs[] = {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"};
 constexpr const char* kNewsAfter = "NEWS-AFTER.TXT";
 constexpr const char* kErrorLog = "gazetron.err";
 constexpr const char* kScreen = "SCREEN.TXT";
@@ -135,7 +138,7 @@ TEST_P(GoldenTest, BoardGivesTheCheckedInFiles) {
   std::string newsAfter = board.readHomeFile("NEWS.TXT");
   bool logWritten = board.homeFileExists(kErrorLog);
   if (updating()) {
-    for (const char* output : {"NEWS.ANS", "NEWS.ASC"}) {
+    for (const char* output : kOutputs) {
       fs::remove(golden(output));
       if (board.homeFileExists(output)) writeFile(golden(output), board.readHomeFile(output));
     }
@@ -155,7 +158,7 @@ TEST_P(GoldenTest, BoardGivesTheCheckedInFiles) {
   expectSameBytes("the exit status and the error stream",
                   fileExists(golden(kExit)) ? readFile(golden(kExit)) : exitText(0, {}), exit);
   std::set<std::string> expectedFiles = {"GAZETRON.CFG", "NEWS.TXT"};
-  for (const char* output : {"NEWS.ANS", "NEWS.ASC"}) {
+  for (const char* output : kOutputs) {
     if (!fileExists(golden(output))) continue;
     expectedFiles.insert(output);
     expectSameBytes(output, readFile(golden(output)), board.readHomeFile(output));

@@ -82,7 +82,7 @@ TEST(ApplyLine, AbsentFlagsMeanWhatAnEmptyTextMeans) {
     EXPECT_EQ(flag.on, keyword.sense == FlagSense::UnlessN) << keyword.name;
     EXPECT_EQ(flag.text, "") << keyword.name;
   }
-  EXPECT_EQ(flags, 10);
+  EXPECT_EQ(flags, 12);
   EXPECT_TRUE(absent.enterPrompt.on);
   EXPECT_TRUE(absent.newestOnTop.on);
   EXPECT_TRUE(absent.fileCopy.on);
