@@ -71,11 +71,7 @@ bool simpleForms(const FixedTables& t, std::string_view line, double currentColo
     int foreground = (code[3] - '0') * 10 + (code[4] - '0');
     bool blink = code[5] == '1';
     if (background >= 8 || foreground > 23) return false;
-    if (!blink) ansi += t.resetCode;
-    if (foreground == 7) ansi += t.colourTable[7];
-    if (background > 0) ansi += t.colourTable[static_cast<size_t>(background + 16)];
-    if (foreground != 7) ansi += t.colourTable[static_cast<size_t>(foreground)];
-    if (blink) ansi += t.blinkCode;
+    ansi += t.markerSequences[static_cast<size_t>((background * 24 + foreground) * 2 + blink)];
     at = next + kMarkerLength;
   }
   return true;

@@ -23,6 +23,9 @@ struct FixedTables {
   std::array<std::string, 13> monthNames;       // 0 empty, 1-12 "Jan".."Dec"
   std::array<std::string, 13> upperMonthNames;  // "JAN".."DEC"
   std::string creditLine;                       // 78 characters
+  // What a well-formed code {bbffx} becomes, by background 0-7, foreground
+  // 0-23 and blink: markerSequences[(bb * 24 + ff) * 2 + blink].
+  std::array<std::string, 8 * 24 * 2> markerSequences;
 };
 
 FixedTables buildFixedTables();
