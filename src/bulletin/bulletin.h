@@ -45,6 +45,8 @@ struct Bulletin {
   long long entryCounter = 0;
   // What the walk did, for the run's summary.
   long long entriesWritten = 0;
+  // The new bulletins took the old ones' place.
+  bool replaced = false;
   long long entriesExpired = 0;
   // Null unless the run is a check.
   WalkNotes* notes = nullptr;

@@ -177,6 +177,7 @@ void walk(Bulletin& b, WalkOrder order) {
   }
   writeClosingPrompt(b);
   b.out.close();
+  b.replaced = true;
 }
 
 }  // namespace gazetron

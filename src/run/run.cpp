@@ -101,7 +101,9 @@ std::string summaryLine(RunContext& ctx, int status) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
   };
   return "GAZETRON " + std::string(when) + ": " +
-         count(b.entriesWritten, "entry written", "entries written") + ", " +
+         // Entries count as written only in bulletins that took the old
+         // ones' place.
+         count(b.replaced ? b.entriesWritten : 0, "entry written", "entries written") + ", " +
          std::to_string(b.entriesExpired) + " expired, " + std::to_string(ctx.entriesRemoved) +
          " removed from the news file, " + count(ctx.copies.made, "copy made", "copies made") +
          ", " + std::to_string(ctx.copies.notMade.size()) + " not made, " +

@@ -210,6 +210,11 @@ TEST(Summary, ALogEndsWithWhatTheRunDid) {
        {baseConfig(), {}, true, false},
        "GAZETRON 1996-03-15 04:30:00: 0 entries written, 0 expired, 0 removed from the news file, "
        "0 copies made, 0 not made, 0 warnings; exit status 4"},
+      {"a fatal error after one entry: no bulletin took the old one's place",
+       {baseConfig({"NEWESTONTOP N"}),
+        {"01-03-96", "Kept headline", "---", "02-03-96", "Bad {x} headline", "---"}},
+       "GAZETRON 1996-03-15 04:30:00: 0 entries written, 0 expired, 0 removed from the news file, "
+       "0 copies made, 0 not made, 0 warnings; exit status 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
