@@ -251,8 +251,8 @@ std::unique_ptr<InputFile> MemoryFileSystem::openRead(const std::string& name) {
                                            stamp(name));
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::openAppend(const std::string& name) {
-  const std::string& host = resolve(name);
+std::shared_ptr<MemoryFileSystem::Contents>& MemoryFileSystem::fileToWrite(
+    const std::string& name, const std::string& host) {
   requireParent(name, host);
   switch (kindOf(host)) {
     case Kind::kDirectory:
@@ -263,7 +263,12 @@ std::unique_ptr<OutputFile> MemoryFileSystem::openAppend(const std::string& name
     case Kind::kFile:
       break;
   }
-  const std::shared_ptr<Contents>& file = entries_.at(host);
+  return entries_.at(host);
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::openAppend(const std::string& name) {
+  const std::string& host = resolve(name);
+  const std::shared_ptr<Contents>& file = fileToWrite(name, host);
   if (file->readOnly) fail(kPermissionDenied, name, host, kReadOnlyFile);
   return std::make_unique<MemoryAppendFile>(file);
 }
@@ -441,17 +446,7 @@ void MemoryFileSystem::writeHostFile(const std::string& hostName, std::string_vi
 
 void MemoryFileSystem::store(const std::string& name, const std::string& host,
                              std::string_view bytes) {
-  requireParent(name, host);
-  switch (kindOf(host)) {
-    case Kind::kDirectory:
-      fail(kPermissionDenied, name, host, kIsADirectory);
-    case Kind::kMissing:
-      entries_[host] = newContents();
-      break;
-    case Kind::kFile:
-      break;
-  }
-  Contents& file = *entries_.at(host);
+  Contents& file = *fileToWrite(name, host);
   file.bytes = bytes;
   ++file.version;
 }

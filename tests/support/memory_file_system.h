@@ -114,6 +114,8 @@ class MemoryFileSystem : public FileSystem {
                                                 const std::string& host) const;
   // Gives the file at `host` the bytes, read-only or not; errors name `name`.
   void store(const std::string& name, const std::string& host, std::string_view bytes);
+  // The file to write under a name: made when missing; a directory is refused.
+  std::shared_ptr<Contents>& fileToWrite(const std::string& name, const std::string& host);
 
   // Every file and directory by host name; a directory holds no contents.
   std::map<std::string, std::shared_ptr<Contents>> entries_;
