@@ -121,8 +121,9 @@ class NewsFile::Window {
         continue;
       }
       // Behind the walk: the line was let go, or the file changed under
-      // the run and has no such line now.
-      if (restarted) return {};
+      // the run and has no such line now. A file that changed is not
+      // read again for every line it lacks.
+      if (restarted || changed_) return {};
       restart();
       restarted = true;
     }
@@ -233,7 +234,10 @@ class NewsFile::Window {
     if (convert) chunk.text = takeBuffer();
     for (size_t j = from; j <= to; ++j, ++number) {
       if (number < 1) continue;
-      if (number > news_.count_) break;
+      if (number > news_.count_) {
+        changed_ = true;
+        break;
+      }
       std::string_view line = withoutCr(segment(raw, j), j < lfs_.size() || lastEndedByLf);
       if (!convert) {
         chunk.spans.push_back({static_cast<size_t>(line.data() - raw.data()), line.size()});
@@ -268,6 +272,7 @@ class NewsFile::Window {
       // The file was cut short under the run: its lines are not the ones
       // counted, and none is read any more.
       pendingLine_ = 0;
+      changed_ = true;
       recycle(std::move(raw));
       return false;
     }
@@ -282,6 +287,7 @@ class NewsFile::Window {
         pendingLine_ - (static_cast<long long>(last) - static_cast<long long>(firstWhole));
     if (from == 0) {
       pending_.clear();
+      if (lowest != 1) changed_ = true;
     } else {
       std::string_view head = segment(raw, 0);
       pending_.assign(head.data(), head.size());
@@ -302,6 +308,7 @@ class NewsFile::Window {
     raw = pending_;
     bool whole = readInto(raw, high_, static_cast<size_t>(to - high_));
     high_ = whole ? to : news_.size_;
+    if (!whole) changed_ = true;
     findLineEnds(raw);
     const bool atEnd = high_ >= news_.size_;
     size_t last = lfs_.size();  // the segment after the last LF
@@ -318,7 +325,10 @@ class NewsFile::Window {
       addChunk(raw, 0, lastLine ? last : last - 1, first, false);
     }
     nextLine_ = first + static_cast<long long>(last) + (lastLine ? 1 : 0);
-    if (atEnd && nextLine_ <= news_.count_) nextLine_ = news_.count_ + 1;
+    if (atEnd && nextLine_ <= news_.count_) {
+      nextLine_ = news_.count_ + 1;
+      changed_ = true;
+    }
     recycle(std::move(raw));
     return true;
   }
@@ -328,6 +338,7 @@ class NewsFile::Window {
   std::deque<Chunk> chunks_;  // in line order, next to each other
   size_t hint_ = 0;           // where the last line was found
   const Chunk* last_ = nullptr;
+  bool changed_ = false;  // the file's lines are not the ones counted as it opened
   std::vector<std::string> spare_;
   std::vector<size_t> lfs_;
   std::string pending_;
@@ -347,11 +358,21 @@ class NewsFile::Window {
 
 NewsFile::NewsFile() = default;
 NewsFile::~NewsFile() = default;
-NewsFile::NewsFile(NewsFile&&) noexcept = default;
-NewsFile& NewsFile::operator=(NewsFile&&) noexcept = default;
 
 bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReading& reading) {
-  *this = NewsFile();
+  window_.reset();
+  file_.reset();
+  size_ = 0;
+  count_ = 0;
+  endsWithLf_ = false;
+  dividerCount_ = 0;
+  crLfEnds_ = 0;
+  loneLfEnds_ = 0;
+  encoding_ = {};
+  stamp_ = {};
+  unmapped_.clear();
+  unmappedCount_ = 0;
+  dropped_.clear();
   file_ = files.openRead(name);
   stamp_ = file_->stamp();
   blockSize_ = std::max<size_t>(reading.blockSize, 1);

@@ -77,8 +77,9 @@ class NewsFile {
 
   NewsFile();
   ~NewsFile();
-  NewsFile(NewsFile&&) noexcept;
-  NewsFile& operator=(NewsFile&&) noexcept;
+  // The lines it holds refer to it.
+  NewsFile(const NewsFile&) = delete;
+  NewsFile& operator=(const NewsFile&) = delete;
 
   // Opens and reads through the file; false when it holds no data at all.
   bool open(FileSystem& files, const std::string& name, const NewsReading& reading);
