@@ -318,7 +318,10 @@ TEST(FilesSafety, TheNewNewsFileIsSyncedBeforeItIsRenamed) {
   FaultBoard board;
   board.writeConfig({{"DELENTRY", "500000"}, {"FILECOPY", "N"}, {"ALTNEWS", "N"}});
   const std::string trace = board.path("trace");
-  auto run = board.run("strace -f -e trace=openat,fsync,rename,close -o " + shellQuoted(trace));
+  // A sanitized build's leak check cannot run under a tracer.
+  auto run =
+      board.run("env ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,rename,close -o " +
+                shellQuoted(trace));
   ASSERT_EQ(run.status, 0) << run.log << run.errors;
   std::string calls = readFile(trace);
   // The temporary file beside the news file: opened, synced, then renamed.
