@@ -90,6 +90,18 @@ TEST(ApplyLine, AbsentFlagsMeanWhatAnEmptyTextMeans) {
   EXPECT_FALSE(absent.preview.on);
 }
 
+// A line counts for the first keyword it begins with: no keyword may begin
+// with another, or a line of the longer one would count for the shorter.
+TEST(ApplyLine, NoKeywordBeginsWithAnother) {
+  for (const Keyword& a : keywordTable()) {
+    for (const Keyword& b : keywordTable()) {
+      if (&a == &b) continue;
+      EXPECT_NE(std::string_view(b.name).substr(0, a.name.size()), a.name)
+          << b.name << " begins with " << a.name;
+    }
+  }
+}
+
 TEST(ApplyLine, ABoxTypeTakesTheLastTwoCharacters) {
   EXPECT_EQ(fromLines({"BOXTYPE 1"}).boxType, " 1");
   EXPECT_EQ(fromLines({"BOXTYPE 3C"}).boxType, "3C");
