@@ -368,13 +368,12 @@ void runBoardCase(const BoardCase& board) {
   // A configuration typed in UTF-8 is read as its CP437 form.
   const FileEncoding configEncoding = detectEncoding(board.config);
   Settings settings;
-  bool firstLine = true;
+  long long number = 0;
   for (const auto& line : linesOf(plainFiles, configHost)) {
-    std::string_view bytes = line;
-    if (firstLine && configEncoding.byteOrderMark) bytes = withoutByteOrderMark(bytes);
-    firstLine = false;
-    applyLine(settings,
-              prepareLine(configEncoding.utf8 ? utf8LineToCp437(bytes).text : std::string(bytes)));
+    ++number;
+    applyLine(settings, prepareLine(configEncoding.utf8
+                                        ? utf8FileLineToCp437(line, number, configEncoding).text
+                                        : line));
   }
   const std::string newsName = homeDir + settings.inFileName;
   const std::string newsHost = normalised(names.resolve(newsName));

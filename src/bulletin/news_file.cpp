@@ -243,9 +243,8 @@ class NewsFile::Window {
         chunk.spans.push_back({static_cast<size_t>(line.data() - raw.data()), line.size()});
         continue;
       }
-      if (number == 1 && news_.encoding_.byteOrderMark) line = withoutByteOrderMark(line);
       size_t begin = chunk.text.size();
-      chunk.text += utf8LineToCp437(line).text;
+      chunk.text += utf8FileLineToCp437(line, number, news_.encoding_).text;
       chunk.spans.push_back({begin, chunk.text.size() - begin});
     }
     if (chunk.spans.empty()) {
@@ -410,8 +409,7 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
   std::string_view bytes;
   LineEnd end;
   for (long long n = 1; n <= count_ && lines.next(bytes, end); ++n) {
-    if (n == 1 && encoding_.byteOrderMark) bytes = withoutByteOrderMark(bytes);
-    Cp437Line line = utf8LineToCp437(bytes);
+    Cp437Line line = utf8FileLineToCp437(bytes, n, encoding_);
     if (reading.countDividers && holdsDivider(line.text, reading.divider)) ++dividerCount_;
     if (!reading.listUnmapped) continue;
     for (const UnmappedCharacter& character : line.unmapped) {

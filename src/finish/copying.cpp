@@ -68,12 +68,13 @@ std::vector<Copy> pathCopies(FileSystem& files, const OutputNames& outputs,
 }
 
 std::vector<Copy> altNewsCopies(const OutputNames& outputs, const std::string& path) {
-  std::vector<Copy> copies = {{inPath(path, outputs.plain), inPath(path, "ALTNEWS.ASC")},
-                              {inPath(path, outputs.ansi), inPath(path, "ALTNEWS.ANS")}};
-  if (outputs.writesHtml)
-    copies.push_back({inPath(path, outputs.html), inPath(path, "ALTNEWS.HTM")});
-  if (outputs.writesUtf8)
-    copies.push_back({inPath(path, outputs.utf8), inPath(path, "ALTNEWS.UTF")});
+  // ALTNEWS.ASC from NEWS.ASC, ALTNEWS.ANS from NEWS.ANS, and so on: every
+  // output name ends with its four-character suffix.
+  std::vector<Copy> copies;
+  for (const std::string* source : writtenFiles(outputs)) {
+    copies.push_back(
+        {inPath(path, *source), inPath(path, "ALTNEWS" + source->substr(source->size() - 4))});
+  }
   return copies;
 }
 

@@ -170,4 +170,10 @@ std::string_view withoutByteOrderMark(std::string_view firstLine) {
   return firstLine;
 }
 
+Cp437Line utf8FileLineToCp437(std::string_view line, long long number,
+                              const FileEncoding& encoding) {
+  if (number == 1 && encoding.byteOrderMark) line = withoutByteOrderMark(line);
+  return utf8LineToCp437(line);
+}
+
 }  // namespace gazetron

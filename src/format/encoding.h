@@ -76,4 +76,9 @@ Cp437Line utf8LineToCp437(std::string_view line);
 // The first line of a UTF-8 file without its byte-order mark, if it has one.
 std::string_view withoutByteOrderMark(std::string_view firstLine);
 
+// Line `number` (from 1) of a UTF-8 file read as `encoding` says: line 1
+// without the file's byte-order mark.
+Cp437Line utf8FileLineToCp437(std::string_view line, long long number,
+                              const FileEncoding& encoding);
+
 }  // namespace gazetron

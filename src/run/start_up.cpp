@@ -129,9 +129,7 @@ void readConfiguration(RunContext& ctx, InputFile& in, ConfigReader& reader) {
       reader.take(line);
       continue;
     }
-    std::string_view bytes = line;
-    if (n == 1 && ctx.configEncoding.byteOrderMark) bytes = withoutByteOrderMark(bytes);
-    Cp437Line converted = utf8LineToCp437(bytes);
+    Cp437Line converted = utf8FileLineToCp437(line, n, ctx.configEncoding);
     for (const UnmappedCharacter& character : converted.unmapped) {
       if (ctx.configUnmapped.size() < NewsFile::kUnmappedListed) {
         ctx.configUnmapped.push_back({n, character});
