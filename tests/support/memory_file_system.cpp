@@ -339,23 +339,6 @@ std::unique_ptr<ReplacementFile> MemoryFileSystem::openReplacement(const std::st
   return std::make_unique<Replacement>(*this, name, resolve(name));
 }
 
-void MemoryFileSystem::copy(const std::string& source, const std::string& target) {
-  std::string bytes = existingFile(source, resolve(source))->bytes;
-  auto out = openReplacement(target);
-  out->write(bytes);
-  out->commit();
-}
-
-bool MemoryFileSystem::exists(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  return kindOf(resolve(name)) != Kind::kMissing;
-}
-
-bool MemoryFileSystem::isWritable(const std::string& name) {
-  const std::string& host = resolve(name);
-  return kindOf(host) == Kind::kFile && !entries_.at(host)->readOnly;
-}
-
 void MemoryFileSystem::remove(const std::string& name) {
   const std::string& host = resolve(name);
   if (kindOf(host) == Kind::kMissing) return;
@@ -371,12 +354,13 @@ FileStamp MemoryFileSystem::stamp(const std::string& name) {
       stamp.identity = "path:" + shown(host);
       break;
     case Kind::kDirectory:
-      stamp.exists = true;
+      stamp.exists = stamp.taken = stamp.directory = true;
       stamp.identity = "directory:" + shown(host);
       break;
     case Kind::kFile: {
       const Contents& file = *entries_.at(host);
-      stamp.exists = true;
+      stamp.exists = stamp.taken = true;
+      stamp.writable = !file.readOnly;
       stamp.identity = "file:" + std::to_string(file.identity);
       stamp.size = file.bytes.size();
       stamp.modified = file.version;
@@ -396,7 +380,7 @@ std::unique_ptr<DirectoryLock> MemoryFileSystem::lockDirectory(const std::string
 }
 
 void MemoryFileSystem::removeStaleTemporaries(const std::string& directory) {
-  if (!isDirectory(directory)) return;
+  if (!isDirectory(*this, directory)) return;
   const std::string prefix = resolve(directory).empty() ? "" : resolve(directory) + "/";
   for (auto it = entries_.lower_bound(prefix);
        it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
@@ -459,11 +443,6 @@ void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
   existingFile(name, resolve(name))->readOnly = readOnly;
 }
 
-bool MemoryFileSystem::isDirectory(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  return kindOf(resolve(name)) == Kind::kDirectory;
-}
-
 void MemoryFileSystem::leaveTemporary(const std::string& directory, std::string_view bytes) {
   const std::string& host = resolve(directory);
   entries_[temporaryBeside(join(host, "x"))] = newContents(std::string(bytes));
@@ -471,7 +450,7 @@ void MemoryFileSystem::leaveTemporary(const std::string& directory, std::string_
 
 std::vector<std::string> MemoryFileSystem::list(const std::string& directory) {
   std::vector<std::string> names;
-  if (!isDirectory(directory)) return names;
+  if (!isDirectory(*this, directory)) return names;
   const std::string& host = resolve(directory);
   const std::string prefix = host.empty() ? std::string{} : host + "/";
   for (auto it = entries_.lower_bound(prefix);
