@@ -25,6 +25,7 @@
 #include "run/run.h"
 #include "run/run_context.h"
 #include "run/start_up.h"
+#include "support/fakes.h"
 
 namespace gazetron::fuzzing {
 
@@ -239,41 +240,6 @@ class FencedFiles : public FileSystemWrapper {
   std::string lastRead_;
 };
 
-// The editor does nothing, or fails to start.
-class FuzzCommands : public CommandRunner {
- public:
-  explicit FuzzCommands(bool editorFails) : editorFails_(editorFails) {}
-
-  void runEditor(const std::string& editorCommand, const std::string&) override {
-    if (editorFails_) {
-      throw PlatformError(kFileNotFound, editorCommand, "the editor was not found on PATH");
-    }
-  }
-
- private:
-  bool editorFails_;
-};
-
-class FuzzProcess : public Process {
- public:
-  std::string commandLine() override { return {}; }
-  std::vector<std::string> environmentStrings() override { return environment; }
-  void reportError(std::string_view line) override { errors.emplace_back(line); }
-
-  std::vector<std::string> environment;
-  std::vector<std::string> errors;
-};
-
-class FuzzClock : public Clock {
- public:
-  explicit FuzzClock(CalendarDate date) : date_(date) {}
-  CalendarDate today() override { return date_; }
-  ClockTime now() override { return {date_, 4, 30, 0}; }
-
- private:
-  CalendarDate date_;
-};
-
 size_t lineEnds(const std::string& bytes) {
   size_t count = 0;
   for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
@@ -359,7 +325,7 @@ void runBoardCase(const BoardCase& board) {
   fs::create_directories(home + "/BBS/TXT");
   fs::create_directories(root + "/OUT");
 
-  FuzzProcess process;
+  testing::FakeProcess process;
   process.environment = {"PATH=/usr/bin:/bin", "GAZETRON=" + home};
   const std::string homeDir = findHomeDir(process.environment);
 
@@ -414,7 +380,14 @@ void runBoardCase(const BoardCase& board) {
   CheckedScreen screen;
   PosixFileSystem hostFiles(names);
   FencedFiles files(hostFiles, names, root);
-  FuzzCommands commands(board.editorFails);
+  // The editor does nothing, or fails to start.
+  testing::RecordingCommandRunner commands;
+  if (board.editorFails) {
+    commands.onEditor = [&commands] {
+      throw PlatformError(kFileNotFound, commands.editorRuns.back(),
+                          "the editor was not found on PATH");
+    };
+  }
   files.expectedPath = settings.path;
   const OutputNames outputs = outputNames(settings);
   files.plainName = outputs.plain;
@@ -423,7 +396,8 @@ void runBoardCase(const BoardCase& board) {
   files.htmlName = outputs.writesHtml ? outputs.html : std::string("\n");
   files.utf8Name = outputs.writesUtf8 ? outputs.utf8 : std::string("\n");
   files.copies = copiesAskedFor(hostFiles, settings, outputs);
-  FuzzClock clock(board.today);
+  testing::FixedClock clock;
+  clock.date = board.today;
   Platform platform{screen, files, process, clock, commands};
   const int status = gazetron::run(platform);
 

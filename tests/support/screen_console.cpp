@@ -1,4 +1,4 @@
-#include "platform/screen_console.h"
+#include "support/screen_console.h"
 
 #include <algorithm>
 

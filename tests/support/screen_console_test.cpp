@@ -1,5 +1,5 @@
 // The in-memory 80 x 25 screen the tests read the program's screens from.
-#include "platform/screen_console.h"
+#include "support/screen_console.h"
 
 #include <gtest/gtest.h>
 
