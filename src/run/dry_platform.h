@@ -45,7 +45,6 @@ class SilentConsole : public Console {
   void write(std::string_view) override {}
   void writeLine(std::string_view) override {}
   void bell() override {}
-  bool pollKey() override { return false; }
   void waitForKey() override {}
   void suspend() override {}
   void resume() override {}
