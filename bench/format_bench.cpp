@@ -11,7 +11,7 @@
 #include "format/encoding.h"
 #include "format/entry_box.h"
 #include "format/entry_date.h"
-#include "platform/process.h"
+#include "platform/calendar_date.h"
 #include "settings/settings.h"
 #include "settings/tables.h"
 

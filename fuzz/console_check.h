@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fuzz_check.h"
-#include "platform/screen_console.h"
+#include "support/screen_console.h"
 
 namespace gazetron::fuzzing {
 

@@ -12,17 +12,20 @@
 #include <vector>
 
 #include "console_check.h"
+#include "finish/copying.h"
 #include "finish/finish_screen.h"
 #include "format/colour_markup.h"
 #include "format/encoding.h"
 #include "format/utf8_bulletin.h"
 #include "fuzz_check.h"
 #include "platform/dos_names_posix.h"
+#include "platform/file_system_wrapper.h"
 #include "platform/files_posix.h"
 #include "platform/platform_error.h"
 #include "run/run.h"
 #include "run/run_context.h"
 #include "run/start_up.h"
+#include "support/fakes.h"
 
 namespace gazetron::fuzzing {
 
@@ -133,72 +136,55 @@ class RecordedReplacement : public ReplacementFile {
 };
 
 // The real file layer, fenced in: a name that leads outside the run's tree
-// is refused the way a write-protected place would be, so no input can make
-// the fuzzer touch the host. Copies are checked to be the ones the copy
-// step may ask for: the two outputs into PATH, and the two ALTNEWS copies
-// inside PATH.
-class FencedFiles : public FileSystem {
+// is refused the way a write-protected place would be, and has nothing
+// there, so no input can make the fuzzer touch the host. Copies are checked
+// to be the ones the copy step may ask for: the outputs into PATH, and the
+// ALTNEWS copies inside PATH.
+class FencedFiles : public FileSystemWrapper {
  public:
-  FencedFiles(DosNames& names, std::string root)
-      : names_(names), inner_(names), root_(std::move(root)) {}
+  FencedFiles(FileSystem& inner, DosNames& names, std::string root)
+      : FileSystemWrapper(inner), names_(names), root_(std::move(root)) {}
 
   std::unique_ptr<InputFile> openRead(const std::string& name) override {
     fence(name);
-    return inner_.openRead(name);
+    lastRead_ = name;
+    return target().openRead(name);
   }
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override {
     fence(name);
-    return inner_.openAppend(name);
+    return target().openAppend(name);
   }
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name, Keep keep) override {
     std::string host = fence(name);
-    auto file = inner_.openReplacement(name, keep);
+    // A copy reads its source and then replaces its target.
+    for (const Copy& copy : copies) {
+      if (copy.source == lastRead_ && copy.target == name) checkCopy(copy, host);
+    }
+    auto file = target().openReplacement(name, keep);
     Replaced& replaced = replacements[host];
     replaced = Replaced{};
     return std::make_unique<RecordedReplacement>(std::move(file), &replaced.bytes,
                                                  &replaced.committed);
   }
-  void copy(const std::string& source, const std::string& target) override {
-    const std::string& path = expectedPath;
-    const std::string sourceBase = fs::path(normalised(names_.resolve(source))).filename().string();
-    bool output =
-        source == plainName || source == ansiName || source == htmlName || source == utf8Name;
-    bool intoPath = output && (target == path + "\\" + sourceBase || target == path + sourceBase);
-    bool altNews = (endsWith(target, "ALTNEWS.ASC") && endsWith(source, plainName)) ||
-                   (endsWith(target, "ALTNEWS.ANS") && endsWith(source, ansiName)) ||
-                   (endsWith(target, "ALTNEWS.HTM") && endsWith(source, htmlName)) ||
-                   (endsWith(target, "ALTNEWS.UTF") && endsWith(source, utf8Name));
-    FUZZ_CHECK(intoPath || altNews, "a copy takes an output into PATH, or makes an ALTNEWS copy");
-    FUZZ_CHECK(!path.empty(), "no copy is made without a PATH");
-    fence(source);
-    targets.insert(fence(target));
-    inner_.copy(source, target);
-  }
-  bool exists(const std::string& name) override {
-    if (!name.empty() && !isInside(names_.resolve(name), root_)) return false;
-    return inner_.exists(name);
-  }
-  bool isDirectory(const std::string& name) override {
-    if (!name.empty() && !isInside(names_.resolve(name), root_)) return false;
-    return inner_.isDirectory(name);
-  }
-  bool isWritable(const std::string& name) override {
-    fence(name);
-    return inner_.isWritable(name);
-  }
   void remove(const std::string& name) override {
     fence(name);
-    inner_.remove(name);
+    target().remove(name);
   }
-  FileStamp stamp(const std::string& name) override { return inner_.stamp(name); }
-  std::string hostName(const std::string& name) override { return inner_.hostName(name); }
+  FileStamp stamp(const std::string& name) override {
+    if (!name.empty() && !isInside(names_.resolve(name), root_)) {
+      FileStamp nothing;
+      nothing.identity = "path:" + normalised(names_.resolve(name));
+      return nothing;
+    }
+    return target().stamp(name);
+  }
   std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override {
     fence(name);
-    return inner_.lockDirectory(name);
+    return target().lockDirectory(name);
   }
   void removeStaleTemporaries(const std::string& directory) override {
     if (!directory.empty() && !isInside(names_.resolve(directory), root_)) return;
-    inner_.removeStaleTemporaries(directory);
+    target().removeStaleTemporaries(directory);
   }
 
   struct Replaced {
@@ -213,6 +199,8 @@ class FencedFiles : public FileSystem {
   std::string ansiName;
   std::string htmlName;
   std::string utf8Name;
+  // The copies the settings ask for, as the copy step names them.
+  std::vector<Copy> copies;
   // Host paths a copy may have written.
   std::set<std::string> targets;
 
@@ -220,6 +208,22 @@ class FencedFiles : public FileSystem {
   static bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  }
+
+  void checkCopy(const Copy& copy, const std::string& targetHost) {
+    const std::string& path = expectedPath;
+    const std::string& from = copy.source;
+    const std::string& to = copy.target;
+    const std::string fromBase = fs::path(normalised(names_.resolve(from))).filename().string();
+    bool output = from == plainName || from == ansiName || from == htmlName || from == utf8Name;
+    bool intoPath = output && (to == path + "\\" + fromBase || to == path + fromBase);
+    bool altNews = (endsWith(to, "ALTNEWS.ASC") && endsWith(from, plainName)) ||
+                   (endsWith(to, "ALTNEWS.ANS") && endsWith(from, ansiName)) ||
+                   (endsWith(to, "ALTNEWS.HTM") && endsWith(from, htmlName)) ||
+                   (endsWith(to, "ALTNEWS.UTF") && endsWith(from, utf8Name));
+    FUZZ_CHECK(intoPath || altNews, "a copy takes an output into PATH, or makes an ALTNEWS copy");
+    FUZZ_CHECK(!path.empty(), "no copy is made without a PATH");
+    targets.insert(targetHost);
   }
 
   std::string fence(const std::string& name) {
@@ -232,43 +236,8 @@ class FencedFiles : public FileSystem {
   }
 
   DosNames& names_;
-  PosixFileSystem inner_;
   std::string root_;
-};
-
-// The editor does nothing, or fails to start.
-class FuzzCommands : public CommandRunner {
- public:
-  explicit FuzzCommands(bool editorFails) : editorFails_(editorFails) {}
-
-  void runEditor(const std::string& editorCommand, const std::string&) override {
-    if (editorFails_) {
-      throw PlatformError(kFileNotFound, editorCommand, "the editor was not found on PATH");
-    }
-  }
-
- private:
-  bool editorFails_;
-};
-
-class FuzzProcess : public Process {
- public:
-  std::string commandLine() override { return {}; }
-  std::vector<std::string> environmentStrings() override { return environment; }
-  void reportError(std::string_view line) override { errors.emplace_back(line); }
-
-  std::vector<std::string> environment;
-  std::vector<std::string> errors;
-};
-
-class FuzzClock : public Clock {
- public:
-  explicit FuzzClock(CalendarDate date) : date_(date) {}
-  CalendarDate today() override { return date_; }
-  ClockTime now() override { return {date_, 4, 30, 0}; }
-
- private:
-  CalendarDate date_;
+  std::string lastRead_;
 };
 
 size_t lineEnds(const std::string& bytes) {
@@ -356,7 +325,7 @@ void runBoardCase(const BoardCase& board) {
   fs::create_directories(home + "/BBS/TXT");
   fs::create_directories(root + "/OUT");
 
-  FuzzProcess process;
+  testing::FakeProcess process;
   process.environment = {"PATH=/usr/bin:/bin", "GAZETRON=" + home};
   const std::string homeDir = findHomeDir(process.environment);
 
@@ -409,8 +378,16 @@ void runBoardCase(const BoardCase& board) {
   const auto before = snapshot(root);
 
   CheckedScreen screen;
-  FencedFiles files(names, root);
-  FuzzCommands commands(board.editorFails);
+  PosixFileSystem hostFiles(names);
+  FencedFiles files(hostFiles, names, root);
+  // The editor does nothing, or fails to start.
+  testing::RecordingCommandRunner commands;
+  if (board.editorFails) {
+    commands.onEditor = [&commands] {
+      throw PlatformError(kFileNotFound, commands.editorRuns.back(),
+                          "the editor was not found on PATH");
+    };
+  }
   files.expectedPath = settings.path;
   const OutputNames outputs = outputNames(settings);
   files.plainName = outputs.plain;
@@ -418,7 +395,9 @@ void runBoardCase(const BoardCase& board) {
   // Names no file has, unless the run writes the form.
   files.htmlName = outputs.writesHtml ? outputs.html : std::string("\n");
   files.utf8Name = outputs.writesUtf8 ? outputs.utf8 : std::string("\n");
-  FuzzClock clock(board.today);
+  files.copies = copiesAskedFor(hostFiles, settings, outputs);
+  testing::FixedClock clock;
+  clock.date = board.today;
   Platform platform{screen, files, process, clock, commands};
   const int status = gazetron::run(platform);
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/process.h"
+#include "platform/calendar_date.h"
 
 namespace gazetron::fuzzing {
 

@@ -32,18 +32,18 @@ std::vector<const std::string*> writtenFiles(const OutputNames& outputs) {
 
 void makeCopy(FileSystem& files, const std::string& path, const Copy& copy, CopyReport& report) {
   const std::string what = copy.source + " to " + copy.target;
-  if (!files.isDirectory(path)) {
+  if (!isDirectory(files, path)) {
     report.notMade.push_back(what + " (PATH " + path + " is not a directory)");
     return;
   }
-  if (!files.exists(copy.source)) {
+  if (!exists(files, copy.source)) {
     report.notMade.push_back(what + " (" + copy.source + " is not there)");
     return;
   }
   try {
     // A file copied onto itself is already where it has to be.
     if (files.stamp(copy.source).identity != files.stamp(copy.target).identity) {
-      files.copy(copy.source, copy.target);
+      copyFile(files, copy.source, copy.target);
     }
     ++report.made;
   } catch (const PlatformError& error) {

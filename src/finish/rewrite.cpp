@@ -17,7 +17,7 @@ Rewrite rewriteExpiredEntries(Platform& platform, const Settings& s, NewsFile& n
   console.writeLine("Altering " + name);
   console.flush();
 
-  if (!files.isWritable(name)) {
+  if (!isWritable(files, name)) {
     throw PlatformError(kPermissionDenied, name,
                         files.hostName(name) +
                             ": the news file is read-only, so its expired entries stay; make it "

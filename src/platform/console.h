@@ -26,8 +26,6 @@ class Console {
   // bottom).
   virtual void writeLine(std::string_view text) = 0;
   virtual void bell() = 0;
-  // True when a key was waiting; the key is consumed. Never waits.
-  virtual bool pollKey() = 0;
   // Waits for one key and discards it (a key that sends several codes counts
   // once). Returns at once when no key can ever come.
   virtual void waitForKey() = 0;

@@ -89,16 +89,6 @@ bool ConsoleInput::readKeyPress() {
   return isKeyPress(record);
 }
 
-bool ConsoleInput::pollKey() {
-  if (!isConsole_ || inputEnded_) return false;
-  for (;;) {
-    DWORD waiting = 0;
-    if (!::GetNumberOfConsoleInputEvents(input_, &waiting) || waiting == 0) return false;
-    if (readKeyPress()) return true;
-    if (inputEnded_) return false;
-  }
-}
-
 void ConsoleInput::waitForKey() {
   if (!isConsole_) return;
   while (!inputEnded_) {

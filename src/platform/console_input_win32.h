@@ -21,7 +21,6 @@ class ConsoleInput : public KeyInput {
   ConsoleInput(const ConsoleInput&) = delete;
   ConsoleInput& operator=(const ConsoleInput&) = delete;
 
-  bool pollKey() override;
   void waitForKey() override;
   void suspend() override;
   void resume() override;

@@ -210,8 +210,6 @@ void Win32Console::writeLine(std::string_view text) {
 
 void Win32Console::bell() { writeNarrow("\a"); }
 
-bool Win32Console::pollKey() { return keys_.pollKey(); }
-
 void Win32Console::waitForKey() { keys_.waitForKey(); }
 
 std::unique_ptr<Console> makeConsole(void* output, KeyInput& keys) {

@@ -31,7 +31,6 @@ class Win32Console : public Console {
   void write(std::string_view text) override;
   void writeLine(std::string_view text) override;
   void bell() override;
-  bool pollKey() override;
   void waitForKey() override;
   void suspend() override;
   void resume() override;

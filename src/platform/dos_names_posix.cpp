@@ -6,28 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/dos_name_match.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
-
-namespace {
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-std::string withoutTrailingSpaces(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-}  // namespace
 
 DosNames::DosNames(std::string workingDirectory) : workingDirectory_(std::move(workingDirectory)) {}
 
@@ -38,21 +20,18 @@ const std::string& DosNames::resolve(const std::string& dosName) {
 }
 
 std::string DosNames::findInDirectory(const std::string& directory, const std::string& name) {
-  std::string exact = joinPath(directory.empty() ? "." : directory, name);
-  if (pathExists(exact)) return name;
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return {};
-  std::string best;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (sameIgnoringCase(withoutTrailingSpaces(candidate), name) &&
-        (best.empty() || candidate < best)) {
-      best = candidate;
-    }
-  }
-  ::closedir(dir);
-  return best;
+  const std::string where = directory.empty() ? "." : directory;
+  return matchDosName(
+      name, [&](const std::string& exact) { return pathExists(joinPath(where, exact)); },
+      [&](const std::function<void(std::string_view)>& visit) {
+        DIR* dir = ::opendir(where.c_str());
+        if (dir == nullptr) return;
+        while (dirent* entry = ::readdir(dir)) {
+          std::string_view candidate = entry->d_name;
+          if (candidate != "." && candidate != "..") visit(candidate);
+        }
+        ::closedir(dir);
+      });
 }
 
 std::string DosNames::lookUp(const std::string& dosName) {
@@ -65,7 +44,7 @@ std::string DosNames::lookUp(const std::string& dosName) {
   while (start <= name.size()) {
     size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
-    std::string component = withoutTrailingSpaces(name.substr(start, end - start));
+    std::string component = dosNamePart(std::string_view(name).substr(start, end - start));
     start = end + 1;
     if (component.empty()) continue;
     if (component == "." || component == "..") {

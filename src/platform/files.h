@@ -18,7 +18,16 @@ namespace gazetron {
 
 // Which file a name means, and how it stood when it was looked at.
 struct FileStamp {
+  // The name leads to a file or a directory.
   bool exists = false;
+  // Something is at the name itself, a link that leads nowhere included.
+  bool taken = false;
+  // The name leads to a directory.
+  bool directory = false;
+  // The file may be changed: the host allows this run to write it and the
+  // file is not marked read-only for everybody. Only a stamp of a name
+  // says so; an open file's own stamp leaves it false.
+  bool writable = false;
   // The file itself (device and inode, or volume and file index); for a name
   // with no file, its resolved path. Two names with the same identity are
   // one file, however they are spelled.
@@ -26,7 +35,12 @@ struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // host time, as fine as the host keeps it
 
-  bool operator==(const FileStamp&) const = default;
+  // The same file, there or not, at the same size and time. What the host
+  // allows is no part of it.
+  bool operator==(const FileStamp& other) const {
+    return exists == other.exists && identity == other.identity && size == other.size &&
+           modified == other.modified;
+  }
 };
 
 // The line ends a file's lines had.
@@ -88,6 +102,8 @@ class DirectoryLock {
   virtual ~DirectoryLock() = default;
 };
 
+// The operations only a host can do; everything else about files is said
+// with them in the functions below.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -102,13 +118,6 @@ class FileSystem {
   // replaced by a file of its own unless `keep` says otherwise.
   virtual std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                            Keep keep = Keep::Nothing) = 0;
-  // A copy of `source` under `target`, made as a replacement.
-  virtual void copy(const std::string& source, const std::string& target) = 0;
-  virtual bool exists(const std::string& name) = 0;
-  virtual bool isDirectory(const std::string& name) = 0;
-  // True when the file may be changed: the host allows this run to write it
-  // and the file is not marked read-only for everybody.
-  virtual bool isWritable(const std::string& name) = 0;
   // A name with no file is no error: there is nothing left to remove.
   virtual void remove(const std::string& name) = 0;
   virtual FileStamp stamp(const std::string& name) = 0;
@@ -122,5 +131,17 @@ class FileSystem {
   // left in a directory, none that a live run is still writing.
   virtual void removeStaleTemporaries(const std::string& directory) = 0;
 };
+
+// True when anything is at the name (see FileStamp::taken); false for a
+// name no file can have (empty, or holding a NUL byte).
+bool exists(FileSystem& files, const std::string& name);
+// True when the name leads to a directory; false for a name no file can
+// have.
+bool isDirectory(FileSystem& files, const std::string& name);
+// True when the file may be changed (see FileStamp::writable).
+bool isWritable(FileSystem& files, const std::string& name);
+// A copy of `source` under `target`, made as a replacement: the old target
+// stays whole until the copy is complete.
+void copyFile(FileSystem& files, const std::string& source, const std::string& target);
 
 }  // namespace gazetron

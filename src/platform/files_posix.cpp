@@ -361,35 +361,6 @@ std::unique_ptr<ReplacementFile> PosixFileSystem::openReplacement(const std::str
   return std::make_unique<PosixReplacementFile>(name, std::move(target), keep);
 }
 
-void PosixFileSystem::copy(const std::string& source, const std::string& target) {
-  const std::string& from = resolve(source);
-  struct stat st;
-  Descriptor in{openRegular(source, from, st)};
-  auto out = openReplacement(target);
-  std::vector<char> block(1 << 16);
-  while (size_t got = readSome(in.fd, block.data(), block.size(), source, from)) {
-    out->write(std::string_view(block.data(), got));
-  }
-  out->commit();
-}
-
-bool PosixFileSystem::exists(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  return pathExists(names_.resolve(name));
-}
-
-bool PosixFileSystem::isDirectory(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  return gazetron::isDirectory(names_.resolve(name));
-}
-
-bool PosixFileSystem::isWritable(const std::string& name) {
-  const std::string& host = resolve(name);
-  struct stat st;
-  return ::stat(host.c_str(), &st) == 0 && (st.st_mode & 0222) != 0 &&
-         ::access(host.c_str(), W_OK) == 0;
-}
-
 void PosixFileSystem::remove(const std::string& name) {
   const std::string& host = resolve(name);
   if (::unlink(host.c_str()) != 0 && errno != ENOENT) fail(errno, name, host);
@@ -398,8 +369,15 @@ void PosixFileSystem::remove(const std::string& name) {
 FileStamp PosixFileSystem::stamp(const std::string& name) {
   const std::string& host = resolve(name);
   struct stat st;
-  if (::stat(host.c_str(), &st) == 0) return stampOf(st);
+  if (::stat(host.c_str(), &st) == 0) {
+    FileStamp stamp = stampOf(st);
+    stamp.taken = true;
+    stamp.directory = S_ISDIR(st.st_mode);
+    stamp.writable = (st.st_mode & 0222) != 0 && ::access(host.c_str(), W_OK) == 0;
+    return stamp;
+  }
   FileStamp missing;
+  missing.taken = pathExists(host);
   missing.identity = "path:" + absolutePath(host);
   return missing;
 }

@@ -188,15 +188,6 @@ HANDLE openRegular(const std::string& name, const std::string& host,
   return file;
 }
 
-size_t readSome(HANDLE file, char* block, size_t size, const std::string& name,
-                const std::string& host) {
-  DWORD got = 0;
-  if (!::ReadFile(file, block, static_cast<DWORD>(size), &got, nullptr)) {
-    fail(::GetLastError(), name, host);
-  }
-  return got;
-}
-
 class Win32InputFile : public InputFile {
  public:
   Win32InputFile(HANDLE file, const BY_HANDLE_FILE_INFORMATION& info, std::string name,
@@ -510,35 +501,6 @@ std::unique_ptr<ReplacementFile> Win32FileSystem::openReplacement(const std::str
   return std::make_unique<Win32ReplacementFile>(name, hostPath(name), keep);
 }
 
-void Win32FileSystem::copy(const std::string& source, const std::string& target) {
-  std::string from = hostPath(source);
-  BY_HANDLE_FILE_INFORMATION info{};
-  Handle in{openRegular(source, from, info)};
-  auto out = openReplacement(target);
-  std::vector<char> block(kBlockSize);
-  while (size_t got = readSome(in.file, block.data(), block.size(), source, from)) {
-    out->write(std::string_view(block.data(), got));
-  }
-  out->commit();
-}
-
-bool Win32FileSystem::exists(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  return ::GetFileAttributesA(hostPath(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool Win32FileSystem::isDirectory(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  DWORD attributes = ::GetFileAttributesA(hostPath(name).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool Win32FileSystem::isWritable(const std::string& name) {
-  DWORD attributes = ::GetFileAttributesA(hostPath(name).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
-}
-
 void Win32FileSystem::remove(const std::string& name) {
   std::string host = hostPath(name);
   if (::DeleteFileA(host.c_str())) return;
@@ -548,24 +510,30 @@ void Win32FileSystem::remove(const std::string& name) {
 
 FileStamp Win32FileSystem::stamp(const std::string& name) {
   std::string host = hostPath(name);
+  FileStamp stamp;
   HANDLE file = ::CreateFileA(host.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     BY_HANDLE_FILE_INFORMATION info{};
     bool known = ::GetFileInformationByHandle(file, &info) != 0;
     ::CloseHandle(file);
-    if (known) return stampOf(info);
+    if (known) stamp = stampOf(info);
   }
-  FileStamp missing;
-  missing.identity = "path:" + upperCased(fullPath(host));
-  return missing;
+  if (!stamp.exists) stamp.identity = "path:" + upperCased(fullPath(host));
+  // The attributes of the name itself: a link is not followed here.
+  DWORD attributes = ::GetFileAttributesA(host.c_str());
+  stamp.taken = attributes != INVALID_FILE_ATTRIBUTES;
+  stamp.directory = stamp.taken && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  stamp.writable =
+      stamp.taken && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+  return stamp;
 }
 
 std::string Win32FileSystem::hostName(const std::string& name) { return hostPath(name); }
 
 std::unique_ptr<DirectoryLock> Win32FileSystem::lockDirectory(const std::string& name) {
   std::string host = hostPath(name);
-  if (!isDirectory(name)) return std::make_unique<DirectoryLock>();
+  if (!isDirectory(*this, name)) return std::make_unique<DirectoryLock>();
   // Global, so that a scheduled task and a run at the console see each
   // other; where the session may not make global names, local.
   std::string lock = lockName("Global\\", host);

@@ -8,8 +8,6 @@ class KeyInput {
  public:
   virtual ~KeyInput() = default;
 
-  // True when a key was waiting; the key is consumed. Never waits.
-  virtual bool pollKey() = 0;
   // Waits for one key and discards it (a key that sends several codes counts
   // once). Returns at once when no key can ever come: the input is no
   // keyboard, or it has ended.

@@ -51,11 +51,6 @@ void PlainLogConsole::writeLine(std::string_view text) {
 
 void PlainLogConsole::bell() { flush(); }
 
-bool PlainLogConsole::pollKey() {
-  flush();
-  return keys_.pollKey();
-}
-
 void PlainLogConsole::waitForKey() {
   flush();
   keys_.waitForKey();

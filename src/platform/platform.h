@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/clock.h"
 #include "platform/commands.h"
 #include "platform/console.h"
 #include "platform/files.h"

@@ -1,12 +1,10 @@
 // The process's view of the host: its command line, its environment
-// strings, today's date, and the error stream.
+// strings and the error stream.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/calendar_date.h"
 
 namespace gazetron {
 
@@ -21,21 +19,6 @@ class Process {
   // page 437 and are shown as the console shows them, control bytes as
   // their glyphs.
   virtual void reportError(std::string_view line) = 0;
-};
-
-// A moment as the local clock shows it.
-struct ClockTime {
-  CalendarDate date;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-};
-
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual CalendarDate today() = 0;
-  virtual ClockTime now() = 0;
 };
 
 }  // namespace gazetron

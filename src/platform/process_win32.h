@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/process.h"
 
 namespace gazetron {

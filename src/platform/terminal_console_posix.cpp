@@ -100,11 +100,6 @@ void TerminalConsole::bell() {
   flush();
 }
 
-bool TerminalConsole::pollKey() {
-  flush();
-  return keys_.pollKey();
-}
-
 void TerminalConsole::waitForKey() {
   flush();
   keys_.waitForKey();

@@ -70,20 +70,6 @@ void TerminalInput::suspend() {
   if (g_saved.saved) ::tcsetattr(inputFd_, TCSANOW, &g_saved.modes);
 }
 
-bool TerminalInput::pollKey() {
-  if (!isTerminal_ || inputEnded_) return false;
-  pollfd request{inputFd_, POLLIN, 0};
-  if (::poll(&request, 1, 0) <= 0) return false;
-  char byte;
-  ssize_t n = ::read(inputFd_, &byte, 1);
-  if (n <= 0) {
-    inputEnded_ = true;
-    return false;
-  }
-  drainPendingInput();
-  return true;
-}
-
 void TerminalInput::waitForKey() {
   if (!isTerminal_ || inputEnded_) return;
   for (;;) {

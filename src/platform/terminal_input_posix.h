@@ -23,7 +23,6 @@ class TerminalInput : public KeyInput {
   TerminalInput(const TerminalInput&) = delete;
   TerminalInput& operator=(const TerminalInput&) = delete;
 
-  bool pollKey() override;
   void waitForKey() override;
   // The modes only; the output is its console's to put right.
   void suspend() override;

@@ -82,7 +82,7 @@ int runCheck(Platform& platform) {
       (s.newsFileName.empty() ? std::string() : " and " + s.newsFileName) +
       ", read as a run would; nothing was written, deleted or run");
   for (const std::string& warning : ctx.warnings) console.writeLine("warning: " + warning);
-  if (!ctx.configFilePath.empty() && ctx.platform.files.exists(ctx.configFilePath)) {
+  if (!ctx.configFilePath.empty() && exists(ctx.platform.files, ctx.configFilePath)) {
     console.writeLine("encoding: " + encodingText(ctx.configFilePath, ctx.configEncoding));
     reportUnmapped(console, ctx.configFilePath, ctx.configUnmapped, ctx.configUnmappedCount);
   }

@@ -56,9 +56,9 @@ class DryReplacement : public ReplacementFile {
 };
 
 std::unique_ptr<InputFile> DryFileSystem::openRead(const std::string& name) {
-  const std::string host = real_.hostName(name);
+  const std::string host = hostName(name);
   auto change = changes_.find(host);
-  if (change == changes_.end()) return real_.openRead(name);
+  if (change == changes_.end()) return target().openRead(name);
   if (change->second == Change::Removed) {
     throw PlatformError(kFileNotFound, name, host + ": removed by this run");
   }
@@ -66,10 +66,10 @@ std::unique_ptr<InputFile> DryFileSystem::openRead(const std::string& name) {
 }
 
 std::unique_ptr<OutputFile> DryFileSystem::openAppend(const std::string& name) {
-  const std::string host = real_.hostName(name);
-  if (!exists(name)) {
+  const std::string host = hostName(name);
+  if (!exists(*this, name)) {
     std::string directory = directoryOf(name);
-    if (!directory.empty() && !real_.isDirectory(directory)) {
+    if (!directory.empty() && !isDirectory(target(), directory)) {
       throw PlatformError(kPathNotFound, name, host + ": there is no such directory");
     }
     changes_[host] = Change::Written;
@@ -78,59 +78,33 @@ std::unique_ptr<OutputFile> DryFileSystem::openAppend(const std::string& name) {
 }
 
 std::unique_ptr<ReplacementFile> DryFileSystem::openReplacement(const std::string& name, Keep) {
-  const std::string host = real_.hostName(name);
+  const std::string host = hostName(name);
   std::string directory = directoryOf(name);
-  if (!directory.empty() && !real_.isDirectory(directory)) {
+  if (!directory.empty() && !isDirectory(target(), directory)) {
     throw PlatformError(kPathNotFound, name, host + ": there is no such directory");
   }
   return std::make_unique<DryReplacement>([this, name, host] {
-    if (real_.isDirectory(name)) {
+    if (isDirectory(target(), name)) {
       throw PlatformError(kPermissionDenied, name, host + ": a directory has this name");
     }
     changes_[host] = Change::Written;
   });
 }
 
-void DryFileSystem::copy(const std::string& source, const std::string& target) {
-  if (!exists(source)) {
-    throw PlatformError(kFileNotFound, source, real_.hostName(source) + ": no such file");
-  }
-  openReplacement(target)->commit();
-}
-
-bool DryFileSystem::exists(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  auto change = changes_.find(real_.hostName(name));
-  if (change != changes_.end()) return change->second == Change::Written;
-  return real_.exists(name);
-}
-
-bool DryFileSystem::isDirectory(const std::string& name) { return real_.isDirectory(name); }
-
-bool DryFileSystem::isWritable(const std::string& name) {
-  auto change = changes_.find(real_.hostName(name));
-  if (change != changes_.end()) return change->second == Change::Written;
-  return real_.isWritable(name);
-}
-
 void DryFileSystem::remove(const std::string& name) {
-  if (exists(name)) changes_[real_.hostName(name)] = Change::Removed;
+  if (exists(*this, name)) changes_[hostName(name)] = Change::Removed;
 }
 
+// A file the run would have written is there and may be changed again; one
+// it would have removed is gone.
 FileStamp DryFileSystem::stamp(const std::string& name) {
-  const std::string host = real_.hostName(name);
+  const std::string host = hostName(name);
   auto change = changes_.find(host);
-  if (change == changes_.end()) return real_.stamp(name);
+  if (change == changes_.end()) return target().stamp(name);
   FileStamp stamp;
-  stamp.exists = change->second == Change::Written;
+  stamp.exists = stamp.taken = stamp.writable = change->second == Change::Written;
   stamp.identity = (stamp.exists ? "written:" : "path:") + host;
   return stamp;
-}
-
-std::string DryFileSystem::hostName(const std::string& name) { return real_.hostName(name); }
-
-std::unique_ptr<DirectoryLock> DryFileSystem::lockDirectory(const std::string& name) {
-  return real_.lockDirectory(name);
 }
 
 void DryFileSystem::removeStaleTemporaries(const std::string&) {}

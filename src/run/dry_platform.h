@@ -10,27 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system_wrapper.h"
 #include "platform/platform.h"
 
 namespace gazetron {
 
-class DryFileSystem : public FileSystem {
+class DryFileSystem : public FileSystemWrapper {
  public:
   // `real` must outlive this object.
-  explicit DryFileSystem(FileSystem& real) : real_(real) {}
+  explicit DryFileSystem(FileSystem& real) : FileSystemWrapper(real) {}
 
   std::unique_ptr<InputFile> openRead(const std::string& name) override;
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                    Keep keep = Keep::Nothing) override;
-  void copy(const std::string& source, const std::string& target) override;
-  bool exists(const std::string& name) override;
-  bool isDirectory(const std::string& name) override;
-  bool isWritable(const std::string& name) override;
   void remove(const std::string& name) override;
   FileStamp stamp(const std::string& name) override;
-  std::string hostName(const std::string& name) override;
-  std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
   void removeStaleTemporaries(const std::string& directory) override;
 
   // The host name of every file the run would have written or removed.
@@ -38,7 +33,6 @@ class DryFileSystem : public FileSystem {
   const std::map<std::string, Change>& changes() const { return changes_; }
 
  private:
-  FileSystem& real_;
   std::map<std::string, Change> changes_;  // by host name
 };
 
@@ -51,7 +45,6 @@ class SilentConsole : public Console {
   void write(std::string_view) override {}
   void writeLine(std::string_view) override {}
   void bell() override {}
-  bool pollKey() override { return false; }
   void waitForKey() override {}
   void suspend() override {}
   void resume() override {}

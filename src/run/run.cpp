@@ -164,7 +164,7 @@ void loadNews(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
   const std::string& name = ctx.settings.newsFileName;
   showScreen(ctx, "Reading " + name);
-  if (!files.exists(name)) files.openAppend(name)->close();
+  if (!exists(files, name)) files.openAppend(name)->close();
   const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
                             ctx.bulletin.notes != nullptr};
   if (ctx.bulletin.news.open(files, name, reading)) return;

@@ -153,7 +153,7 @@ void loadSettings(RunContext& ctx) {
 
   // An existing configuration is only read, so a read-only one works; a
   // missing one is made and, being empty, removed again.
-  if (!files.exists(ctx.configFilePath)) files.openAppend(ctx.configFilePath)->close();
+  if (!exists(files, ctx.configFilePath)) files.openAppend(ctx.configFilePath)->close();
   auto in = files.openRead(ctx.configFilePath);
   if (in->atEnd()) {
     in.reset();

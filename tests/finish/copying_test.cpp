@@ -164,7 +164,7 @@ TEST(CopyFiles, ACopyNotMadeLeavesLastNightsCopyAndEndsWithStatusFive) {
   board.makeHomeDirectory("TXT");
   board.writeHomeFile("TXT/NEWS.ASC", "last night's plain bulletin");
   board.failFiles = [](std::string_view operation, const std::string& name) {
-    return operation == "copy" && name == "TXT\\NEWS.ASC";
+    return operation == "openReplacement" && name == "TXT\\NEWS.ASC";
   };
   EXPECT_EQ(board.run(), 5);
   EXPECT_EQ(board.readHomeFile("TXT/NEWS.ASC"), "last night's plain bulletin");

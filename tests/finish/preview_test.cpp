@@ -204,7 +204,7 @@ class ShowPreviewTest : public ::testing::Test {
   MemoryFileSystem files;
   FakeProcess process;
   FixedClock clock;
-  MemoryCommandRunner commands{files};
+  RecordingCommandRunner commands;
   Platform platform{screen, files, process, clock, commands};
   Settings settings;
   const FixedTables tables = buildFixedTables();

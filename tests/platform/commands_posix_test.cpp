@@ -11,7 +11,7 @@
 
 #include "platform/dos_names_posix.h"
 #include "platform/platform_error.h"
-#include "platform/screen_console.h"
+#include "support/screen_console.h"
 #include "support/test_board.h"
 
 namespace gazetron {

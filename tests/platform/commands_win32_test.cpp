@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "platform/platform_error.h"
-#include "platform/screen_console.h"
 #include "platform/windows_api.h"
+#include "support/screen_console.h"
 #include "support/test_board.h"
 
 namespace gazetron {
@@ -35,9 +35,8 @@ std::string comspec() {
 }
 
 TEST(Win32Commands, TheLineFollowsTheInterpreterAndSlashC) {
-  EXPECT_EQ(
-      Win32CommandRunner("C:\\WINDOWS\\system32\\cmd.exe").interpreterCommandLine("EDIT A"),
-      "C:\\WINDOWS\\system32\\cmd.exe /C EDIT A");
+  EXPECT_EQ(Win32CommandRunner("C:\\WINDOWS\\system32\\cmd.exe").interpreterCommandLine("EDIT A"),
+            "C:\\WINDOWS\\system32\\cmd.exe /C EDIT A");
   EXPECT_EQ(Win32CommandRunner("C:\\Program Files\\4NT\\4nt.exe").interpreterCommandLine("x"),
             "\"C:\\Program Files\\4NT\\4nt.exe\" /C x");
   EXPECT_EQ(Win32CommandRunner("\"C:\\My Shell\\sh.exe\"").interpreterCommandLine("x"),

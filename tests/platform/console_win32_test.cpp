@@ -35,7 +35,6 @@ TEST(Win32ConsoleLog, OutputThatIsNoConsoleGetsThePlainLog) {
     console->writeLine("C:\\NEWS\\NEWS.TXT");
     console->moveTo(2, 2);
     console->write("\xc9\xcd\xbb\x07");
-    EXPECT_FALSE(console->pollKey());
     console->waitForKey();
     console->moveTo(5, 2);
     console->write("Finished");

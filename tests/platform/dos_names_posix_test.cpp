@@ -84,9 +84,9 @@ TEST_F(DosNamesTest, AFileDeletedAndMadeAgainKeepsItsCase) {
   writeFile(root() + "/board/news.ans", "old");
   DosNames names(root());
   PosixFileSystem files(names);
-  ASSERT_TRUE(files.exists("BOARD\\NEWS.ANS"));
+  ASSERT_TRUE(exists(files, "BOARD\\NEWS.ANS"));
   files.remove("BOARD\\NEWS.ANS");
-  EXPECT_FALSE(files.exists("BOARD\\NEWS.ANS"));
+  EXPECT_FALSE(exists(files, "BOARD\\NEWS.ANS"));
   auto out = files.openReplacement("BOARD\\NEWS.ANS");
   out->write("new");
   out->commit();
@@ -238,13 +238,13 @@ TEST_F(PosixFilesTest, ErrorsCarryTheDosTextAndTheName) {
       EXPECT_FALSE(error.hostReason().empty()) << c.what;
     }
   }
-  EXPECT_FALSE(files_.exists(""));
+  EXPECT_FALSE(exists(files_, ""));
   EXPECT_TRUE(filesIn(dir_.path()).empty());
 }
 
 TEST_F(PosixFilesTest, ADirectoryIsNoFileToRead) {
   std::filesystem::create_directory(dir_.path() + "/sub");
-  EXPECT_TRUE(files_.exists("SUB"));
+  EXPECT_TRUE(exists(files_, "SUB"));
   EXPECT_THROW(files_.openRead("SUB"), PlatformError);
 }
 

@@ -86,7 +86,7 @@ TEST_F(PosixFileLayer, LinksAreFollowedOnlyWhenTheOldFileIsKept) {
   EXPECT_TRUE(S_ISLNK(modeOf("news.txt")));
 
   writeFile(at("NEWS.ASC"), "bulletin");
-  files.copy("NEWS.ASC", "ALTNEWS.ASC");
+  copyFile(files, "NEWS.ASC", "ALTNEWS.ASC");
   EXPECT_EQ(readFile(at("victim.conf")), "secret settings");
   EXPECT_FALSE(S_ISLNK(modeOf("ALTNEWS.ASC")));
   EXPECT_EQ(readFile(at("ALTNEWS.ASC")), "bulletin");
@@ -96,13 +96,13 @@ TEST_F(PosixFileLayer, ACopyReplacesAnExistingFileThatKeepsItsCase) {
   std::filesystem::create_directories(at("bbs/txt"));
   writeFile(at("bbs/txt/news.asc"), "an older and much longer bulletin\r\n");
   writeFile(at("NEWS.ASC"), "plain bulletin\r\n");
-  files.copy("NEWS.ASC", "BBS\\TXT\\NEWS.ASC");
+  copyFile(files, "NEWS.ASC", "BBS\\TXT\\NEWS.ASC");
   EXPECT_EQ(readFile(at("bbs/txt/news.asc")), "plain bulletin\r\n");
   EXPECT_EQ(filesIn(at("bbs/txt")), std::vector<std::string>{"news.asc"});
   for (const char* source : {"GONE.ASC", "BBS"}) {
-    EXPECT_THROW(files.copy(source, "BBS\\TXT\\X"), PlatformError) << source;
+    EXPECT_THROW(copyFile(files, source, "BBS\\TXT\\X"), PlatformError) << source;
   }
-  EXPECT_THROW(files.copy("NEWS.ASC", "NOWHERE\\X"), PlatformError);
+  EXPECT_THROW(copyFile(files, "NEWS.ASC", "NOWHERE\\X"), PlatformError);
   EXPECT_EQ(filesIn(at("bbs/txt")), std::vector<std::string>{"news.asc"});
 }
 
@@ -142,6 +142,11 @@ TEST_F(PosixFileLayer, StampsTellFilesApartHoweverTheyAreNamed) {
   EXPECT_FALSE(files.stamp("NEW.ASC").exists);
   EXPECT_EQ(files.stamp("NEW.ASC").identity, files.stamp(dir.path() + "/NEW.ASC").identity);
   EXPECT_NE(files.stamp("NEW.ASC").identity, files.stamp("NEW.ANS").identity);
+  // A link that leads nowhere is no file, but something has its name.
+  ASSERT_EQ(::symlink("gone.txt", at("dangling.txt").c_str()), 0);
+  EXPECT_FALSE(files.stamp("DANGLING.TXT").exists);
+  EXPECT_TRUE(exists(files, "DANGLING.TXT"));
+  EXPECT_FALSE(isDirectory(files, "DANGLING.TXT"));
 
   FileStamp before = files.stamp("NEWS.TXT");
   writeFile(at("news.txt"), "news and more");
@@ -150,10 +155,10 @@ TEST_F(PosixFileLayer, StampsTellFilesApartHoweverTheyAreNamed) {
 
 TEST_F(PosixFileLayer, AReadOnlyFileIsNotWritableEvenForRoot) {
   writeFile(at("news.txt"), "news");
-  EXPECT_TRUE(files.isWritable("NEWS.TXT"));
+  EXPECT_TRUE(isWritable(files, "NEWS.TXT"));
   ::chmod(at("news.txt").c_str(), 0444);
-  EXPECT_FALSE(files.isWritable("NEWS.TXT"));
-  EXPECT_FALSE(files.isWritable("MISSING.TXT"));
+  EXPECT_FALSE(isWritable(files, "NEWS.TXT"));
+  EXPECT_FALSE(isWritable(files, "MISSING.TXT"));
   EXPECT_NO_THROW(files.remove("MISSING.TXT"));
 }
 

@@ -85,11 +85,11 @@ TEST_F(Win32FilesTest, RelativeNamesAreTakenFromTheWorkingDirectory) {
   writeFile(path("BBS\\NEWS.ASC"), "x");
   EXPECT_EQ(files_.hostName("BBS\\NEWS.ASC"), path("BBS\\NEWS.ASC"));
   EXPECT_EQ(files_.hostName(path("NEWS.ASC")), path("NEWS.ASC"));
-  EXPECT_TRUE(files_.exists("BBS\\NEWS.ASC"));
-  EXPECT_TRUE(files_.exists("bbs\\news.asc"));  // Windows is case-blind
-  EXPECT_TRUE(files_.exists("BBS"));
-  EXPECT_FALSE(files_.exists("BBS\\NEWS.ANS"));
-  EXPECT_FALSE(files_.exists(""));
+  EXPECT_TRUE(exists(files_, "BBS\\NEWS.ASC"));
+  EXPECT_TRUE(exists(files_, "bbs\\news.asc"));  // Windows is case-blind
+  EXPECT_TRUE(exists(files_, "BBS"));
+  EXPECT_FALSE(exists(files_, "BBS\\NEWS.ANS"));
+  EXPECT_FALSE(exists(files_, ""));
   files_.remove("BBS\\NEWS.ASC");
   EXPECT_FALSE(fs::exists(path("BBS\\NEWS.ASC")));
   EXPECT_NO_THROW(files_.remove("BBS\\NEWS.ASC"));
@@ -102,8 +102,8 @@ TEST_F(Win32FilesTest, TrailingBlanksInNamePartsAreIgnored) {
   EXPECT_EQ(withoutTrailingBlanks(" A /B"), " A/B");
   fs::create_directory(path("BBS"));
   writeFile(path("BBS\\NEWS.ASC"), "x");
-  EXPECT_TRUE(files_.exists(dir_.path() + "\\BBS   \\NEWS.ASC  "));
-  EXPECT_TRUE(files_.isDirectory("BBS  "));
+  EXPECT_TRUE(exists(files_, dir_.path() + "\\BBS   \\NEWS.ASC  "));
+  EXPECT_TRUE(isDirectory(files_, "BBS  "));
 }
 
 TEST_F(Win32FilesTest, StampsLocksAndStaleTemporaries) {
@@ -111,9 +111,9 @@ TEST_F(Win32FilesTest, StampsLocksAndStaleTemporaries) {
   EXPECT_EQ(files_.stamp("news.txt").identity, files_.stamp(path("NEWS.TXT")).identity);
   EXPECT_NE(files_.stamp("NEWS.TXT").identity, files_.stamp("NEWS.ASC").identity);
   EXPECT_EQ(files_.stamp("NEW.ASC").identity, files_.stamp(path("new.asc")).identity);
-  EXPECT_TRUE(files_.isWritable("NEWS.TXT"));
+  EXPECT_TRUE(isWritable(files_, "NEWS.TXT"));
   ::SetFileAttributesA(path("NEWS.TXT").c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(files_.isWritable("NEWS.TXT"));
+  EXPECT_FALSE(isWritable(files_, "NEWS.TXT"));
   ::SetFileAttributesA(path("NEWS.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
 
   auto lock = files_.lockDirectory(dir_.path());
@@ -137,10 +137,10 @@ TEST_F(Win32FilesTest, ACopyIsAReplacementOfItsTarget) {
   fs::create_directory(path("TXT"));
   writeFile(path("NEWS.ASC"), "tonight");
   writeFile(path("TXT\\news.asc"), "last night, and longer");
-  files_.copy("NEWS.ASC", "TXT\\NEWS.ASC");
+  copyFile(files_, "NEWS.ASC", "TXT\\NEWS.ASC");
   EXPECT_EQ(readFile(path("TXT\\news.asc")), "tonight");
-  EXPECT_THROW(files_.copy("GONE.ASC", "TXT\\X"), PlatformError);
-  EXPECT_THROW(files_.copy("TXT", "TXT\\X"), PlatformError);
+  EXPECT_THROW(copyFile(files_, "GONE.ASC", "TXT\\X"), PlatformError);
+  EXPECT_THROW(copyFile(files_, "TXT", "TXT\\X"), PlatformError);
   EXPECT_EQ(fs::directory_iterator(path("TXT"))->path().filename().string(), "news.asc");
 }
 
@@ -194,7 +194,7 @@ TEST_F(Win32FilesTest, FailuresCarryTheDosTextTheNameAndTheHostReason) {
       }
     }
   }
-  EXPECT_FALSE(files_.exists(kNulName));
+  EXPECT_FALSE(exists(files_, kNulName));
   EXPECT_EQ(names(), std::vector<std::string>{"DIR"});
 }
 

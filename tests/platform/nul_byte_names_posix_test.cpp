@@ -25,8 +25,8 @@ TEST(NulByteNames, NoCopyAndNoEditorRunOnSuchAName) {
   DosNames names(dir.path());
   PosixFileSystem files(names);
   PosixCommandRunner runner(names, "/usr/bin:/bin");
-  EXPECT_THROW(files.copy("NEWS.ASC", "TO\0X"s), PlatformError);
-  EXPECT_THROW(files.copy("NEWS.ASC\0X"s, "TO"), PlatformError);
+  EXPECT_THROW(copyFile(files, "NEWS.ASC", "TO\0X"s), PlatformError);
+  EXPECT_THROW(copyFile(files, "NEWS.ASC\0X"s, "TO"), PlatformError);
   EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"NEWS.ASC"}));
   EXPECT_THROW(runner.runEditor("true", "NEWS.ASC\0X"s), PlatformError);
 }

@@ -22,12 +22,6 @@ class LogHost : public KeyInput {
   PlainLogConsole::Sink sink() {
     return [this](std::string_view bytes) { events.push_back("log " + std::string(bytes)); };
   }
-  bool pollKey() override {
-    events.emplace_back("poll");
-    if (keys == 0) return false;
-    --keys;
-    return true;
-  }
   void waitForKey() override { events.emplace_back("wait"); }
   void suspend() override { events.emplace_back("suspend"); }
   void resume() override { events.emplace_back("resume"); }
@@ -42,7 +36,6 @@ class LogHost : public KeyInput {
   }
 
   std::vector<std::string> events;
-  int keys = 0;
 };
 
 std::string withLineEnds(std::string text, const std::string& lineEnd) {
@@ -103,7 +96,6 @@ TEST(PlainLog, EachTextIsUtf8OnItsOwnLineWithoutControlSequences) {
 // screen before the stop; short of that, it is written in 64 KiB blocks.
 TEST(PlainLog, GoesOutAtEveryBellKeyAndHandOverAndInBlocks) {
   LogHost host;
-  host.keys = 1;
   {
     PlainLogConsole console(host.sink(), host, "\n");
     console.writeLine("Writing files");
@@ -112,8 +104,6 @@ TEST(PlainLog, GoesOutAtEveryBellKeyAndHandOverAndInBlocks) {
     console.bell();
     console.writeLine("B");
     console.waitForKey();
-    EXPECT_TRUE(console.pollKey());
-    EXPECT_FALSE(console.pollKey());
     console.write("C");
     console.suspend();
     console.resume();
@@ -128,8 +118,6 @@ TEST(PlainLog, GoesOutAtEveryBellKeyAndHandOverAndInBlocks) {
       "log Writing files\nA",
       "log B\n",
       "wait",
-      "poll",
-      "poll",
       "log C",
       "suspend",
       "resume",

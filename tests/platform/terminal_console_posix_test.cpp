@@ -36,6 +36,12 @@ std::string drain(int fd) {
   }
 }
 
+// True when a byte is waiting to be read from `fd`: a key not yet taken.
+bool inputWaiting(int fd) {
+  pollfd request{fd, POLLIN, 0};
+  return ::poll(&request, 1, 0) > 0 && (request.revents & POLLIN);
+}
+
 // A stuck wait must fail the test rather than hang the suite.
 class Watchdog {
  public:
@@ -80,7 +86,6 @@ TEST(TerminalLog, OutputThatIsNoTerminalGetsThePlainLog) {
     console->moveTo(4, 24);
     console->write("\xC9\xCD\xBB\x1b");
     console->waitForKey();  // stdin is no terminal: returns at once
-    EXPECT_FALSE(console->pollKey());
     console->clear();
     console->write("end");
   }
@@ -154,19 +159,13 @@ TEST_F(PseudoTerminal, KeysAreReadWithoutEchoAndTheModesComeBack) {
     ASSERT_EQ(::tcgetattr(slave_, &during), 0);
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
 
-    EXPECT_FALSE(console.pollKey());
     ASSERT_EQ(::write(master_, "\x1b[A", 3), 3);  // one arrow key, three bytes
-    bool pressed = false;
-    for (int tries = 0; tries < 100 && !pressed; ++tries) {
-      pressed = console.pollKey();
-      if (!pressed) ::usleep(10000);
-    }
-    EXPECT_TRUE(pressed);
-    EXPECT_FALSE(console.pollKey());
+    console.waitForKey();
+    EXPECT_FALSE(inputWaiting(slave_)) << "the arrow key counts once";
 
     ASSERT_EQ(::write(master_, "x", 1), 1);
     console.waitForKey();
-    EXPECT_FALSE(console.pollKey());
+    EXPECT_FALSE(inputWaiting(slave_));
     EXPECT_EQ(drain(master_).find('x'), std::string::npos);  // not echoed
   }
   termios after;
@@ -211,7 +210,7 @@ TEST_F(PseudoTerminal, ALogWithATerminalOnStdinWaitsForItsKeys) {
     console->writeLine("Press a key");
     ASSERT_EQ(::write(master_, "x", 1), 1);
     console->waitForKey();
-    EXPECT_FALSE(console->pollKey());
+    EXPECT_FALSE(inputWaiting(slave_));
     EXPECT_EQ(drain(out[0]), "Press a key\n");
     EXPECT_EQ(drain(master_).find('x'), std::string::npos);  // not echoed
   }

@@ -11,71 +11,28 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/file_system_wrapper.h"
 #include "platform/platform_error.h"
 
 namespace gazetron::testing {
 
-class FailingFileSystem : public FileSystem {
+class FailingFileSystem : public FileSystemWrapper {
  public:
   // Asked before each call with the operation ("openRead", "openAppend",
-  // "openReplacement", "copy", "exists", "isDirectory", "isWritable",
-  // "remove", "stamp", "hostName", "lockDirectory", "removeStaleTemporaries",
-  // and for the files it opens "write", "close" and "commit") and the DOS
-  // name it concerns (for a copy, its target).
+  // "openReplacement", "remove", "stamp", "hostName", "lockDirectory",
+  // "removeStaleTemporaries", and for the files it opens "write", "close"
+  // and "commit") and the DOS name it concerns.
   using FailWhen = std::function<bool(std::string_view operation, const std::string& name)>;
 
   explicit FailingFileSystem(FileSystem& real, FailWhen failWhen = {})
-      : real_(real), failWhen_(std::move(failWhen)) {}
+      : FileSystemWrapper(real), failWhen_(std::move(failWhen)) {}
 
-  std::unique_ptr<InputFile> openRead(const std::string& name) override {
-    check("openRead", name);
-    return real_.openRead(name);
-  }
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override {
-    check("openAppend", name);
-    return std::make_unique<Appending>(*this, name, real_.openAppend(name));
+    return std::make_unique<Appending>(*this, name, FileSystemWrapper::openAppend(name));
   }
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                    Keep keep = Keep::Nothing) override {
-    check("openReplacement", name);
-    return std::make_unique<Replacing>(*this, name, real_.openReplacement(name, keep));
-  }
-  void copy(const std::string& source, const std::string& target) override {
-    check("copy", target);
-    real_.copy(source, target);
-  }
-  bool exists(const std::string& name) override {
-    check("exists", name);
-    return real_.exists(name);
-  }
-  bool isDirectory(const std::string& name) override {
-    check("isDirectory", name);
-    return real_.isDirectory(name);
-  }
-  bool isWritable(const std::string& name) override {
-    check("isWritable", name);
-    return real_.isWritable(name);
-  }
-  void remove(const std::string& name) override {
-    check("remove", name);
-    real_.remove(name);
-  }
-  FileStamp stamp(const std::string& name) override {
-    check("stamp", name);
-    return real_.stamp(name);
-  }
-  std::string hostName(const std::string& name) override {
-    check("hostName", name);
-    return real_.hostName(name);
-  }
-  std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override {
-    check("lockDirectory", name);
-    return real_.lockDirectory(name);
-  }
-  void removeStaleTemporaries(const std::string& directory) override {
-    check("removeStaleTemporaries", directory);
-    real_.removeStaleTemporaries(directory);
+    return std::make_unique<Replacing>(*this, name, FileSystemWrapper::openReplacement(name, keep));
   }
 
   // Every call asked about, as "operation name", failed ones included.
@@ -121,6 +78,10 @@ class FailingFileSystem : public FileSystem {
     std::unique_ptr<ReplacementFile> real_;
   };
 
+  void beforeCall(std::string_view operation, const std::string& name) override {
+    check(operation, name);
+  }
+
   void check(std::string_view operation, const std::string& name) {
     calls.push_back(std::string(operation) + " " + name);
     if (failWhen_ && failWhen_(operation, name)) {
@@ -128,7 +89,6 @@ class FailingFileSystem : public FileSystem {
     }
   }
 
-  FileSystem& real_;
   FailWhen failWhen_;
 };
 

@@ -1,11 +1,15 @@
-// Test doubles for the process and the clock, shared by the boards on a
-// real disk and the platform held in memory.
+// Test doubles for the process, the clock and the command interpreter,
+// shared by the boards on a real disk, the platform held in memory and the
+// fuzz targets.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/commands.h"
 #include "platform/process.h"
 
 namespace gazetron::testing {
@@ -26,6 +30,20 @@ class FixedClock : public Clock {
   CalendarDate today() override { return date; }
   ClockTime now() override { return {date, 4, 30, 0}; }
   CalendarDate date{1996, 3, 15};
+};
+
+// Records every editor run; the editor itself is not run (`onEditor`
+// stands in for it, and may throw as a command that cannot start does).
+class RecordingCommandRunner : public CommandRunner {
+ public:
+  void runEditor(const std::string& editorCommand, const std::string& fileName) override {
+    editorRuns.push_back(editorCommand + " " + fileName);
+    if (onEditor) onEditor();
+  }
+
+  // "editor command" + " " + the news file's DOS name, one per run.
+  std::vector<std::string> editorRuns;
+  std::function<void()> onEditor;
 };
 
 }  // namespace gazetron::testing

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/dos_name_match.h"
 #include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
@@ -23,21 +24,6 @@ constexpr const char* kNotADirectory = "Not a directory";
 constexpr const char* kIsADirectory = "Is a directory";
 constexpr const char* kFileExists = "File exists";
 constexpr const char* kReadOnlyFile = "the file is read-only";
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
-std::string withoutTrailingSpaces(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 // Host names have no leading "/"; the top of the tree is "".
 std::string join(const std::string& directory, const std::string& name) {
@@ -165,7 +151,7 @@ std::string MemoryFileSystem::lookUp(const std::string& name) const {
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = std::min(name.find_first_of("\\/", start), name.size());
-    std::string component = withoutTrailingSpaces(name.substr(start, end - start));
+    std::string component = dosNamePart(std::string_view(name).substr(start, end - start));
     start = end + 1;
     if (component.empty()) continue;
     // "." and ".." step only from a directory that is there. Below anything
@@ -191,19 +177,19 @@ std::string MemoryFileSystem::lookUp(const std::string& name) const {
 std::string MemoryFileSystem::findInDirectory(const std::string& directory,
                                               const std::string& component) const {
   if (kindOf(directory) != Kind::kDirectory) return {};
-  if (entries_.count(join(directory, component)) != 0) return component;
-  // The entries of one directory are consecutive and in byte order, so the
-  // first case-blind match is the one DOS would take.
   const std::string prefix = directory.empty() ? std::string{} : directory + "/";
-  for (auto it = entries_.lower_bound(prefix);
-       it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-    std::string_view child = std::string_view(it->first).substr(prefix.size());
-    if (child.find('/') == std::string_view::npos &&
-        sameIgnoringCase(withoutTrailingSpaces(std::string(child)), component)) {
-      return std::string(child);
-    }
-  }
-  return {};
+  return matchDosName(
+      component,
+      [&](const std::string& exact) { return entries_.count(join(directory, exact)) != 0; },
+      [&](const std::function<void(std::string_view)>& visit) {
+        // The entries of one directory are consecutive, with those of the
+        // directories in it among them.
+        for (auto it = entries_.lower_bound(prefix);
+             it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+          std::string_view child = std::string_view(it->first).substr(prefix.size());
+          if (child.find('/') == std::string_view::npos) visit(child);
+        }
+      });
 }
 
 MemoryFileSystem::Kind MemoryFileSystem::kindOf(const std::string& host) const {
@@ -339,23 +325,6 @@ std::unique_ptr<ReplacementFile> MemoryFileSystem::openReplacement(const std::st
   return std::make_unique<Replacement>(*this, name, resolve(name));
 }
 
-void MemoryFileSystem::copy(const std::string& source, const std::string& target) {
-  std::string bytes = existingFile(source, resolve(source))->bytes;
-  auto out = openReplacement(target);
-  out->write(bytes);
-  out->commit();
-}
-
-bool MemoryFileSystem::exists(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  return kindOf(resolve(name)) != Kind::kMissing;
-}
-
-bool MemoryFileSystem::isWritable(const std::string& name) {
-  const std::string& host = resolve(name);
-  return kindOf(host) == Kind::kFile && !entries_.at(host)->readOnly;
-}
-
 void MemoryFileSystem::remove(const std::string& name) {
   const std::string& host = resolve(name);
   if (kindOf(host) == Kind::kMissing) return;
@@ -371,12 +340,13 @@ FileStamp MemoryFileSystem::stamp(const std::string& name) {
       stamp.identity = "path:" + shown(host);
       break;
     case Kind::kDirectory:
-      stamp.exists = true;
+      stamp.exists = stamp.taken = stamp.directory = true;
       stamp.identity = "directory:" + shown(host);
       break;
     case Kind::kFile: {
       const Contents& file = *entries_.at(host);
-      stamp.exists = true;
+      stamp.exists = stamp.taken = true;
+      stamp.writable = !file.readOnly;
       stamp.identity = "file:" + std::to_string(file.identity);
       stamp.size = file.bytes.size();
       stamp.modified = file.version;
@@ -396,7 +366,7 @@ std::unique_ptr<DirectoryLock> MemoryFileSystem::lockDirectory(const std::string
 }
 
 void MemoryFileSystem::removeStaleTemporaries(const std::string& directory) {
-  if (!isDirectory(directory)) return;
+  if (!isDirectory(*this, directory)) return;
   const std::string prefix = resolve(directory).empty() ? "" : resolve(directory) + "/";
   for (auto it = entries_.lower_bound(prefix);
        it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
@@ -459,11 +429,6 @@ void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
   existingFile(name, resolve(name))->readOnly = readOnly;
 }
 
-bool MemoryFileSystem::isDirectory(const std::string& name) {
-  if (name.empty() || name.find('\0') != std::string::npos) return false;
-  return kindOf(resolve(name)) == Kind::kDirectory;
-}
-
 void MemoryFileSystem::leaveTemporary(const std::string& directory, std::string_view bytes) {
   const std::string& host = resolve(directory);
   entries_[temporaryBeside(join(host, "x"))] = newContents(std::string(bytes));
@@ -471,7 +436,7 @@ void MemoryFileSystem::leaveTemporary(const std::string& directory, std::string_
 
 std::vector<std::string> MemoryFileSystem::list(const std::string& directory) {
   std::vector<std::string> names;
-  if (!isDirectory(directory)) return names;
+  if (!isDirectory(*this, directory)) return names;
   const std::string& host = resolve(directory);
   const std::string prefix = host.empty() ? std::string{} : host + "/";
   for (auto it = entries_.lower_bound(prefix);

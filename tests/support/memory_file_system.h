@@ -52,11 +52,6 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                    Keep keep = Keep::Nothing) override;
-  void copy(const std::string& source, const std::string& target) override;
-  // True for a directory too; false for a name that cannot be a file's.
-  bool exists(const std::string& name) override;
-  bool isDirectory(const std::string& name) override;
-  bool isWritable(const std::string& name) override;
   void remove(const std::string& name) override;
   FileStamp stamp(const std::string& name) override;
   std::string hostName(const std::string& name) override;

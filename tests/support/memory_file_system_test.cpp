@@ -82,7 +82,7 @@ TEST_F(MemoryFilesTest, AMatchingNameMeansThatFileAndItKeepsItsCase) {
   replace("C:\\BBS\\NEWS.ANS", "replaced");
   EXPECT_EQ(files_.read("c:\\bbs\\news.ans"), "replaced");
   files_.remove("C:\\BBS\\NEWS.ANS");
-  EXPECT_FALSE(files_.exists("C:\\BBS\\NEWS.ANS"));
+  EXPECT_FALSE(exists(files_, "C:\\BBS\\NEWS.ANS"));
 
   // Made again under the name it was found by, it keeps its case; a name
   // never seen before takes the case as written.
@@ -149,8 +149,8 @@ TEST_F(MemoryFilesTest, FailuresCarryTheDosTextTheNameAndTheHostName) {
   // Nothing failed halfway.
   EXPECT_EQ(files_.files(), (Names{"C:/BBS/LOCKED.CFG", "C:/BBS/news.txt"}));
   EXPECT_EQ(files_.read(locked), "locked");
-  EXPECT_FALSE(files_.exists("C:\\NODIR"));
-  EXPECT_FALSE(files_.exists(kNulName));
+  EXPECT_FALSE(exists(files_, "C:\\NODIR"));
+  EXPECT_FALSE(exists(files_, kNulName));
 
   files_.setReadOnly(locked, false);
   replace(locked, "");
@@ -190,7 +190,7 @@ TEST_F(MemoryFilesTest, ReadsLinesAsTheRealFilesDo) {
 TEST_F(MemoryFilesTest, AppendsAreVisibleAtOnceAndAReplacementOnlyWhenCommitted) {
   const std::string log = "C:\\BBS\\LOG.TXT";
   auto first = files_.openAppend(log);
-  EXPECT_TRUE(files_.exists(log));
+  EXPECT_TRUE(exists(files_, log));
   first->write("one ");
   EXPECT_EQ(files_.read(log), "one ");
   auto second = files_.openAppend("c:\\bbs\\log.txt");
@@ -288,9 +288,9 @@ TEST(FakePlatform, AFailingFileSystemWrapsTheMemoryOne) {
   EXPECT_EQ(fake.screen.textAt(2, 2, 9), "Disk full");
   EXPECT_EQ(fake.process.errors,
             Names{"gazetron: Disk full: NEWS.ASC (failure requested by the test)"});
-  EXPECT_FALSE(fake.files.exists("NEWS.ASC"));
-  EXPECT_FALSE(fake.files.exists("NEWS.ANS"));
-  EXPECT_FALSE(fake.files.exists("C:\\BBS\\TXT\\NEWS.ASC"));
+  EXPECT_FALSE(exists(fake.files, "NEWS.ASC"));
+  EXPECT_FALSE(exists(fake.files, "NEWS.ANS"));
+  EXPECT_FALSE(exists(fake.files, "C:\\BBS\\TXT\\NEWS.ASC"));
 }
 
 }  // namespace

@@ -91,12 +91,12 @@ void TestBoard::writeHomeFile(const std::string& name, const std::string& bytes)
 
 std::string TestBoard::readHomeFile(const std::string& name) const {
   if (memory_)
-    return memory_->exists(home() + "/" + name) ? memory_->read(home() + "/" + name) : "";
+    return exists(*memory_, home() + "/" + name) ? memory_->read(home() + "/" + name) : "";
   return readFile(home() + "/" + name);
 }
 
 bool TestBoard::homeFileExists(const std::string& name) const {
-  if (memory_) return memory_->exists(home() + "/" + name);
+  if (memory_) return exists(*memory_, home() + "/" + name);
   return fileExists(home() + "/" + name);
 }
 

@@ -10,28 +10,15 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/screen_console.h"
 #include "support/escapes.h"
 #include "support/failing_file_system.h"
 #include "support/fakes.h"
 #include "support/host_files.h"
 #include "support/memory_file_system.h"
+#include "support/screen_console.h"
 #include "support/visible.h"
 
 namespace gazetron::testing {
-
-// Records every editor run; the editor itself is not run (`onEditor`
-// stands in for it).
-class RecordingCommandRunner : public CommandRunner {
- public:
-  void runEditor(const std::string& editorCommand, const std::string& fileName) override {
-    editorRuns.push_back(editorCommand + " " + fileName);
-    if (onEditor) onEditor();
-  }
-
-  std::vector<std::string> editorRuns;
-  std::function<void()> onEditor;
-};
 
 // A scoped temporary directory, removed with everything in it.
 class TempDir {

@@ -1,5 +1,5 @@
 // The in-memory 80 x 25 screen the tests read the program's screens from.
-#include "platform/screen_console.h"
+#include "support/screen_console.h"
 
 #include <gtest/gtest.h>
 
@@ -97,13 +97,9 @@ TEST(ScreenConsole, BellsAndKeys) {
   screen.bell();
   screen.bell();
   EXPECT_EQ(screen.bells(), 2);
-  EXPECT_FALSE(screen.pollKey());
-  screen.pressKeys(1);
-  EXPECT_TRUE(screen.pollKey());
-  EXPECT_FALSE(screen.pollKey());
   int seen = 0;
   screen.onKeyWait([&](const ScreenConsole&) { ++seen; });
-  screen.waitForKey();  // no key scripted: returns at once
+  screen.waitForKey();  // returns at once
   EXPECT_EQ(screen.keyWaits(), 1);
   EXPECT_EQ(seen, 1);
 }

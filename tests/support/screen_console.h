@@ -1,6 +1,6 @@
 // An in-memory 80 x 25 console: every cell keeps its byte and colours, so a
-// test can read "row 3, column 8 says Finished, black on light grey". Keys
-// are scripted; waiting with no key left returns at once.
+// test can read "row 3, column 8 says Finished, black on light grey".
+// Waiting for a key is counted and returns at once.
 #pragma once
 
 #include <array>
@@ -28,7 +28,6 @@ class ScreenConsole : public Console {
   void write(std::string_view text) override;
   void writeLine(std::string_view text) override;
   void bell() override;
-  bool pollKey() override;
   void waitForKey() override;
   // Nothing to hand over; counted.
   void suspend() override { ++suspends_; }
@@ -59,7 +58,6 @@ class ScreenConsole : public Console {
   // A hook run at every wait for a key (before the key is taken), so a test
   // can look at each page of the preview.
   void onKeyWait(std::function<void(const ScreenConsole&)> hook);
-  void pressKeys(int count) { keys_ += count; }
 
  private:
   void newLine();
@@ -73,7 +71,6 @@ class ScreenConsole : public Console {
   int bells_ = 0;
   int clears_ = 0;
   int keyWaits_ = 0;
-  int keys_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;
   int flushes_ = 0;

@@ -1,4 +1,4 @@
-#include "platform/screen_console.h"
+#include "support/screen_console.h"
 
 #include <algorithm>
 
@@ -59,16 +59,9 @@ void ScreenConsole::writeLine(std::string_view text) {
 
 void ScreenConsole::bell() { ++bells_; }
 
-bool ScreenConsole::pollKey() {
-  if (keys_ == 0) return false;
-  --keys_;
-  return true;
-}
-
 void ScreenConsole::waitForKey() {
   ++keyWaits_;
   if (keyWaitHook_) keyWaitHook_(*this);
-  if (keys_ > 0) --keys_;
 }
 
 void ScreenConsole::onKeyWait(std::function<void(const ScreenConsole&)> hook) {
