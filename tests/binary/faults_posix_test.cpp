@@ -305,8 +305,10 @@ class TerminalRun {
                          shellQuoted(board_.path("status.tmp")) + " " +
                          shellQuoted(board_.path("status")) + "\n" + "exec sleep 600\n";
     writeFile(board_.path("pane.sh"), script);
-    return shell("env -i PATH=/usr/bin:/bin TERM=xterm " + tmux("-f /dev/null new-session") +
-                 " -d -x 80 -y 25 " +
+    // tmux starts the pane through SHELL, or else the user's login shell,
+    // which for a system account is one that refuses to run anything.
+    return shell("env -i PATH=/usr/bin:/bin TERM=xterm SHELL=/bin/sh " +
+                 tmux("-f /dev/null new-session") + " -d -x 80 -y 25 " +
                  shellQuoted("exec /bin/sh " + shellQuoted(board_.path("pane.sh")))) == 0;
   }
 
