@@ -208,25 +208,29 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_EQ(readFile(board.work + "/NEWS.ASC"), plain);
 }
 
-// A PATH that names no directory gets no copy and no file; the run ends
-// on its finish screen, with status 5 and one line saying which copies
-// were not made.
+// A PATH that names no directory (nothing, or a file) gets no copy and no
+// file; the run ends on its finish screen, with status 5 and one line
+// saying which copies were not made.
 TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
   struct Case {
     const char* path;
     bool removeBbs;
     std::set<std::string> workAfter;
+    const char* plainFile = nullptr;  // made in the work directory first
   } cases[] = {
       {"GONE\\TXT", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs"}},
       // The directory went away but its parent is there: DOS copy would
       // have made a file of that name.
       {"BBS", true, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"}},
+      // A file where the directory should be stays as it is.
+      {"NOTES", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs", "notes"}, "notes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     FaultBoard board;
     board.writeConfig({{"PATH", c.path}});
     if (c.removeBbs) std::filesystem::remove_all(board.work + "/bbs");
+    if (c.plainFile) writeFile(board.work + "/" + c.plainFile, "the sysop's notes\n");
     std::string news = board.news();
     auto run = board.run();
     EXPECT_EQ(run.status, 5) << run.log << run.errors;
@@ -237,6 +241,9 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
                                          " is not a directory)"))
         << run.errors;
     EXPECT_EQ(listing(board.work), c.workAfter);
+    if (c.plainFile) {
+      EXPECT_EQ(readFile(board.work + "/" + c.plainFile), "the sysop's notes\n");
+    }
     expectSameNews(board.news(), news);
   }
 }
@@ -298,8 +305,10 @@ class TerminalRun {
                          shellQuoted(board_.path("status.tmp")) + " " +
                          shellQuoted(board_.path("status")) + "\n" + "exec sleep 600\n";
     writeFile(board_.path("pane.sh"), script);
-    return shell("env -i PATH=/usr/bin:/bin TERM=xterm " + tmux("-f /dev/null new-session") +
-                 " -d -x 80 -y 25 " +
+    // tmux starts the pane through SHELL, or else the user's login shell,
+    // which for a system account is one that refuses to run anything.
+    return shell("env -i PATH=/usr/bin:/bin TERM=xterm SHELL=/bin/sh " +
+                 tmux("-f /dev/null new-session") + " -d -x 80 -y 25 " +
                  shellQuoted("exec /bin/sh " + shellQuoted(board_.path("pane.sh")))) == 0;
   }
 

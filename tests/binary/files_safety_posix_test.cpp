@@ -34,7 +34,7 @@ bool holdsTemporary(const std::string& directory) {
 
 // Names that are the news file however they are spelled stop the run before
 // anything is written: the plain bulletin over the news file, a copy over
-// it, the news file as the configuration.
+// it, the news file as the configuration, the error log over it.
 TEST(FilesSafety, ANameThatWouldOverwriteTheNewsFileStopsTheRun) {
   const struct {
     const char* what;
@@ -51,6 +51,8 @@ TEST(FilesSafety, ANameThatWouldOverwriteTheNewsFileStopsTheRun) {
       {"the news file rewritten over the configuration",
        {{"INFILENAME", "gazetron.cfg"}, {"DELENTRY", "1"}},
        "GAZETRON.CFG"},
+      // A fatal error would write its log over the news.
+      {"the error log", {{"INFILENAME", "GAZETRON.ERR"}}, "gazetron.err"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,7 +66,8 @@ TEST(FilesSafety, ANameThatWouldOverwriteTheNewsFileStopsTheRun) {
     board.writeConfig(settings);
     fs::create_directories(board.work + "/out");
     std::string news = newsFile(5);
-    for (const char* name : {"NEWS.ASC", "ALTNEWS.ANS"}) writeFile(board.home + "/" + name, news);
+    const char* const newsFiles[] = {"NEWS.ASC", "ALTNEWS.ANS", "gazetron.err"};
+    for (const char* name : newsFiles) writeFile(board.home + "/" + name, news);
     std::string config = readFile(board.home + "/GAZETRON.CFG");
     auto before = listing(board.home);
 
@@ -74,9 +77,7 @@ TEST(FilesSafety, ANameThatWouldOverwriteTheNewsFileStopsTheRun) {
     EXPECT_TRUE(contains(run.errors, c.clash)) << run.errors;
     EXPECT_TRUE(contains(run.errors, "nothing was changed")) << run.errors;
     EXPECT_EQ(listing(board.home), before);
-    for (const char* name : {"NEWS.ASC", "ALTNEWS.ANS"}) {
-      expectSameNews(readFile(board.home + "/" + name), news);
-    }
+    for (const char* name : newsFiles) expectSameNews(readFile(board.home + "/" + name), news);
     EXPECT_EQ(readFile(board.home + "/GAZETRON.CFG"), config);
     EXPECT_EQ(listing(board.work + "/out"), std::set<std::string>{});
   }
@@ -312,7 +313,8 @@ TEST(FilesSafety, NamesOnTheErrorStreamShowTheirControlBytesAsGlyphs) {
   EXPECT_TRUE(contains(run.errors, "N\xe2\x86\x90]0;X\xe2\x80\xa2")) << run.errors;  // ←, •
 }
 
-// The new news file is on disk before it takes the old one's name.
+// The new news file is on disk before it takes the old one's name, and
+// its name is on disk before the run goes on.
 TEST(FilesSafety, TheNewNewsFileIsSyncedBeforeItIsRenamed) {
   if (shell("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   FaultBoard board;
@@ -324,17 +326,25 @@ TEST(FilesSafety, TheNewNewsFileIsSyncedBeforeItIsRenamed) {
                 shellQuoted(trace));
   ASSERT_EQ(run.status, 0) << run.log << run.errors;
   std::string calls = readFile(trace);
+  // The descriptor the call at `at` returned.
+  auto descriptorAt = [&](size_t at) {
+    size_t fd = calls.find("= ", at);
+    return calls.substr(fd + 2, calls.find('\n', fd) - fd - 2);
+  };
   // The temporary file beside the news file: opened, synced, then renamed.
   size_t opened = calls.find(board.home + "/.gazetron-");
   ASSERT_NE(opened, std::string::npos) << calls;
-  size_t fd = calls.find("= ", opened);
-  std::string descriptor = calls.substr(fd + 2, calls.find('\n', fd) - fd - 2);
-  size_t synced = calls.find("fsync(" + descriptor + ")", opened);
+  size_t synced = calls.find("fsync(" + descriptorAt(opened) + ")", opened);
   size_t renamed = calls.find("rename(\"" + board.home + "/.gazetron-", opened);
   ASSERT_NE(synced, std::string::npos) << calls.substr(opened, 2000);
   ASSERT_NE(renamed, std::string::npos) << calls.substr(opened, 2000);
   EXPECT_LT(synced, renamed);
   EXPECT_NE(calls.find(board.home + "/NEWS.TXT\"", renamed), std::string::npos);
+  // Then the directory, so that the new name is on disk too.
+  size_t directory = calls.find("openat(AT_FDCWD, \"" + board.home + "\", ", renamed);
+  ASSERT_NE(directory, std::string::npos) << calls.substr(renamed, 2000);
+  EXPECT_NE(calls.find("fsync(" + descriptorAt(directory) + ")", directory), std::string::npos)
+      << calls.substr(renamed, 2000);
 }
 
 }  // namespace

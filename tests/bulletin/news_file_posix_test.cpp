@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 
 #include "bulletin/news_file.h"
@@ -70,6 +71,63 @@ TEST(NewsFileChangedUnderTheRun, EveryLineIsStillAnsweredFromWhatTheFileHolds) {
     std::string left = bytes.substr(0, static_cast<size_t>(keep));
     if (!left.empty() && left.back() != '\n') left += "\r\n";
     EXPECT_EQ(kept.bytes, left);
+  }
+}
+
+// What this process has read so far, as the host counts it: bytes, and
+// read calls; -1 where the host does not say.
+struct Reads {
+  long long bytes = -1;
+  long long calls = -1;
+};
+
+Reads readsSoFar() {
+  std::ifstream io("/proc/self/io");
+  Reads reads;
+  std::string key;
+  long long value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") reads.bytes = value;
+    if (key == "syscr:") reads.calls = value;
+  }
+  return reads;
+}
+
+// A walk over a file cut short reads what is left once, in either
+// direction: the lines it lacks are not looked for again one by one, which
+// would make the run's time grow with the square of the file.
+TEST(NewsFileChangedUnderTheRun, AFileCutShortIsNotReadAgainForEveryLineItLacks) {
+  if (readsSoFar().calls < 0) GTEST_SKIP() << "the host does not count this process's reads";
+  TempDir dir;
+  DosNames names(dir.path());
+  PosixFileSystem files(names);
+  std::string bytes;
+  for (int n = 1; n <= 2000; ++n) bytes += "line " + std::to_string(n) + "\r\n";
+  const std::string path = dir.path() + "/NEWS.TXT";
+  constexpr size_t kBlock = 64;
+  const long long mostBytes = 2 * static_cast<long long>(bytes.size());
+  const long long mostCalls = 2 * static_cast<long long>(bytes.size() / kBlock) + 16;
+  for (size_t keep : {size_t{0}, bytes.size() / 2}) {
+    for (auto direction : {NewsFile::Direction::Backward, NewsFile::Direction::Forward}) {
+      const bool backward = direction == NewsFile::Direction::Backward;
+      SCOPED_TRACE(std::to_string(keep) + " bytes kept, read " +
+                   (backward ? "backward" : "forward"));
+      writeFile(path, bytes);
+      NewsFile news;
+      ASSERT_TRUE(news.open(files, "NEWS.TXT", {"---", false, false, kBlock}));
+      ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(keep)), 0);
+      const Reads before = readsSoFar();
+      news.readFrom(direction);
+      for (long long n = 1; n <= news.count(); ++n) {
+        long long asked = backward ? news.count() + 1 - n : n;
+        news.line(asked);
+        if (backward) news.forgetAfter(asked);
+        if (!backward) news.forgetBefore(asked);
+      }
+      const Reads after = readsSoFar();
+      EXPECT_LE(after.bytes - before.bytes, mostBytes);
+      EXPECT_LE(after.calls - before.calls, mostCalls);
+    }
   }
 }
 

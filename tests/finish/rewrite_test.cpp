@@ -60,11 +60,21 @@ TEST(ExpiredEntryRewrite, ShowsTheNewsFileNameWhileItIsReplaced) {
 }
 
 TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCrLf) {
+  // Oldest first, an expired entry leaves up to its closing divider; a
+  // second divider after that one belongs to no entry and stays.
+  // clang-format off
+  const std::string twoDividers =
+      "10-03-96" CRLF "Kept first" CRLF "---" CRLF
+      "01-01-96" CRLF "Old one" CRLF "---" CRLF "---" CRLF
+      "01-02-96" CRLF "Old two" CRLF "---" CRLF
+      "12-03-96" CRLF "Kept last" CRLF "---" CRLF;
+  // clang-format on
   struct Case {
     const char* name;
     const char* delEntry;
     const char* newestOnTop;
     std::string expected;
+    std::string news = kNews;
   } cases[] = {
       // clang-format off
       // Newest first the walk stops at the first expired entry: it and its
@@ -79,19 +89,47 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
        "14-02-96" CRLF "Feb headline" CRLF "---" CRLF
        "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
       {"every entry expired, oldest first", "1", "N", ""},
+      {"oldest first, a divider between two expired entries", "100", "N",
+       "10-03-96" CRLF "Kept first" CRLF "---" CRLF "---" CRLF
+       "12-03-96" CRLF "Kept last" CRLF "---" CRLF,
+       twoDividers},
       // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestBoard board;
     board.writeConfig(config(c.delEntry, "Y", c.newestOnTop));
-    board.writeHomeFile("NEWS.TXT", kNews);
+    board.writeHomeFile("NEWS.TXT", c.news);
     ASSERT_EQ(board.run(), 0);
     EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(c.expected));
     EXPECT_EQ(board.homeFiles(),
               (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}))
         << "nothing may be left beside the news file";
   }
+}
+
+// The operator saves the news file while the run writes the bulletins:
+// what was saved stays, the run says so, and the expired entries leave on
+// the next run.
+TEST(ExpiredEntryRewrite, ANewsFileChangedDuringTheRunIsLeftAsItIs) {
+  TestBoard board;
+  board.writeConfig(config("100", "Y"));
+  board.writeHomeFile("NEWS.TXT", kNews);
+  const std::string saved = std::string(kNews) + CRLF "16-03-96" CRLF "Written tonight" CRLF "---";
+  board.failFiles = [&](std::string_view operation, const std::string& name) {
+    if (operation == "openReplacement" && name.find("NEWS.ANS") != std::string::npos) {
+      board.writeHomeFile("NEWS.TXT", saved);
+    }
+    return false;
+  };
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(saved));
+  ASSERT_EQ(board.process.errors.size(), 1u);
+  EXPECT_NE(board.process.errors[0].find("NEWS.TXT changed while this run worked"),
+            std::string::npos)
+      << board.process.errors[0];
+  EXPECT_EQ(board.homeFiles(),
+            (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}));
 }
 
 TEST(ExpiredEntryRewrite, AFailedReplaceLeavesTheNewsFileAsItWas) {

@@ -244,6 +244,12 @@ TEST(HtmlBulletinTest, RunsOfOneLookShareOneSpan) {
        "A" ESC "[44m " ESC "[0mB",
        {{"", "A"}, {"b4", " "}, {"", "B"}}},
       {"a blinking blank joins plain text", "A" ESC "[5m " ESC "[0mB", {{"", "A B"}}},
+      {"a blinking cell, then a steady one of its colour",
+       ESC "[1;33;5mA" ESC "[25mB",
+       {{"f11 k", "A"}, {"f11", "B"}}},
+      {"a steady cell, then a blinking one of its colour",
+       ESC "[1;33mA" ESC "[5mB",
+       {{"f11", "A"}, {"f11 k", "B"}}},
       {"cells never written are plain blanks", "A" ESC "[1BB" CRLF ESC "[1;31mC", {{"", "A"}}},
   };
   for (const auto& c : cases) {

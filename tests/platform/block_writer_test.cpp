@@ -49,6 +49,38 @@ TEST(BlockWriter, HoldsBytesUntilABlockIsFullOrItIsFlushed) {
   EXPECT_EQ(host.writes[2], "tail");
 }
 
+// However the writes fall against the block size, the host gets the bytes
+// in the order they were written, and only whole blocks before a flush.
+TEST(BlockWriter, BytesReachTheHostInTheOrderWritten) {
+  const struct {
+    const char* what;
+    std::vector<size_t> sizes;
+  } cases[] = {
+      {"a few bytes, then exactly a block", {3, kBlock}},
+      {"a few bytes, then more than a block", {3, kBlock * 2 + 1}},
+      {"a block less one, then a block", {kBlock - 1, kBlock}},
+      {"a block, then a few bytes, then a block", {kBlock, 5, kBlock}},
+  };
+  for (const auto& c : cases) {
+    HostWrites host;
+    BlockWriter writer(host.callback());
+    std::string written;
+    char letter = 'a';
+    for (size_t size : c.sizes) {
+      std::string bytes(size, letter++);
+      writer.write(bytes);
+      written += bytes;
+    }
+    writer.flush();
+    std::string arrived;
+    for (const std::string& bytes : host.writes) arrived += bytes;
+    EXPECT_TRUE(arrived == written) << c.what << ": the bytes arrived out of order";
+    for (size_t i = 0; i + 1 < host.writes.size(); ++i) {
+      EXPECT_GE(host.writes[i].size(), kBlock) << c.what << ", host write " << i;
+    }
+  }
+}
+
 TEST(BlockWriter, AFailedWriteThrowsAndDropsTheBytes) {
   HostWrites host;
   BlockWriter writer(host.callback());

@@ -12,8 +12,9 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utime.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 namespace gazetron::testing {
 namespace {
 
+constexpr long kDay = 24 * 60 * 60;
+
 class PosixFileLayer : public ::testing::Test {
  protected:
   std::string at(const std::string& relative) const { return dir.path() + "/" + relative; }
@@ -32,6 +35,26 @@ class PosixFileLayer : public ::testing::Test {
     struct stat st {};
     ::lstat(at(relative).c_str(), &st);
     return st.st_mode;
+  }
+  // Sets the file's times (a link's own, not its target's) to `seconds` ago.
+  void age(const std::string& relative, long seconds) const {
+    struct timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, at(relative).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  }
+  // Clears the directory from another process, as a later run would.
+  void sweepFromAnotherRun() const {
+    pid_t child = ::fork();
+    if (child == 0) {
+      DosNames otherNames(dir.path());
+      PosixFileSystem other(otherNames);
+      other.removeStaleTemporaries(dir.path());
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
   }
   void replace(const std::string& name, const std::string& bytes, Keep keep = Keep::Nothing) {
     auto out = files.openReplacement(name, keep);
@@ -182,35 +205,63 @@ TEST_F(PosixFileLayer, OneLockOfADirectoryAtATime) {
   EXPECT_NE(files.lockDirectory("NOWHERE"), nullptr);
 }
 
+// A killed run's temporary file goes once it is a minute old and no run
+// holds it; every other name, however like one it looks, stays even when
+// it is old.
 TEST_F(PosixFileLayer, OnlyStaleTemporaryFilesOfThisProgramAreRemoved) {
-  const std::string stale = at(".gazetron-AbC123");
-  for (const char* name : {".gazetron-AbC123", ".gazetron-fresh1", ".gazetron-held12",
-                           ".gazetron-toolong1", "gazetron-AbC123", "NEWS.TXT"}) {
-    writeFile(at(name), "x");
+  const struct {
+    const char* name;
+    long secondsOld;
+    bool removed;
+  } cases[] = {
+      {".gazetron-AbC123", kDay, true},
+      {".gazetron-70secs", 70, true},
+      // A run that was just killed, or one that has not locked its file yet.
+      {".gazetron-fresh1", 0, false},
+      {".gazetron-50secs", 50, false},
+      // Not this program's: another length, another character, no dot.
+      {".gazetron-toolong1", kDay, false},
+      {".gazetron-short", kDay, false},
+      {".gazetron-", kDay, false},
+      {".gazetron-ab_c12", kDay, false},
+      {"gazetron-AbC123", kDay, false},
+      {"NEWS.TXT", kDay, false},
+  };
+  std::vector<std::string> left;
+  for (const auto& c : cases) {
+    writeFile(at(c.name), "x");
+    age(c.name, c.secondsOld);
+    if (!c.removed) left.push_back(c.name);
   }
-  ASSERT_EQ(::symlink("NEWS.TXT", at(".gazetron-link12").c_str()), 0);
-  for (const char* name : {".gazetron-AbC123", ".gazetron-held12"}) {
-    struct utimbuf old {
-      1000000000, 1000000000
-    };
-    ::utime(at(name).c_str(), &old);
-  }
+  // A live run writing one; a link, which is never a temporary file.
+  writeFile(at(".gazetron-held12"), "x");
+  age(".gazetron-held12", kDay);
   int held = ::open(at(".gazetron-held12").c_str(), O_RDONLY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // a live run writing it
-  // Another process looks, as a later run would.
-  pid_t child = ::fork();
-  if (child == 0) {
-    DosNames otherNames(dir.path());
-    PosixFileSystem other(otherNames);
-    other.removeStaleTemporaries(dir.path());
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ASSERT_EQ(::symlink("NEWS.TXT", at(".gazetron-link12").c_str()), 0);
+  age(".gazetron-link12", kDay);
+  left.insert(left.end(), {".gazetron-held12", ".gazetron-link12"});
+  std::sort(left.begin(), left.end());
+
+  sweepFromAnotherRun();
   ::close(held);
-  EXPECT_EQ(filesIn(dir.path()),
-            (std::vector<std::string>{".gazetron-fresh1", ".gazetron-held12", ".gazetron-link12",
-                                      ".gazetron-toolong1", "NEWS.TXT", "gazetron-AbC123"}));
+  EXPECT_EQ(filesIn(dir.path()), left);
+}
+
+// A long run's temporary file may go unchanged for more than a minute (a
+// copy onto a slow disk, a run stopped for a while); another run sharing
+// the directory leaves it, because the run that writes it holds it locked.
+TEST_F(PosixFileLayer, ALiveReplacementKeepsItsTemporaryFileHoweverOldItLooks) {
+  writeFile(at("NEWS.ANS"), "last night");
+  auto out = files.openReplacement("NEWS.ANS");
+  out->write("tonight");
+  for (const std::string& name : filesIn(dir.path())) {
+    if (name.rfind(".gazetron-", 0) == 0) age(name, kDay);
+  }
+  sweepFromAnotherRun();
+  ASSERT_EQ(filesIn(dir.path()).size(), 2u);
+  EXPECT_NO_THROW(out->commit());
+  EXPECT_EQ(readFile(at("NEWS.ANS")), "tonight");
 }
 
 }  // namespace

@@ -9,10 +9,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/platform_error.h"
 #include "platform/windows_api.h"
 #include "support/test_board.h"
+
+// The program's import slots of two host calls, as the linker names them.
+extern "C" decltype(&::FlushFileBuffers) __imp_FlushFileBuffers;
+extern "C" decltype(&::MoveFileExA) __imp_MoveFileExA;
 
 namespace gazetron {
 namespace {
@@ -209,6 +215,85 @@ TEST_F(Win32FilesTest, AFailedReplaceKeepsTheOldAndLeavesNothingBehind) {
   EXPECT_TRUE(fs::is_directory(path("NEWS.TXT")));
   EXPECT_EQ(readFile(path("NEWS.TXT\\INSIDE")), "kept");
   EXPECT_EQ(names(), std::vector<std::string>{"NEWS.TXT"});
+}
+
+// The host calls a replacement makes, in order, seen through this
+// program's import table: while an object of this class lives, the file
+// layer's calls of FlushFileBuffers and MoveFileExA are noted (with the
+// name moved to) and then made as usual.
+class HostCallsNoted {
+ public:
+  HostCallsNoted() {
+    noted_ = &calls;
+    realFlush_ = swap(&__imp_FlushFileBuffers, &flush);
+    realMove_ = swap(&__imp_MoveFileExA, &move);
+  }
+  ~HostCallsNoted() {
+    swap(&__imp_FlushFileBuffers, realFlush_);
+    swap(&__imp_MoveFileExA, realMove_);
+    noted_ = nullptr;
+  }
+  HostCallsNoted(const HostCallsNoted&) = delete;
+  HostCallsNoted& operator=(const HostCallsNoted&) = delete;
+
+  std::vector<std::string> calls;
+
+ private:
+  template <typename Function>
+  static Function swap(Function* slot, Function replacement) {
+    DWORD was = 0;
+    ::VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was);
+    Function old = *slot;
+    *slot = replacement;
+    ::VirtualProtect(slot, sizeof *slot, was, &was);
+    return old;
+  }
+  static BOOL WINAPI flush(HANDLE file) {
+    noted_->push_back("FlushFileBuffers");
+    return realFlush_(file);
+  }
+  static BOOL WINAPI move(LPCSTR from, LPCSTR to, DWORD flags) {
+    noted_->push_back(std::string("MoveFileExA ") + to);
+    return realMove_(from, to, flags);
+  }
+
+  static inline std::vector<std::string>* noted_ = nullptr;
+  static inline decltype(&::FlushFileBuffers) realFlush_ = nullptr;
+  static inline decltype(&::MoveFileExA) realMove_ = nullptr;
+};
+
+// The new contents are on the disk before they take the name, for the
+// news file's rewrite and for a bulletin alike.
+TEST_F(Win32FilesTest, AReplacementIsFlushedToDiskBeforeItTakesTheName) {
+  writeFile(path("NEWS.TXT"), "old");
+  for (Keep keep : {Keep::OwnerAndMode, Keep::Nothing}) {
+    std::vector<std::string> calls;
+    {
+      HostCallsNoted noted;
+      auto out = files_.openReplacement("NEWS.TXT", keep);
+      out->write("new");
+      out->commit();
+      calls = noted.calls;
+    }
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"FlushFileBuffers", "MoveFileExA " + path("NEWS.TXT")}));
+    EXPECT_EQ(readFile(path("NEWS.TXT")), "new");
+  }
+}
+
+// A news file the operator (or the board software) marked hidden or
+// system keeps the marks through a rewrite.
+TEST_F(Win32FilesTest, TheRewriteKeepsTheNewsFilesHiddenAndSystemMarks) {
+  constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  writeFile(path("NEWS.TXT"), "old");
+  ASSERT_TRUE(::SetFileAttributesA(path("NEWS.TXT").c_str(), kMarks));
+  ASSERT_EQ(::GetFileAttributesA(path("NEWS.TXT").c_str()) & kMarks, kMarks)
+      << "this file system keeps no hidden or system marks";
+  auto out = files_.openReplacement("NEWS.TXT", Keep::OwnerAndMode);
+  out->write("new");
+  out->commit();
+  EXPECT_EQ(readFile(path("NEWS.TXT")), "new");
+  EXPECT_EQ(::GetFileAttributesA(path("NEWS.TXT").c_str()) & kMarks, kMarks);
 }
 
 // Whole runs on the disk: a name that would overwrite the news file stops

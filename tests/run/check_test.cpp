@@ -67,16 +67,20 @@ TEST(Check, EndsWithTheStatusTheRunWouldEndWithAndChangesNothing) {
       {"no news file", {baseConfig(), {}, true, false}, 4},
       {"PATH missing", {baseConfig(), kNews, false}, 5},
       {"the plain bulletin over the news file", {baseConfig({"INFILENAME NEWS.ASC"}), kNews}, 1},
+      {"an editor to run first", {baseConfig({"EDITOR VI"}), kNews}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestBoard checked;
     setUp(checked, c.board);
     if (c.status == 1) checked.writeHomeFile("NEWS.ASC", "news\r\n");
+    // What a killed run left, which a run would clear.
+    checked.memoryFiles()->leaveTemporary(checked.home(), "left by a killed run");
     const auto before = contentsOf(checked);
     checked.process.commandLineText = "--check";
     EXPECT_EQ(checked.run(), c.status) << checked.screen().transcript();
     EXPECT_EQ(contentsOf(checked), before);
+    EXPECT_TRUE(checked.commands().editorRuns.empty()) << "the check started the editor";
     EXPECT_TRUE(checked.process.errors.empty()) << "the check reports on stdout only";
     const std::string& report = checked.screen().transcript();
     EXPECT_NE(report.find("The run would end with exit status " + std::to_string(c.status)),
@@ -127,6 +131,108 @@ TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
                        "its codes are removed; the screen has 80\n"),
        }) {
     EXPECT_NE(second.find(expected), std::string::npos) << expected << "\nin:\n" << second;
+  }
+}
+
+// Whether an expired entry leaves the news file too is what the run then
+// does: it does when the rewrite runs, even if copies fail afterwards; it
+// does not with DELFILE N, nor when a fault stops the run before the
+// rewrite.
+TEST(Check, SaysWhetherAnExpiredEntryLeavesTheNewsFileAsTheRunWouldDo) {
+  // With DELENTRY 13 the entry of 1 March has expired, that of 2 March not.
+  const std::vector<std::string> badLater = {"01-03-96", "Old headline", "---",
+                                             "02-03-96", "Bad {x} code", "---"};
+  const struct {
+    const char* what;
+    Board board;
+    int status;
+    bool leavesNews;
+  } cases[] = {
+      {"the rewrite runs", {baseConfig({"NEWESTONTOP N", "DELENTRY 13"}), kNews}, 0, true},
+      {"DELFILE N", {baseConfig({"NEWESTONTOP N", "DELENTRY 13", "DELFILE N"}), kNews}, 0, false},
+      {"copies not made", {baseConfig({"NEWESTONTOP N", "DELENTRY 13"}), kNews, false}, 5, true},
+      {"a fault later in the walk",
+       {baseConfig({"NEWESTONTOP N", "DELENTRY 13"}), badLater},
+       2,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard checked;
+    setUp(checked, c.board);
+    checked.process.commandLineText = "--check";
+    EXPECT_EQ(checked.run(), c.status);
+    const std::string line = "expires: line 1 of /BOARD\\NEWS.TXT: \"01-03-96\", ";
+    const std::string& report = checked.screen().transcript();
+    size_t at = report.find(line);
+    ASSERT_NE(at, std::string::npos) << report;
+    std::string says = report.substr(at, report.find('\n', at) - at);
+    EXPECT_NE(says.find(c.leavesNews ? "(leaves the bulletin and the news file)"
+                                     : "(leaves the bulletin; the news file keeps it)"),
+              std::string::npos)
+        << says;
+
+    TestBoard run;
+    setUp(run, c.board);
+    const std::string news = run.readHomeFile("NEWS.TXT");
+    EXPECT_EQ(run.run(), c.status) << "the run itself";
+    EXPECT_EQ(run.readHomeFile("NEWS.TXT") != news, c.leavesNews) << "the run itself";
+  }
+}
+
+// The screen has 80 columns: a line of 80 fits, one of 81 does not, with
+// colour codes counted out.
+TEST(Check, CallsALineTooWideOnlyPastEightyColumns) {
+  TestBoard board;
+  board.writeConfig(baseConfig());
+  board.makeHomeDirectory("TXT");
+  board.writeNews({"01-03-96", "Headline", std::string(80, 'w'), std::string(81, 'w'),
+                   "{01140}" + std::string(80, 'c'), "{01140}" + std::string(81, 'c'), "---"});
+  board.process.commandLineText = "--check";
+  EXPECT_EQ(board.run(), 0);
+  std::vector<std::string> tooWide;
+  const std::string& report = board.screen().transcript();
+  for (size_t at = report.find("too wide: "); at != std::string::npos;
+       at = report.find("too wide: ", at + 1)) {
+    tooWide.push_back(report.substr(at, report.find('\n', at) - at));
+  }
+  const std::string tail = " characters wide once its codes are removed; the screen has 80";
+  EXPECT_EQ(tooWide, (std::vector<std::string>{
+                         "too wide: line 4 of /BOARD\\NEWS.TXT: the line is 81" + tail,
+                         "too wide: line 6 of /BOARD\\NEWS.TXT: the line is 81" + tail,
+                     }))
+      << report;
+}
+
+// A file full of characters code page 437 lacks names the first hundred
+// and counts the rest.
+TEST(Check, ListsAHundredCharactersWithoutACp437FormAndCountsTheRest) {
+  std::string ticks;
+  for (int n = 0; n < 101; ++n) ticks += "\xE2\x9C\x93";  // U+2713
+  const struct {
+    const char* file;
+    bool inConfig;
+  } cases[] = {{"/BOARD\\NEWS.TXT", false}, {"/BOARD\\GAZETRON.CFG", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TestBoard board;
+    board.writeConfig(baseConfig(c.inConfig ? std::vector<std::string>{"REGTEXT " + ticks}
+                                            : std::vector<std::string>{}));
+    board.makeHomeDirectory("TXT");
+    board.writeNews({"01-03-96", "Headline", c.inConfig ? "Body" : ticks, "---"});
+    board.process.commandLineText = "--check";
+    EXPECT_EQ(board.run(), 0);
+    const std::string& report = board.screen().transcript();
+    const std::string listed = "no CP437 form: line ";
+    size_t count = 0;
+    for (size_t at = report.find(listed); at != std::string::npos;
+         at = report.find(listed, at + 1)) {
+      ++count;
+    }
+    EXPECT_EQ(count, 100u) << report;
+    EXPECT_NE(report.find(std::string("no CP437 form: 1 more in ") + c.file + "\n"),
+              std::string::npos)
+        << report;
   }
 }
 

@@ -106,6 +106,39 @@ class NotingScreen : public ScreenConsole {
   std::vector<std::string> notes;
 };
 
+// What a run killed outright left beside the files it was writing goes with
+// the next run, in every directory a run writes in; a directory it does not
+// write in keeps what is there.
+TEST(StaleTemporaries, ARunClearsEveryDirectoryItWritesIn) {
+  const struct {
+    const char* what;
+    const char* directory;  // in the home directory
+    bool cleared;
+  } cases[] = {
+      {"the home directory", "", true},
+      {"the news file's directory", "NEWSDIR", true},
+      {"the bulletins' directory", "OUT", true},
+      {"PATH", "TXT", true},
+      {"a directory the run does not write in", "OTHER", false},
+  };
+  TestBoard board;
+  board.writeConfig(
+      {"INFILENAME NEWSDIR\\NEWS.TXT", "FILENAME OUT\\NEWS", "DIVIDER ---", "PATH TXT"});
+  for (const auto& c : cases) {
+    if (*c.directory != '\0') board.makeHomeDirectory(c.directory);
+    board.memoryFiles()->leaveTemporary(board.home() + "/" + c.directory, "left by a killed run");
+  }
+  board.writeHomeFile("NEWSDIR/NEWS.TXT", "01-03-96\r\nHeadline\r\n---\r\n");
+  ASSERT_EQ(board.run(), 0) << board.screen().transcript();
+  for (const auto& c : cases) {
+    bool left = false;
+    for (const std::string& name : board.homeFiles(c.directory)) {
+      left = left || name.rfind(".gazetron-", 0) == 0;
+    }
+    EXPECT_EQ(left, !c.cleared) << c.what;
+  }
+}
+
 TEST(Screens, ReadingAndWritingScreensInTheirPlaces) {
   testing::FakePlatform fake;
   fake.files.makeDirectory("C:\\BBS");

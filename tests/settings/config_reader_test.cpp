@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gazetron {
@@ -96,15 +97,37 @@ TEST(ConfigReader, KnowsTheLineThatCounts) {
   EXPECT_EQ(reader.lineOf("DIVIDER"), 0);
 }
 
+// An edit is a letter added, left out or changed, or two neighbours
+// swapped; the counts below are the least number of them.
 TEST(NearestKeyword, OnlyWordsAtMostTwoEditsAway) {
-  EXPECT_EQ(nearestKeyword("TEXTCOLOR"), "TEXTCOLOUR");
-  EXPECT_EQ(nearestKeyword("DATECOLOR"), "DATECOLOUR");
-  EXPECT_EQ(nearestKeyword("FILNAME"), "FILENAME");
-  EXPECT_EQ(nearestKeyword("BOXTPYE"), "BOXTYPE");
-  EXPECT_EQ(nearestKeyword("PREVEIW"), "PREVIEW");
-  EXPECT_EQ(nearestKeyword("COLOUR"), "");
-  EXPECT_EQ(nearestKeyword("X"), "");
-  EXPECT_EQ(nearestKeyword(""), "");
+  const struct {
+    const char* word;
+    const char* nearest;  // "" for none
+  } cases[] = {
+      // one edit
+      {"TEXTCOLOR", "TEXTCOLOUR"},
+      {"DATECOLOR", "DATECOLOUR"},
+      {"FILNAME", "FILENAME"},
+      {"BOXTPYE", "BOXTYPE"},
+      {"PREVEIW", "PREVIEW"},
+      // two edits
+      {"TEXTCOLR", "TEXTCOLOUR"},  // two letters left out
+      {"DIVDR", "DIVIDER"},        // two letters left out
+      {"HEADCOLOUR", "HEADERCOLOUR"},
+      {"PREVEIWS", "PREVIEW"},  // a swap and a letter added
+      {"DELENTYRS", "DELENTRY"},
+      {"BOXTIPES", "BOXTYPE"},  // a letter changed and one added
+      // three edits or more
+      {"TXTCOLR", ""},
+      {"DVDR", ""},
+      {"HEADCOLR", ""},
+      {"COLOUR", ""},
+      {"X", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(nearestKeyword(c.word), std::string_view(c.nearest)) << c.word;
+  }
 }
 
 }  // namespace

@@ -4,33 +4,75 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <string>
 
+#include "platform/cp437.h"
 #include "support/escapes.h"
 
 namespace gazetron {
 namespace {
 
-TEST(FixedTables, HoldTheSequencesRulesAndNames) {
+// The colour numbers are the PC's: 0 black, 1 blue, 2 green, 3 cyan, 4 red,
+// 5 magenta, 6 brown, 7 light grey, each shown by the ANSI colour of that
+// name; 8 to 15 the same colours bright (attribute 1); 16 to 23 reverse
+// video (attribute 7) with the colour as the background. Green and light
+// grey also reset the attributes, grey being the reset alone.
+TEST(FixedTables, TheColourTableFollowsThePcColourNumbers) {
+  // ANSI numbers its colours 30 to 37 (backgrounds 40 to 47) in this order.
+  const std::string ansiOrder[8] = {"black", "red",     "green", "brown",
+                                    "blue",  "magenta", "cyan",  "light grey"};
+  const std::string pcOrder[8] = {"black", "blue",    "green", "cyan",
+                                  "red",   "magenta", "brown", "light grey"};
   FixedTables t = buildFixedTables();
-  const char* colours[24] = {ESC "[30m",   ESC "[34m",   ESC "[0;32m", ESC "[36m",   ESC "[31m",
-                             ESC "[35m",   ESC "[33m",   ESC "[0m",    ESC "[1;30m", ESC "[1;34m",
-                             ESC "[1;32m", ESC "[1;36m", ESC "[1;31m", ESC "[1;35m", ESC "[1;33m",
-                             ESC "[1;37m", ESC "[7;40m", ESC "[7;44m", ESC "[7;42m", ESC "[7;46m",
-                             ESC "[7;41m", ESC "[7;45m", ESC "[7;43m", ESC "[7;47m"};
-  for (int n = 0; n < 24; ++n) EXPECT_EQ(t.colourTable[n], colours[n]) << n;
+  for (int pc = 0; pc < 8; ++pc) {
+    const std::string ansi =
+        std::to_string(std::find(ansiOrder, ansiOrder + 8, pcOrder[pc]) - ansiOrder);
+    std::string normal = ESC "[3" + ansi + "m";
+    if (pcOrder[pc] == "green") normal = ESC "[0;3" + ansi + "m";
+    if (pcOrder[pc] == "light grey") normal = ESC "[0m";
+    EXPECT_EQ(t.colourTable[pc], normal) << pcOrder[pc];
+    EXPECT_EQ(t.colourTable[pc + 8], ESC "[1;3" + ansi + "m") << "bright " << pcOrder[pc];
+    EXPECT_EQ(t.colourTable[pc + 16], ESC "[7;4" + ansi + "m") << "on " << pcOrder[pc];
+  }
+  EXPECT_EQ(t.colourTable[2], std::string("\x1B\x5B\x30\x3B\x33\x32\x6D"));
+}
+
+TEST(FixedTables, HoldTheControlCodesRulesAndMonthNames) {
+  FixedTables t = buildFixedTables();
   EXPECT_EQ(t.resetCode, ESC "[0m");
   EXPECT_EQ(t.blinkCode, ESC "[5m");
   EXPECT_EQ(t.reverseCode, ESC "[7m");
   EXPECT_EQ(t.cursorDownCode, ESC "[1B");
-  EXPECT_EQ(t.singleRule, std::string(80, '\xc4'));
-  EXPECT_EQ(t.doubleRule, std::string(80, '\xcd'));
-  EXPECT_EQ(t.blankRule, std::string(80, ' '));
-  const char* months[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (int n = 0; n < 13; ++n) EXPECT_EQ(t.monthNames[n], months[n]) << n;
+  // The rules are the box lines a PC draws, 80 columns wide.
+  const struct {
+    const char* what;
+    const std::string& rule;
+    const char* glyph;
+  } rules[] = {{"single", t.singleRule, "\u2500"},
+               {"double", t.doubleRule, "\u2550"},
+               {"blank", t.blankRule, " "}};
+  for (const auto& r : rules) {
+    ASSERT_EQ(r.rule.size(), 80u) << r.what;
+    for (char c : r.rule) ASSERT_EQ(cp437Glyph(static_cast<unsigned char>(c)), r.glyph) << r.what;
+  }
+  // The months as the C library abbreviates them in its own locale.
+  EXPECT_EQ(t.monthNames[0], "");
+  EXPECT_EQ(t.upperMonthNames[0], "");
+  for (int month = 1; month <= 12; ++month) {
+    std::tm date{};
+    date.tm_mon = month - 1;
+    char name[16];
+    ASSERT_GT(std::strftime(name, sizeof name, "%b", &date), 0u);
+    EXPECT_EQ(t.monthNames[month], name) << month;
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(t.upperMonthNames[month], upper) << month;
+  }
 }
 
 TEST(FixedTables, TheCreditLineIsSeventyEightPrintableCharacters) {
