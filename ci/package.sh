@@ -83,7 +83,9 @@ echo "   the manual pages and changelog $latest, compressed from the sources"
 
 echo "-- lintian"
 if ! command -v lintian >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null
+  echo "   installing lintian"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null 2>&1 ||
+    { apt-get update -qq >/dev/null 2>&1 && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null; }
 fi
 if command -v lintian >/dev/null 2>&1; then
   # Errors and warnings fail; informational tags are only shown. Lintian
