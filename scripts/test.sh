@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds GAZETRON with its tests and runs every test. On Debian, run as
 # root it says which packages it installs, then installs the ones it lacks:
-#   cmake g++ make libgtest-dev libgmock-dev tmux groff-base   (needed)
-#   chromium ansilove python3                                  (optional)
+#   cmake g++ make libgtest-dev libgmock-dev tmux strace groff-base  (needed)
+#   chromium ansilove python3                                        (optional)
 # The optional ones (about 2 GB) are for the test that shows the web page
 # in a browser; without them that test is skipped, and this script says so.
 # Run as another user it names the packages it lacks; a needed one missing
@@ -34,7 +34,7 @@ done
 
 need_packages "building and testing GAZETRON" cmake cmake g++ g++ make make \
   /usr/include/gtest/gtest.h libgtest-dev /usr/include/gmock/gmock.h libgmock-dev \
-  tmux tmux groff groff-base
+  tmux tmux strace strace groff groff-base
 browser_tools="chromium chromium ansilove ansilove python3 python3"
 skipped=""
 # shellcheck disable=SC2086
