@@ -3,7 +3,7 @@
 # root it says which packages it installs, then installs the ones it lacks:
 #   cmake g++ make libgtest-dev libgmock-dev tmux strace groff-base  (needed)
 #   chromium ansilove python3                                        (optional)
-# The optional ones (about 2 GB) are for the test that shows the web page
+# The optional ones (about 750 MB) are for the test that shows the web page
 # in a browser; without them that test is skipped, and this script says so.
 # Run as another user it names the packages it lacks; a needed one missing
 # stops it.
@@ -39,7 +39,7 @@ browser_tools="chromium chromium ansilove ansilove python3 python3"
 skipped=""
 # shellcheck disable=SC2086
 if [ "$browser" = yes ]; then
-  want_packages "the web page test in a browser, about 2 GB" $browser_tools ||
+  want_packages "the web page test in a browser, about 750 MB" $browser_tools ||
     skipped="the web page test in a browser (html_bulletin_in_browser): it needs$missing"
 else
   missing_packages $browser_tools
