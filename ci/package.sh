@@ -1,25 +1,19 @@
 #!/usr/bin/env bash
-# CI: builds the Debian package with CPack (with Debian's build flags),
-# checks its control fields, file list, compressed manual pages and
-# changelog, runs lintian on it, installs it with apt, runs the installed
-# program on the installed example board, and purges it again, checking
-# that nothing is left behind. Skips itself with a message where dpkg is missing, and leaves
-# the install steps out when not run as root or when a gazetron package is
-# already installed (this script never removes an operator's own install).
+# CI: builds the Debian package with scripts/package.sh, as the README
+# documents, and checks the package it leaves in build/: its control
+# fields, a stripped program linked against the distribution's libraries,
+# its file list, compressed manual pages and changelog, and lintian. Then
+# installs it with apt, runs the installed program on the installed example
+# board, and purges it again, checking that nothing is left behind. Skips
+# itself with a message where dpkg is missing, and leaves the install steps
+# out when not run as root or when a gazetron package is already installed
+# (this script never removes an operator's own install).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
 if ! command -v dpkg >/dev/null 2>&1; then
   echo "SKIPPED: dpkg is missing; the Debian package is built on Debian only"
   exit 0
-fi
-if ! command -v dpkg-shlibdeps >/dev/null 2>&1; then
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update -qq && apt-get install -y -qq dpkg-dev
-  else
-    echo "SKIPPED: dpkg-shlibdeps is missing (apt-get install dpkg-dev)"
-    exit 0
-  fi
 fi
 
 work=$(mktemp -d)
@@ -29,31 +23,35 @@ fail() {
   exit 1
 }
 
-echo "-- building the package"
-# The project's own build type (RelWithDebInfo) with the flags a Debian
-# build adds (hardening included), linked against the distribution's shared
-# libraries; CPack strips the binary. The default target also makes the
-# compressed manual pages and changelog.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake -S "$top" -B "$work/build" -DGAZETRON_TESTS=OFF -DGAZETRON_STATIC=OFF >/dev/null
-cmake --build "$work/build" -j4 >/dev/null
-(cd "$work/build" && cpack -G DEB >"$work/cpack.log") || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
-debs=("$work/build"/gazetron_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one gazetron_*.deb, found: ${debs[*]}"
-deb=${debs[0]}
-echo "   $(basename "$deb")"
+echo "-- building the package: scripts/package.sh"
+"$top/scripts/package.sh" | sed 's/^/   /'
+version=$(sed -n 's/^project(gazetron VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+deb=$top/build/gazetron_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "scripts/package.sh left no $deb"
 
 echo "-- control fields"
 field() { dpkg-deb -f "$deb" "$1"; }
-version=$(sed -n 's/^project(gazetron VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 [ "$(field Package)" = gazetron ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project's is '$version'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Depends | grep -q 'libc6' || fail "Depends lacks libc6: '$(field Depends)'"
+for library in libc6 libstdc++6; do
+  field Depends | grep -q "$library" || fail "Depends lacks $library: '$(field Depends)'"
+done
 [ -n "$(field Description)" ] || fail "no Description"
 dpkg-deb -f "$deb" Package Version Architecture Maintainer Depends | sed 's/^/   /'
+
+echo "-- the program: linked dynamically, stripped"
+dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/bin/gazetron
+libraries=$(readelf -d "$program" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | tr '\n' ' ')
+case " $libraries" in
+  *" libstdc++"*) ;;
+  *) fail "usr/bin/gazetron is not linked against the shared libstdc++ (it needs: $libraries)" ;;
+esac
+if readelf -S -W "$program" | grep -qE ' \.(symtab|debug_[a-z]+|comment) '; then
+  fail "usr/bin/gazetron keeps symbols, debugging information or comments"
+fi
+echo "   needs $libraries"
 
 echo "-- file list"
 expected_files() {
@@ -70,7 +68,6 @@ diff -u "$work/expected" "$work/packaged" || fail "the package's files differ fr
 echo "   $(wc -l <"$work/packaged") files, as expected"
 
 echo "-- compressed manual pages and changelog"
-dpkg-deb -x "$deb" "$work/root"
 for page in man1/gazetron.1 man5/gazetron.cfg.5; do
   gzip -dc "$work/root/usr/share/man/$page.gz" | cmp -s - "$top/man/${page#*/}" ||
     fail "$page.gz is not man/${page#*/}"
@@ -86,7 +83,9 @@ echo "   the manual pages and changelog $latest, compressed from the sources"
 
 echo "-- lintian"
 if ! command -v lintian >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null
+  echo "   installing lintian"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null 2>&1 ||
+    { apt-get update -qq >/dev/null 2>&1 && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq lintian >/dev/null; }
 fi
 if command -v lintian >/dev/null 2>&1; then
   # Errors and warnings fail; informational tags are only shown. Lintian

@@ -6,8 +6,14 @@
 # the PATH and ALTNEWS copies through the real command interpreter and ends
 # on the finish screen with status 0.
 #
-# Wine runs in a fresh prefix made once per run under a temporary directory,
-# with WINEDEBUG=-all, no display and a timeout on every Wine command.
+# Then builds the Windows package with scripts/package-windows.sh, unpacks
+# the zip into a fresh Wine prefix of its own, runs the example board with
+# its run-example.bat, and sets up the nightly event as the README tells a
+# sysop: the program in C:\BBS, the batch file in C:\BBS\NEWS, the task
+# registered with schtasks /Create /XML, and the task's command run.
+#
+# Wine runs in fresh prefixes made under a temporary directory, with
+# WINEDEBUG=-all, no display and a timeout on every Wine command.
 # Skips itself (status 0) only when MinGW-w64 or Wine cannot be installed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +32,7 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-6
 command -v x86_64-w64-mingw32-objdump >/dev/null || need+=(binutils-mingw-w64-x86-64)
 command -v wine >/dev/null || need+=(wine wine64)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+command -v unzip >/dev/null || need+=(unzip)
 if [ ${#need[@]} -gt 0 ]; then
   say "installing ${need[*]}"
   if ! { DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null 2>&1 ||
@@ -153,5 +160,105 @@ for board in "$linux_board" "$windows_board"; do
   printf '24-Dec-96\r\nA second night\r\nThe copies are replaced.\r\n---\r\n' >>"$board/NEWS.TXT"
 done
 run_boards "second run"
+
+# ---- the Windows package ----
+say "building the Windows package: scripts/package-windows.sh"
+"$top/scripts/package-windows.sh" >"$work/package.log" 2>&1 ||
+  fail "scripts/package-windows.sh failed: $(tail -20 "$work/package.log")"
+version=$(sed -n 's/^project(gazetron VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+name=gazetron-$version-win64
+archive=$top/build/$name.zip
+[ -f "$archive" ] || fail "scripts/package-windows.sh left no build/$name.zip"
+for file in COPYRIGHT.txt README.txt example/GAZETRON.CFG example/NEWS.TXT gazetron.1.txt \
+    gazetron.cfg.5.txt gazetron.exe nightly-task.xml nightly.bat run-example.bat; do
+  echo "$name/$file"
+done >"$work/zip-expected"
+unzip -Z1 "$archive" | LC_ALL=C sort >"$work/zip-listed"
+diff -u "$work/zip-expected" "$work/zip-listed" >"$work/zip.diff" ||
+  fail "the zip holds other files than expected:
+$(cat "$work/zip.diff")"
+
+timeout 30 wineserver -k >/dev/null 2>&1 || true
+export WINEPREFIX="$work/package-prefix"
+say "unpacking $name.zip into a fresh Wine prefix"
+wine_run 180 wineboot --init </dev/null >"$work/wineboot.log" 2>&1 ||
+  fail "wineboot could not make the prefix: $(tail -5 "$work/wineboot.log")"
+drive_c=$WINEPREFIX/drive_c
+unzip -q "$archive" -d "$drive_c"
+package=$drive_c/$name
+for file in GAZETRON.CFG NEWS.TXT; do
+  cmp -s "$top/examples/board/$file" "$package/example/$file" ||
+    fail "the zip's example\\$file is not examples/board/$file"
+done
+for file in README.txt COPYRIGHT.txt gazetron.1.txt gazetron.cfg.5.txt; do
+  [ "$(grep -c $'\r$' "$package/$file")" -eq "$(wc -l <"$package/$file")" ] ||
+    fail "$file in the zip does not have CR LF line ends"
+done
+grep -q 'gazetron --check' "$package/gazetron.1.txt" || fail "gazetron.1.txt is not the manual page"
+grep -q 'TEXTCOLOUR' "$package/gazetron.cfg.5.txt" || fail "gazetron.cfg.5.txt is not the manual page"
+
+say "running run-example.bat from the zip"
+status=0
+wine_run 120 cmd /c "C:\\$name\\run-example.bat" </dev/null >"$work/run-example.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "run-example.bat ended with status $status: $(tail -20 "$work/run-example.log")"
+temp=$(wine_run 60 cmd /c 'echo %TEMP%' </dev/null | tr -d '\r')
+example=$(wine_run 60 winepath -u "$temp\\GAZETRON-EXAMPLE" 2>/dev/null)
+[ -d "$example" ] || fail "run-example.bat made no $temp\\GAZETRON-EXAMPLE"
+grep -q '^Finished' "$work/run-example.log" || fail "no finish screen from run-example.bat"
+for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
+  [ -s "$example/$file" ] || fail "run-example.bat wrote no $file"
+  for copy in "$file" "ALT$file"; do
+    cmp -s "$example/$file" "$example/BBS/TXT/$copy" || fail "run-example.bat made no copy BBS\\TXT\\$copy"
+  done
+done
+grep -q 'Message bases' "$example/NEWS.ASC" || fail "the example's NEWS.ASC lacks its entries"
+cmp -s "$top/examples/board/NEWS.TXT" "$package/example/NEWS.TXT" ||
+  fail "run-example.bat changed the zip's example\\NEWS.TXT"
+say "run-example.bat: the example board written and copied, status 0"
+
+# The nightly event as the README sets it up.
+xml() { iconv -f UTF-16 -t UTF-8 "$package/nightly-task.xml" | tr -d '\r'; }
+element() { xml | sed -n "s:.*<$1>\(.*\)</$1>.*:\1:p"; }
+[ "$(head -c 2 "$package/nightly-task.xml" | od -A n -t x1 | tr -d ' ')" = fffe ] ||
+  fail "nightly-task.xml is not UTF-16 with a byte-order mark"
+command=$(element Command)
+[ "$command" = 'C:\BBS\NEWS\NIGHTLY.BAT' ] || fail "the task runs '$command', not C:\\BBS\\NEWS\\NIGHTLY.BAT"
+[ "$(element WorkingDirectory)" = 'C:\BBS\NEWS' ] || fail "the task does not work in C:\\BBS\\NEWS"
+[ "$(element DaysInterval)" = 1 ] || fail "the task does not run every day"
+case $(element StartBoundary) in
+  *T04:30:00) ;;
+  *) fail "the task does not start at 04:30: $(element StartBoundary)" ;;
+esac
+grep -qi '^cd /d C:\\BBS\\NEWS' "$package/nightly.bat" || fail "nightly.bat does not work in C:\\BBS\\NEWS"
+grep -qi '^C:\\BBS\\GAZETRON.EXE ' "$package/nightly.bat" || fail "nightly.bat does not run C:\\BBS\\GAZETRON.EXE"
+
+mkdir -p "$drive_c/BBS/NEWS" "$drive_c/BBS/TXT"
+cp "$package/gazetron.exe" "$drive_c/BBS/GAZETRON.EXE"
+cp "$package/nightly.bat" "$drive_c/BBS/NEWS/NIGHTLY.BAT"
+cp "$package/example/NEWS.TXT" "$drive_c/BBS/NEWS/"
+sed -e 's/^PATH .*/PATH C:\\BBS\\TXT\r/' -e 's/^PREVIEW .*/PREVIEW N\r/' \
+  "$package/example/GAZETRON.CFG" >"$drive_c/BBS/NEWS/GAZETRON.CFG"
+# Wine starts its Task Scheduler service only when asked to (and refuses
+# while its services are still starting up).
+for attempt in 1 2 3 4 5; do
+  wine_run 60 net start Schedule </dev/null >"$work/net.log" 2>&1 && break
+  wine_run 60 sc query Schedule </dev/null 2>/dev/null | grep -q RUNNING && break
+  [ "$attempt" -lt 5 ] || fail "Wine's Task Scheduler service did not start: $(cat "$work/net.log")"
+  sleep 2
+done
+status=0
+wine_run 60 schtasks /Create /XML "C:\\$name\\nightly-task.xml" /TN GAZETRON </dev/null \
+  >"$work/schtasks.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "schtasks /Create /XML nightly-task.xml ended with status $status: $(cat "$work/schtasks.log")"
+[ -f "$drive_c/windows/system32/tasks/GAZETRON" ] || fail "schtasks registered no task GAZETRON"
+status=0
+wine_run 120 cmd /c "$command" </dev/null >"$work/nightly.log" 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "the task's $command ended with status $status: $(cat "$work/nightly.log")"
+tail -n 1 "$drive_c/BBS/NEWS/GAZETRON.LOG" | grep -q 'exit status 0' ||
+  fail "GAZETRON.LOG does not end with exit status 0: $(tail -5 "$drive_c/BBS/NEWS/GAZETRON.LOG")"
+for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
+  cmp -s "$drive_c/BBS/NEWS/$file" "$drive_c/BBS/TXT/$file" || fail "the nightly run made no C:\\BBS\\TXT\\$file"
+done
+say "the nightly task: registered, its batch file wrote and copied the bulletin, status 0"
 
 say "passed in $((SECONDS - started)) s"

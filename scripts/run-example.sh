@@ -1,13 +1,20 @@
 #!/bin/sh
-# Builds GAZETRON and runs it on a scratch copy of the example board.
-# On Debian, run as root it installs the build tools it lacks; otherwise it
-# names them.
+# Builds GAZETRON alone (no tests, so it needs only the compiler, make and
+# CMake) and runs it on a scratch copy of the example board. On Debian, run
+# as root it says which of cmake, g++ and make it installs, then installs
+# them; otherwise it names them.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/packages.sh"
 need_packages "building GAZETRON" cmake cmake g++ g++ make make
-cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" -j"$(nproc 2>/dev/null || echo 2)" --target gazetron >/dev/null
+jobs=${GAZETRON_JOBS:-$(nproc 2>/dev/null || echo 2)}
+# A new build directory is configured without the tests; one that
+# scripts/test.sh configured keeps them, and only the program is built.
+tests=""
+[ -f "$top/build/CMakeCache.txt" ] || tests=-DGAZETRON_TESTS=OFF
+# shellcheck disable=SC2086
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo $tests >/dev/null
+cmake --build "$top/build" -j"$jobs" --target gazetron >/dev/null
 board="$top/build/example-board"
 rm -rf "$board"
 mkdir -p "$board/bbs/txt"

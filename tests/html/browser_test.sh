@@ -7,9 +7,8 @@
 # each entry standing in one pixel column. A probe bulletin of every colour
 # combination the program writes is compared the same way.
 #
-# Chromium and ansilove are installed with apt-get when they are missing
-# and this runs as root; the test is skipped (exit 77) only where they
-# cannot be had.
+# Without Chromium, ansilove or python3 the test is skipped (exit 77) with a
+# line naming them; scripts/test.sh installs them.
 #
 # usage: browser_test.sh GAZETRON MAKE_HTML SOURCE_DIR
 set -eu
@@ -37,17 +36,7 @@ need=""
 command -v chromium >/dev/null 2>&1 || need="$need chromium"
 command -v ansilove >/dev/null 2>&1 || need="$need ansilove"
 command -v python3 >/dev/null 2>&1 || need="$need python3"
-if [ -n "$need" ]; then
-  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null 2>&1; then
-    skip "missing$need (as root: apt-get install -y$need)"
-  fi
-  say "installing$need"
-  # shellcheck disable=SC2086
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null 2>&1 ||
-    { apt-get update -qq >/dev/null 2>&1 &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need >/dev/null 2>&1; } ||
-    skip "cannot install$need"
-fi
+[ -z "$need" ] || skip "missing$need (scripts/test.sh installs them; or as root: apt-get install -y$need)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/gazetron-browser-XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
