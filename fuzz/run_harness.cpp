@@ -19,6 +19,7 @@
 #include "fuzz_check.h"
 #include "platform/dos_names_posix.h"
 #include "platform/files_posix.h"
+#include "platform/forward_lines.h"
 #include "platform/platform_error.h"
 #include "run/run.h"
 #include "run/run_context.h"
@@ -105,7 +106,8 @@ std::map<std::string, Entry> snapshot(const std::string& root) {
 std::vector<std::string> linesOf(PosixFileSystem& files, const std::string& hostPath) {
   std::vector<std::string> lines;
   auto in = files.openRead(hostPath);
-  while (!in->atEnd()) lines.push_back(in->readLine());
+  ForwardLines reader(*in);
+  for (Line line; reader.next(line);) lines.emplace_back(line.text);
   return lines;
 }
 

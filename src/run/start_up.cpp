@@ -6,6 +6,7 @@
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
 #include "format/encoding.h"
+#include "platform/forward_lines.h"
 #include "platform/platform_error.h"
 #include "run/run_context.h"
 #include "settings/config_reader.h"
@@ -123,13 +124,14 @@ void readConfiguration(RunContext& ctx, InputFile& in, ConfigReader& reader) {
     at += got;
   }
   ctx.configEncoding = detector.result();
-  for (long long n = 1; !in.atEnd(); ++n) {
-    std::string line = in.readLine();
+  ForwardLines lines(in);
+  Line line;
+  for (long long n = 1; lines.next(line); ++n) {
     if (!ctx.configEncoding.utf8) {
-      reader.take(line);
+      reader.take(line.text);
       continue;
     }
-    Cp437Line converted = utf8FileLineToCp437(line, n, ctx.configEncoding);
+    Cp437Line converted = utf8FileLineToCp437(line.text, n, ctx.configEncoding);
     for (const UnmappedCharacter& character : converted.unmapped) {
       if (ctx.configUnmapped.size() < NewsFile::kUnmappedListed) {
         ctx.configUnmapped.push_back({n, character});
@@ -155,7 +157,7 @@ void loadSettings(RunContext& ctx) {
   // missing one is made and, being empty, removed again.
   if (!files.exists(ctx.configFilePath)) files.openAppend(ctx.configFilePath)->close();
   auto in = files.openRead(ctx.configFilePath);
-  if (in->atEnd()) {
+  if (ForwardLines(*in).atEnd()) {
     in.reset();
     files.remove(ctx.configFilePath);
     console.clear();
