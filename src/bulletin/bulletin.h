@@ -4,10 +4,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "bulletin/dual_writer.h"
 #include "bulletin/news_file.h"
+#include "bulletin/run_notes.h"
 #include "format/colour_markup.h"
 #include "format/entry_box.h"
 #include "platform/platform.h"
@@ -18,22 +18,16 @@ namespace gazetron {
 
 enum class WalkOrder { NewestFirst, OldestFirst };
 
-// What a check of the news file wants to hear of the run.
-struct WalkNotes {
-  // Where each expired entry is, with its date line and headline.
-  std::vector<std::string> expired;
-  // Where each line too wide for the screen is, and how wide.
-  std::vector<std::string> tooWide;
-  // Each file the run would write over the news file or the configuration.
-  std::vector<std::string> clashes;
-};
-
 struct Bulletin {
   // The referenced records must outlive the bulletin; their owner fills
   // them before the first step runs.
   Bulletin(Platform& platform, const Settings& settings, const FixedTables& tables,
-           const std::string& errorFilePath)
-      : platform(platform), settings(settings), tables(tables), errorFilePath(errorFilePath) {}
+           const std::string& errorFilePath, RunNotes& notes = unheardNotes())
+      : platform(platform),
+        settings(settings),
+        tables(tables),
+        errorFilePath(errorFilePath),
+        notes(notes) {}
 
   Platform& platform;
   const Settings& settings;
@@ -48,8 +42,7 @@ struct Bulletin {
   // The new bulletins took the old ones' place.
   bool replaced = false;
   long long entriesExpired = 0;
-  // Null unless the run is a check.
-  WalkNotes* notes = nullptr;
+  RunNotes& notes;
   // Where the steps build a line's forms and a box's rows, the room kept
   // from entry to entry.
   ColourForms forms;

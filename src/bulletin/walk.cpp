@@ -23,11 +23,8 @@ TextSource newsLine(const Bulletin& b, long long n) { return {b.settings.newsFil
 // The screen of a caller's terminal.
 constexpr size_t kScreenWidth = 80;
 
-void noteWidth(Bulletin& b, long long n, size_t width, const char* what) {
-  if (b.notes == nullptr || width <= kScreenWidth) return;
-  b.notes->tooWide.push_back(placeOf(newsLine(b, n)) + ": " + what + " is " +
-                             std::to_string(width) +
-                             " characters wide once its codes are removed; the screen has 80");
+void noteWidth(Bulletin& b, long long n, size_t width, RunNotes::Wide what) {
+  if (width > kScreenWidth) b.notes.tooWide(newsLine(b, n), what, width);
 }
 
 void writeBodyLine(Bulletin& b, long long n) {
@@ -36,13 +33,13 @@ void writeBodyLine(Bulletin& b, long long n) {
   if (line.find('{') == std::string_view::npos) {
     b.out.writeLine(kAnsi, line);
     b.out.writeLine(kPlain, line);
-    noteWidth(b, n, line.size(), "the line");
+    noteWidth(b, n, line.size(), RunNotes::Wide::BodyLine);
     return;
   }
   const MarkedLine& body = colourMarkup(b, line, b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
   b.out.writeLine(kPlain, body.plain);
-  noteWidth(b, n, body.plain.size(), "the line");
+  noteWidth(b, n, body.plain.size(), RunNotes::Wide::BodyLine);
 }
 
 // Entry steps 1 to 5: the date, the headline, the box, the text colour.
@@ -50,14 +47,11 @@ void writeBodyLine(Bulletin& b, long long n) {
 // oldest-first walk goes on.
 bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long long lastLine,
                       long long* resumeAt) {
-  std::string expiring;
-  if (b.notes != nullptr) {
-    expiring = placeOf(newsLine(b, header)) + ": \"" + std::string(b.news.line(header)) + "\", \"" +
-               std::string(b.news.line(header + 1)) + "\"";
-  }
   EntryDateResult date = entryDate(b, plan.order, plan.today, header, lastLine);
   if (date.expired) {
-    if (b.notes != nullptr) b.notes->expired.push_back(std::move(expiring));
+    // Held apart: reading the headline may read on in the file.
+    const std::string dateLine(b.news.line(header));
+    b.notes.expires(newsLine(b, header), dateLine, b.news.line(header + 1));
     ++b.entriesExpired;
     if (resumeAt != nullptr) *resumeAt = date.resumeAt;
     return false;
@@ -67,7 +61,7 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
       colourMarkup(b, b.news.line(header + 1), b.settings.headerColour, newsLine(b, header + 1));
   long long width = static_cast<long long>(date.text.size() + headline.plain.size()) + 4;
   size_t shown = drawEntryBox(b, plan.box, date.text, headline.ansi, headline.plain, width);
-  noteWidth(b, header + 1, shown, "the box of this headline");
+  noteWidth(b, header + 1, shown, RunNotes::Wide::HeadlineBox);
   b.out.write(kAnsi, b.colour(b.settings.textColour));
   return true;
 }

@@ -59,15 +59,13 @@ class SilentConsole : public Console {
 };
 
 // The real process's environment, no command line, and an error stream
-// that is kept.
+// that goes nowhere: the check hears the run's end through its notes.
 class DryProcess : public Process {
  public:
   explicit DryProcess(Process& real) : real_(real) {}
   std::string commandLine() override { return {}; }
   std::vector<std::string> environmentStrings() override { return real_.environmentStrings(); }
-  void reportError(std::string_view line) override { errors.emplace_back(line); }
-
-  std::vector<std::string> errors;
+  void reportError(std::string_view) override {}
 
  private:
   Process& real_;

@@ -19,7 +19,17 @@
 
 namespace gazetron {
 
+void writeErrorLine(RunContext& ctx, std::string_view text) {
+  ctx.platform.process.reportError("gazetron: " + std::string(text));
+}
+
 namespace {
+
+// The run's last line on the error stream, which a listener hears too.
+void reportEnd(RunContext& ctx, std::string_view text) {
+  ctx.bulletin.notes.ends(text);
+  writeErrorLine(ctx, text);
+}
 
 constexpr const char* kNoHomeHint =
     "GAZETRON is not set: set it to the directory that holds GAZETRON.CFG";
@@ -57,14 +67,13 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
   }
   console.moveTo(8, 1);
   console.flush();
-  std::string report =
-      "gazetron: " + error.dosText() + ": " + error.name() + " (" + error.hostReason() + ")";
+  std::string report = error.dosText() + ": " + error.name() + " (" + error.hostReason() + ")";
   if (noHome) report += std::string("; ") + kNoHomeHint;
-  ctx.platform.process.reportError(report);
+  reportEnd(ctx, report);
 }
 
 void warn(RunContext& ctx, std::string text) {
-  ctx.platform.process.reportError("gazetron: " + text);
+  writeErrorLine(ctx, text);
   ctx.warnings.push_back(std::move(text));
 }
 
@@ -118,11 +127,7 @@ int runSteps(RunContext& ctx) {
   loadNews(ctx);
   ctx.outputs = outputNames(ctx.settings);
   std::vector<PlatformError> clashes = findNameClashes(ctx);
-  if (ctx.bulletin.notes != nullptr) {
-    for (const PlatformError& clash : clashes) {
-      ctx.bulletin.notes->clashes.push_back(clash.name() + ": " + clash.hostReason());
-    }
-  }
+  for (const PlatformError& clash : clashes) ctx.bulletin.notes.clash(clash);
   if (!clashes.empty()) throw clashes.front();
   removeStaleTemporaries(ctx);
   showScreen(ctx, "Writing files");
@@ -166,7 +171,7 @@ void loadNews(RunContext& ctx) {
   showScreen(ctx, "Reading " + name);
   if (!files.exists(name)) files.openAppend(name)->close();
   const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
-                            ctx.bulletin.notes != nullptr};
+                            ctx.bulletin.notes.wantsUnmapped()};
   if (ctx.bulletin.news.open(files, name, reading)) return;
 
   Console& console = ctx.platform.console;
@@ -246,7 +251,7 @@ int runWith(RunContext& ctx) {
   } catch (const ProgramEnd& end) {
     ctx.bulletin.out.discard();
     platform.console.flush();
-    if (!end.report.empty()) platform.process.reportError("gazetron: " + end.report);
+    if (!end.report.empty()) reportEnd(ctx, end.report);
     status = end.status;
   } catch (const PlatformError& error) {
     ctx.bulletin.out.discard();
@@ -255,14 +260,14 @@ int runWith(RunContext& ctx) {
   } catch (const std::bad_alloc&) {
     ctx.bulletin.out.discard();
     platform.console.flush();
-    platform.process.reportError(
-        "gazetron: Insufficient memory: " + ctx.settings.newsFileName +
-        " (the news file, or one of its lines, does not fit in memory); nothing was changed");
+    reportEnd(ctx, "Insufficient memory: " + ctx.settings.newsFileName +
+                       " (the news file, or one of its lines, does not fit in memory); nothing "
+                       "was changed");
     status = kExitHostFailure;
   } catch (const std::exception& error) {
     ctx.bulletin.out.discard();
     platform.console.flush();
-    platform.process.reportError(std::string("gazetron: ") + error.what());
+    reportEnd(ctx, error.what());
     status = kExitHostFailure;
   }
   return status;

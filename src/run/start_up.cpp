@@ -8,6 +8,7 @@
 #include "format/encoding.h"
 #include "platform/forward_lines.h"
 #include "platform/platform_error.h"
+#include "run/run.h"
 #include "run/run_context.h"
 #include "settings/config_reader.h"
 
@@ -176,7 +177,7 @@ void loadSettings(RunContext& ctx) {
   in.reset();
   for (const ConfigWarning& warning : reader.warnings()) {
     ctx.warnings.push_back(placeOf({ctx.configFilePath, warning.lineNumber}) + ": " + warning.text);
-    ctx.platform.process.reportError("gazetron: " + ctx.warnings.back());
+    writeErrorLine(ctx, ctx.warnings.back());
   }
 
   completeSettings(s, ctx.homeDir);
