@@ -1,6 +1,6 @@
 // What the bulletin steps of one run share: the host, the settings and the
-// fixed tables (read-only once start-up is done), the news file, the two
-// output files and the entry counter.
+// fixed tables (read-only once start-up is done), the head's REGTEXT line,
+// the news file, the two output files and the entry counter.
 #pragma once
 
 #include <string>
@@ -34,8 +34,12 @@ struct Bulletin {
   const FixedTables& tables;
   // gazetron.err in the home directory; empty when there is none.
   const std::string& errorFilePath;
+  // REGTEXT's forms for the head, from start-up (convertRegText).
+  MarkedLine regText;
   NewsFile news;
   DualWriter out;
+  // Owned by the walk: given its start value as the walk begins, stepped
+  // by each numbered box.
   long long entryCounter = 0;
   // What the walk did, for the run's summary.
   long long entriesWritten = 0;

@@ -145,6 +145,40 @@ void walkOldestFirst(Bulletin& b, const WalkPlan& plan) {
 
 }  // namespace
 
+void convertRegText(Bulletin& b, const TextSource& source) {
+  b.regText = {};
+  if (!wantsRegTextLine(b.settings)) return;
+  const MarkedLine& forms = colourMarkup(b, b.settings.regText, b.settings.textColour, source);
+  b.regText = {forms.ansi, forms.plain};
+}
+
+const std::string& pageTitle(const Bulletin& b) {
+  return b.regText.plain.empty() ? b.tables.creditLine : b.regText.plain;
+}
+
+void writeHead(Bulletin& b) {
+  const FixedTables& t = b.tables;
+  const Settings& s = b.settings;
+  if (s.clrScreen.on) b.out.write(kAnsi, "\x02\x0C");
+  if (!s.delLine.on) {
+    b.out.writeLine(
+        kAnsi, t.reverseCode + t.colourTable[17] + t.colourTable[15] + t.creditLine + t.resetCode);
+    b.out.writeLine(kAnsi, "");
+  }
+  if (!b.regText.ansi.empty()) {
+    b.out.writeLine(kAnsi, b.regText.ansi);
+    b.out.writeLine(kAnsi, "");
+  }
+
+  if (s.clrScreen.on) b.out.write(kPlain, "\x02\x0C");
+  if (!s.delLine.on) b.out.writeLine(kPlain, t.creditLine);
+  b.out.writeLine(kPlain, "");
+  if (!b.regText.plain.empty()) {
+    b.out.writeLine(kPlain, b.regText.plain);
+    b.out.writeLine(kPlain, "");
+  }
+}
+
 void writeClosingPrompt(Bulletin& b) {
   const FixedTables& t = b.tables;
   const Settings& s = b.settings;
@@ -163,6 +197,8 @@ WalkOrder walkOrder(const Settings& settings) {
 }
 
 void walk(Bulletin& b, WalkOrder order) {
+  // Reverse numbers count down from one above the number of dividers.
+  b.entryCounter = b.settings.reverseNumberOn() ? b.news.dividerCount() + 1 : 0;
   const WalkPlan plan{order, b.platform.clock.today(), boxStyle(b.tables, b.settings)};
   if (order == WalkOrder::NewestFirst) {
     walkNewestFirst(b, plan);

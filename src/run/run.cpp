@@ -132,7 +132,6 @@ int runSteps(RunContext& ctx) {
   removeStaleTemporaries(ctx);
   showScreen(ctx, "Writing files");
   Bulletin& bulletin = ctx.bulletin;
-  if (ctx.settings.reverseNumberOn()) bulletin.entryCounter = bulletin.news.dividerCount() + 1;
   createOutputs(ctx);
   walk(bulletin, walkOrder(ctx.settings));
   switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
@@ -190,40 +189,17 @@ void loadNews(RunContext& ctx) {
 
 void createOutputs(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
-  const Settings& s = ctx.settings;
-  const FixedTables& t = ctx.tables;
   const OutputNames& names = ctx.outputs;
   auto ansi = files.openReplacement(names.ansi);
   auto plain = files.openReplacement(names.plain);
   DualWriter& out = ctx.bulletin.out;
   out.open(std::move(ansi), std::move(plain));
   if (names.writesHtml || names.writesUtf8) {
-    // The page is named after the board's own line, or the program's.
-    const std::string& title = s.regTextPlain.empty() ? t.creditLine : s.regTextPlain;
-    out.alsoWrite(names.writesHtml ? files.openReplacement(names.html) : nullptr, title,
+    out.alsoWrite(names.writesHtml ? files.openReplacement(names.html) : nullptr,
+                  pageTitle(ctx.bulletin),
                   names.writesUtf8 ? files.openReplacement(names.utf8) : nullptr);
   }
-
-  constexpr int kAnsi = DualWriter::kAnsi;
-  constexpr int kPlain = DualWriter::kPlain;
-  if (s.clrScreen.on) out.write(kAnsi, "\x02\x0C");
-  if (!s.delLine.on) {
-    out.writeLine(
-        kAnsi, t.reverseCode + t.colourTable[17] + t.colourTable[15] + t.creditLine + t.resetCode);
-    out.writeLine(kAnsi, "");
-  }
-  if (!s.regTextAnsi.empty()) {
-    out.writeLine(kAnsi, s.regTextAnsi);
-    out.writeLine(kAnsi, "");
-  }
-
-  if (s.clrScreen.on) out.write(kPlain, "\x02\x0C");
-  if (!s.delLine.on) out.writeLine(kPlain, t.creditLine);
-  out.writeLine(kPlain, "");
-  if (!s.regTextPlain.empty()) {
-    out.writeLine(kPlain, s.regTextPlain);
-    out.writeLine(kPlain, "");
-  }
+  writeHead(ctx.bulletin);
 }
 
 int run(Platform& platform) {

@@ -5,6 +5,7 @@
 
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
+#include "bulletin/walk.h"
 #include "format/encoding.h"
 #include "platform/forward_lines.h"
 #include "platform/platform_error.h"
@@ -91,7 +92,6 @@ void startUp(RunContext& ctx) {
   Console& console = ctx.platform.console;
   console.setColours(0, 7);
   console.clear();
-  ctx.bulletin.entryCounter = 0;
 
   std::string commandLine = ctx.platform.process.commandLine();
   if (commandLine.find_first_not_of(' ') != std::string::npos) showBanner(ctx);
@@ -181,12 +181,7 @@ void loadSettings(RunContext& ctx) {
   }
 
   completeSettings(s, ctx.homeDir);
-  if (wantsRegTextLine(s)) {
-    MarkedLine regText = colourMarkup(ctx.bulletin, s.regText, s.textColour,
-                                      {ctx.configFilePath, reader.lineOf("REGTEXT")});
-    s.regTextAnsi = std::move(regText.ansi);
-    s.regTextPlain = std::move(regText.plain);
-  }
+  convertRegText(ctx.bulletin, {ctx.configFilePath, reader.lineOf("REGTEXT")});
 }
 
 }  // namespace gazetron
