@@ -3,6 +3,7 @@
 #include "bulletin/bulletin.h"
 #include "bulletin/entry_steps.h"
 #include "format/entry_box.h"
+#include "platform/screen_size.h"
 
 namespace gazetron {
 
@@ -20,11 +21,8 @@ struct WalkPlan {
 
 TextSource newsLine(const Bulletin& b, long long n) { return {b.settings.newsFileName, n}; }
 
-// The screen of a caller's terminal.
-constexpr size_t kScreenWidth = 80;
-
 void noteWidth(Bulletin& b, long long n, size_t width, RunNotes::Wide what) {
-  if (width > kScreenWidth) b.notes.tooWide(newsLine(b, n), what, width);
+  if (width > static_cast<size_t>(kScreenColumns)) b.notes.tooWide(newsLine(b, n), what, width);
 }
 
 void writeBodyLine(Bulletin& b, long long n) {

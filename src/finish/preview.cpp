@@ -11,7 +11,6 @@ namespace gazetron {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr long long kPageLines = 25;
 
 }  // namespace
 
@@ -116,7 +115,7 @@ void showPreview(Platform& platform, const Settings& settings, const FixedTables
     auto in = platform.files.openRead(ansiFileName);
     ForwardLines lines(*in);
     for (long long pass = 1; !lines.atEnd(); ++pass) {
-      if (pass % kPageLines == 0) {
+      if (pass % kScreenRows == 0) {
         console.waitForKey();
         continue;
       }

@@ -8,6 +8,7 @@
 #include "bulletin/program_end.h"
 #include "bulletin/run_notes.h"
 #include "platform/platform_error.h"
+#include "platform/screen_size.h"
 #include "run/dry_platform.h"
 #include "run/run.h"
 #include "run/run_context.h"
@@ -76,7 +77,8 @@ class CheckNotes : public RunNotes {
     tooWideLines.push_back(placeOf(line) + ": " +
                            (what == Wide::BodyLine ? "the line" : "the box of this headline") +
                            " is " + std::to_string(width) +
-                           " characters wide once its codes are removed; the screen has 80");
+                           " characters wide once its codes are removed; the screen has " +
+                           std::to_string(kScreenColumns));
   }
   void clash(const PlatformError& clash) override {
     clashes.push_back(clash.name() + ": " + clash.hostReason());
