@@ -2,7 +2,8 @@
 // real file system, but nothing is written, deleted or run. What the run
 // would write lives in an overlay of names (with no contents kept, so a
 // check of a huge news file costs no memory), the console shows nothing,
-// the editor is not started, and the error stream is collected.
+// the editor is not started, and the error stream goes nowhere: the check
+// hears how the run ends through its RunNotes.
 #pragma once
 
 #include <map>
