@@ -96,12 +96,6 @@ void NewsFile::readFrom(Direction direction) {
   if (file_) window_ = std::make_unique<NewsWindow>(*file_, layout_, direction);
 }
 
-std::string_view NewsFile::line(long long n) {
-  if (n < 1 || n > layout_.count || !file_) return {};
-  if (!window_) readFrom(Direction::Forward);
-  return window_->line(n);
-}
-
 void NewsFile::forgetAfter(long long n) {
   if (window_) window_->forgetAfter(n);
 }

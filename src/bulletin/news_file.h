@@ -77,7 +77,12 @@ class NewsFile {
   using Direction = NewsWindow::Direction;
   void readFrom(Direction direction);
   // Empty for a number outside 1..count. Valid until the next `forget`.
-  std::string_view line(long long n);
+  // Inline: the walk asks for every line, most of them held already.
+  std::string_view line(long long n) {
+    if (n < 1 || n > layout_.count || !file_) return {};
+    if (!window_) readFrom(Direction::Forward);
+    return window_->line(n);
+  }
   bool isDividerLine(long long n, const std::string& divider) {
     return isDivider(line(n), divider);
   }

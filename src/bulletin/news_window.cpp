@@ -107,14 +107,6 @@ bool NewsWindow::readInto(std::string& raw, std::uint64_t offset, size_t size) {
   return got == size;
 }
 
-// Segment j of `raw` runs from after LF j-1 to LF j, the last one from
-// after the last LF to the end.
-std::string_view NewsWindow::segment(const std::string& raw, size_t j) const {
-  size_t begin = j == 0 ? 0 : lineFeeds_[j - 1] + 1;
-  size_t end = j < lineFeeds_.size() ? lineFeeds_[j] : raw.size();
-  return std::string_view(raw).substr(begin, end - begin);
-}
-
 // Makes segments `from` to `to` of `raw` the lines numbered on from
 // `number`, leaving out numbers outside the file; segments after the last
 // LF ended with the file, or with an LF read earlier when `lastEndedByLf`.

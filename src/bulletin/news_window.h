@@ -75,7 +75,13 @@ class NewsWindow {
   std::string takeBuffer();
   void recycle(std::string&& buffer);
   bool readInto(std::string& raw, std::uint64_t offset, size_t size);
-  std::string_view segment(const std::string& raw, size_t j) const;
+  // Segment j of `raw` runs from after LF j-1 to LF j, the last one from
+  // after the last LF to the end.
+  std::string_view segment(const std::string& raw, size_t j) const {
+    size_t begin = j == 0 ? 0 : lineFeeds_[j - 1] + 1;
+    size_t end = j < lineFeeds_.size() ? lineFeeds_[j] : raw.size();
+    return std::string_view(raw).substr(begin, end - begin);
+  }
   void addChunk(std::string& raw, size_t from, size_t to, long long number, bool lastEndedByLf);
   bool loadEarlier();
   bool loadLater();

@@ -4,9 +4,12 @@ namespace gazetron {
 
 void findLineFeeds(std::string_view bytes, std::vector<size_t>& at) {
   at.clear();
-  for (size_t lf = findLineFeed(bytes, 0); lf != std::string_view::npos;
-       lf = findLineFeed(bytes, lf + 1)) {
-    at.push_back(lf);
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  for (const char* lf = begin;
+       (lf = static_cast<const char*>(std::memchr(lf, '\n', static_cast<size_t>(end - lf))));
+       ++lf) {
+    at.push_back(static_cast<size_t>(lf - begin));
   }
 }
 
