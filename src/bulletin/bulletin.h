@@ -46,6 +46,7 @@ struct Bulletin {
   // The new bulletins took the old ones' place.
   bool replaced = false;
   long long entriesExpired = 0;
+  // Hears what the run meets; nobody listens unless the run is a check.
   RunNotes& notes;
   // Where the steps build a line's forms and a box's rows, the room kept
   // from entry to entry.
