@@ -21,6 +21,7 @@
 #include "platform/dos_names_posix.h"
 #include "platform/file_system_wrapper.h"
 #include "platform/files_posix.h"
+#include "platform/forward_lines.h"
 #include "platform/platform_error.h"
 #include "run/run.h"
 #include "run/run_context.h"
@@ -108,7 +109,8 @@ std::map<std::string, Entry> snapshot(const std::string& root) {
 std::vector<std::string> linesOf(PosixFileSystem& files, const std::string& hostPath) {
   std::vector<std::string> lines;
   auto in = files.openRead(hostPath);
-  while (!in->atEnd()) lines.push_back(in->readLine());
+  ForwardLines reader(*in);
+  for (Line line; reader.next(line);) lines.emplace_back(line.text);
   return lines;
 }
 

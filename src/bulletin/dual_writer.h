@@ -47,7 +47,6 @@ class DualWriter {
   // For a run that is stopping: the new files are thrown away and the
   // previous bulletins stay.
   void discard() noexcept;
-  bool isOpen() const { return channels_[0].file || channels_[1].file; }
 
  private:
   // A bulletin is written a few bytes at a time: they gather here and go

@@ -1,9 +1,9 @@
 // The news file for one run: read once through as it is opened (its lines,
 // their ends, its encoding and, when asked, its dividers), then read again
 // in large blocks in the order the walk goes, holding only the lines near
-// the walk. Lines are numbered from 1; each is the bytes up to its LF, one
-// CR before the LF dropped, and a last line without an end is a line too.
-// A UTF-8 file's lines come as code page 437, its byte-order mark left out.
+// the walk (bulletin/news_window.h). Lines are numbered from 1 and cut as
+// platform/line_splitter.h says. A UTF-8 file's lines come as code page
+// 437, its byte-order mark left out.
 //
 // The walk drops expired entries by line number; the rewrite then copies
 // the file's other lines as the operator wrote them.
@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "bulletin/news_window.h"
 #include "format/encoding.h"
 #include "platform/files.h"
 
@@ -27,34 +28,6 @@ bool isDivider(std::string_view line, std::string_view divider);
 
 // How much of the news file is read at a time.
 inline constexpr size_t kNewsBlockSize = 1 << 20;
-
-// How a line ended in the file.
-enum class LineEnd { CrLf, LoneLf, None };
-
-// A file's lines read forward in large blocks, each as it stands in the
-// file without its line end. A line stays valid until the next one is read.
-class ForwardLines {
- public:
-  // Reads the file's first `size` bytes, feeding each block to `detector`
-  // when there is one.
-  ForwardLines(InputFile& file, std::uint64_t size, size_t blockSize,
-               Utf8Detector* detector = nullptr);
-  // False once every line has been read.
-  bool next(std::string_view& line, LineEnd& end);
-  // How far into the file the lines have been read.
-  std::uint64_t bytesRead() const { return offset_; }
-
- private:
-  bool fill();
-
-  InputFile& file_;
-  std::uint64_t size_;
-  size_t blockSize_;
-  std::uint64_t offset_ = 0;
-  Utf8Detector* detector_;
-  std::string buffer_;
-  size_t start_ = 0;
-};
 
 // What the run wants to know of the news file as it is opened.
 struct NewsReading {
@@ -86,10 +59,10 @@ class NewsFile {
   // Lets the file go; lines read afterwards are empty.
   void close();
 
-  long long count() const { return count_; }
+  long long count() const { return layout_.count; }
   // Lines that contain the divider text anywhere, when asked for.
   long long dividerCount() const { return dividerCount_; }
-  FileEncoding encoding() const { return encoding_; }
+  FileEncoding encoding() const { return layout_.encoding; }
   // When asked for: the first kUnmappedListed such characters, and how many
   // there were in all.
   const std::vector<UnmappedNote>& unmapped() const { return unmapped_; }
@@ -100,12 +73,16 @@ class NewsFile {
   bool endsLinesWithLoneLf() const { return loneLfEnds_ > 0 && crLfEnds_ == 0; }
 
   // Which way the lines will be asked for: backward from the last line, or
-  // forward from the first. Asking the other way still works, by reading
-  // the file again from its end (or start).
-  enum class Direction { Backward, Forward };
+  // forward from the first.
+  using Direction = NewsWindow::Direction;
   void readFrom(Direction direction);
   // Empty for a number outside 1..count. Valid until the next `forget`.
-  std::string_view line(long long n);
+  // Inline: the walk asks for every line, most of them held already.
+  std::string_view line(long long n) {
+    if (n < 1 || n > layout_.count || !file_) return {};
+    if (!window_) readFrom(Direction::Forward);
+    return window_->line(n);
+  }
   bool isDividerLine(long long n, const std::string& divider) {
     return isDivider(line(n), divider);
   }
@@ -123,26 +100,16 @@ class NewsFile {
   void copyKept(OutputFile& out, std::string_view lineEnd);
 
  private:
-  struct Chunk;
-  class Window;
-
-  // The lines and their ends, a block at a time.
-  void countLines(Utf8Detector& detector);
-
   std::unique_ptr<InputFile> file_;
-  std::uint64_t size_ = 0;
-  size_t blockSize_ = kNewsBlockSize;
-  long long count_ = 0;
-  bool endsWithLf_ = false;
+  NewsLayout layout_;
   long long dividerCount_ = 0;
   long long crLfEnds_ = 0;
   long long loneLfEnds_ = 0;
-  FileEncoding encoding_;
   FileStamp stamp_;
   std::vector<UnmappedNote> unmapped_;
   long long unmappedCount_ = 0;
   std::vector<std::pair<long long, long long>> dropped_;
-  std::unique_ptr<Window> window_;
+  std::unique_ptr<NewsWindow> window_;
 };
 
 }  // namespace gazetron

@@ -3,6 +3,7 @@
 #include "bulletin/bulletin.h"
 #include "bulletin/entry_steps.h"
 #include "format/entry_box.h"
+#include "platform/screen_size.h"
 
 namespace gazetron {
 
@@ -20,14 +21,8 @@ struct WalkPlan {
 
 TextSource newsLine(const Bulletin& b, long long n) { return {b.settings.newsFileName, n}; }
 
-// The screen of a caller's terminal.
-constexpr size_t kScreenWidth = 80;
-
-void noteWidth(Bulletin& b, long long n, size_t width, const char* what) {
-  if (b.notes == nullptr || width <= kScreenWidth) return;
-  b.notes->tooWide.push_back(placeOf(newsLine(b, n)) + ": " + what + " is " +
-                             std::to_string(width) +
-                             " characters wide once its codes are removed; the screen has 80");
+void noteWidth(Bulletin& b, long long n, size_t width, RunNotes::Wide what) {
+  if (width > static_cast<size_t>(kScreenColumns)) b.notes.tooWide(newsLine(b, n), what, width);
 }
 
 void writeBodyLine(Bulletin& b, long long n) {
@@ -36,13 +31,13 @@ void writeBodyLine(Bulletin& b, long long n) {
   if (line.find('{') == std::string_view::npos) {
     b.out.writeLine(kAnsi, line);
     b.out.writeLine(kPlain, line);
-    noteWidth(b, n, line.size(), "the line");
+    noteWidth(b, n, line.size(), RunNotes::Wide::BodyLine);
     return;
   }
   const MarkedLine& body = colourMarkup(b, line, b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
   b.out.writeLine(kPlain, body.plain);
-  noteWidth(b, n, body.plain.size(), "the line");
+  noteWidth(b, n, body.plain.size(), RunNotes::Wide::BodyLine);
 }
 
 // Entry steps 1 to 5: the date, the headline, the box, the text colour.
@@ -50,14 +45,11 @@ void writeBodyLine(Bulletin& b, long long n) {
 // oldest-first walk goes on.
 bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long long lastLine,
                       long long* resumeAt) {
-  std::string expiring;
-  if (b.notes != nullptr) {
-    expiring = placeOf(newsLine(b, header)) + ": \"" + std::string(b.news.line(header)) + "\", \"" +
-               std::string(b.news.line(header + 1)) + "\"";
-  }
   EntryDateResult date = entryDate(b, plan.order, plan.today, header, lastLine);
   if (date.expired) {
-    if (b.notes != nullptr) b.notes->expired.push_back(std::move(expiring));
+    // Held apart: reading the headline may read on in the file.
+    const std::string dateLine(b.news.line(header));
+    b.notes.expires(newsLine(b, header), dateLine, b.news.line(header + 1));
     ++b.entriesExpired;
     if (resumeAt != nullptr) *resumeAt = date.resumeAt;
     return false;
@@ -67,7 +59,7 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
       colourMarkup(b, b.news.line(header + 1), b.settings.headerColour, newsLine(b, header + 1));
   long long width = static_cast<long long>(date.text.size() + headline.plain.size()) + 4;
   size_t shown = drawEntryBox(b, plan.box, date.text, headline.ansi, headline.plain, width);
-  noteWidth(b, header + 1, shown, "the box of this headline");
+  noteWidth(b, header + 1, shown, RunNotes::Wide::HeadlineBox);
   b.out.write(kAnsi, b.colour(b.settings.textColour));
   return true;
 }
@@ -151,6 +143,40 @@ void walkOldestFirst(Bulletin& b, const WalkPlan& plan) {
 
 }  // namespace
 
+void convertRegText(Bulletin& b, const TextSource& source) {
+  b.regText = {};
+  if (!wantsRegTextLine(b.settings)) return;
+  const MarkedLine& forms = colourMarkup(b, b.settings.regText, b.settings.textColour, source);
+  b.regText = {forms.ansi, forms.plain};
+}
+
+const std::string& pageTitle(const Bulletin& b) {
+  return b.regText.plain.empty() ? b.tables.creditLine : b.regText.plain;
+}
+
+void writeHead(Bulletin& b) {
+  const FixedTables& t = b.tables;
+  const Settings& s = b.settings;
+  if (s.clrScreen.on) b.out.write(kAnsi, "\x02\x0C");
+  if (!s.delLine.on) {
+    b.out.writeLine(
+        kAnsi, t.reverseCode + t.colourTable[17] + t.colourTable[15] + t.creditLine + t.resetCode);
+    b.out.writeLine(kAnsi, "");
+  }
+  if (!b.regText.ansi.empty()) {
+    b.out.writeLine(kAnsi, b.regText.ansi);
+    b.out.writeLine(kAnsi, "");
+  }
+
+  if (s.clrScreen.on) b.out.write(kPlain, "\x02\x0C");
+  if (!s.delLine.on) b.out.writeLine(kPlain, t.creditLine);
+  b.out.writeLine(kPlain, "");
+  if (!b.regText.plain.empty()) {
+    b.out.writeLine(kPlain, b.regText.plain);
+    b.out.writeLine(kPlain, "");
+  }
+}
+
 void writeClosingPrompt(Bulletin& b) {
   const FixedTables& t = b.tables;
   const Settings& s = b.settings;
@@ -169,6 +195,8 @@ WalkOrder walkOrder(const Settings& settings) {
 }
 
 void walk(Bulletin& b, WalkOrder order) {
+  // Reverse numbers count down from one above the number of dividers.
+  b.entryCounter = b.settings.reverseNumberOn() ? b.news.dividerCount() + 1 : 0;
   const WalkPlan plan{order, b.platform.clock.today(), boxStyle(b.tables, b.settings)};
   if (order == WalkOrder::NewestFirst) {
     walkNewestFirst(b, plan);

@@ -1,16 +1,36 @@
-// The entry walk: every entry of the news file into both outputs, newest
-// first or oldest first, then the closing prompt; both files are closed.
+// Both bulletins from their first line to their last: the head (the
+// clear-screen bytes, the credit line and the REGTEXT line), the entry walk
+// (every entry of the news file, newest first or oldest first, numbered as
+// the settings ask), then the closing prompt; both files are closed.
 #pragma once
+
+#include <string>
 
 namespace gazetron {
 
 struct Bulletin;
 struct Settings;
+struct TextSource;
 enum class WalkOrder;
+
+// REGTEXT in the head's two forms, converted with the text colour and kept
+// in the bulletin; none when the settings ask for no REGTEXT line. A
+// malformed colour code ends the run on the fatal error screen, naming
+// `source`, its line in the configuration: start-up converts it as soon as
+// the configuration is read.
+void convertRegText(Bulletin& bulletin, const TextSource& source);
+
+// The web page's title: REGTEXT's plain form, or the credit line without one.
+const std::string& pageTitle(const Bulletin& bulletin);
+
+// The head lines of both files, once they are open.
+void writeHead(Bulletin& bulletin);
 
 // The order NEWESTONTOP asks for.
 WalkOrder walkOrder(const Settings& settings);
 
+// Gives the entry counter its start value, then writes every entry and
+// the closing prompt.
 void walk(Bulletin& bulletin, WalkOrder order);
 
 // The four lines that end both files unless ENTERPROMPT is "N".

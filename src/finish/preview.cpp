@@ -1,5 +1,6 @@
 #include "finish/preview.h"
 
+#include "platform/forward_lines.h"
 #include "platform/platform.h"
 #include "settings/numbers.h"
 #include "settings/settings.h"
@@ -10,7 +11,6 @@ namespace gazetron {
 namespace {
 
 constexpr char kEsc = '\x1b';
-constexpr long long kPageLines = 25;
 
 }  // namespace
 
@@ -109,24 +109,25 @@ void showPreview(Platform& platform, const Settings& settings, const FixedTables
   Console& console = platform.console;
   console.setColours(0, 0);
   console.clear();
-  auto in = platform.files.openRead(ansiFileName);
   PreviewInterpreter interpreter(console, tables, settings.textColour);
-  for (long long pass = 1;; ++pass) {
-    if (in->atEnd()) {
-      in.reset();
-      console.waitForKey();
-      return;
+  {
+    // Let go before the last wait, which may be long.
+    auto in = platform.files.openRead(ansiFileName);
+    ForwardLines lines(*in);
+    for (long long pass = 1; !lines.atEnd(); ++pass) {
+      if (pass % kScreenRows == 0) {
+        console.waitForKey();
+        continue;
+      }
+      console.writeLine("");
+      Line line;
+      lines.next(line);
+      size_t start = line.text.find_first_not_of("\x02\x0C");
+      if (start == std::string_view::npos) continue;
+      interpreter.showLine(line.text.substr(start));
     }
-    if (pass % kPageLines == 0) {
-      console.waitForKey();
-      continue;
-    }
-    console.writeLine("");
-    std::string line = in->readLine();
-    size_t start = line.find_first_not_of("\x02\x0C");
-    if (start == std::string::npos) continue;
-    interpreter.showLine(std::string_view(line).substr(start));
   }
+  console.waitForKey();
 }
 
 }  // namespace gazetron

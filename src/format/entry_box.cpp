@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "platform/screen_size.h"
 #include "settings/settings.h"
 #include "settings/tables.h"
 
@@ -141,7 +142,7 @@ void entryBoxRows(const FixedTables& t, const BoxStyle& style, std::string_view 
   }
 
   long long length = static_cast<long long>(date.size() + headlinePlain.size());
-  long long indent = std::max<long long>(0, (80 - (length + 5)) / 2);
+  long long indent = std::max<long long>(0, (kScreenColumns - (length + 5)) / 2);
   const std::string_view spaces = firstOf(t.blankRule, indent);
   const std::string_view rule = firstOf(t.singleRule, indent);
   bool leftSideFirst = style.family == BoxFamily::Closed || style.type == "T";

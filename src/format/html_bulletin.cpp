@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/screen_size.h"
 
 namespace gazetron {
 
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
-constexpr int kScreenRows = 25;
 constexpr int kLargestParameter = 9999;
 
 // The PC's sixteen colours, in the order of SGR 30-37 and then their
@@ -254,7 +254,7 @@ void HtmlBulletin::write(unsigned char byte, std::string& out) {
   }
   row_[column_] = {byte, shownLook()};
   rowLength_ = std::max(rowLength_, column_ + 1);
-  if (column_ == kColumns - 1) {
+  if (column_ == kScreenColumns - 1) {
     wrapPending_ = true;
   } else {
     ++column_;

@@ -32,6 +32,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/screen_size.h"
+
 namespace gazetron {
 
 // The page of one bulletin, written as the bulletin's bytes are fed in
@@ -39,8 +41,6 @@ namespace gazetron {
 // is still open, whatever the bulletin's length.
 class HtmlBulletin {
  public:
-  static constexpr int kColumns = 80;
-
   // `title` is CP437 text, shown as the page's title.
   explicit HtmlBulletin(std::string_view title);
 
@@ -96,7 +96,7 @@ class HtmlBulletin {
   bool blink_ = false;
   bool reverse_ = false;
 
-  std::array<Cell, kColumns> row_{};
+  std::array<Cell, kScreenColumns> row_{};
   int rowLength_ = 0;  // the cells written, up to the last one
   int column_ = 0;
   bool wrapPending_ = false;    // a character went into column 80

@@ -1,13 +1,12 @@
-// The text console the program reports on: an 80-column, 25-row screen with
-// PC text colours. Rows and columns count from 1.
+// The text console the program reports on: a screen of kScreenColumns by
+// kScreenRows with PC text colours. Rows and columns count from 1.
 #pragma once
 
 #include <string_view>
 
-namespace gazetron {
+#include "platform/screen_size.h"
 
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenColumns = 80;
+namespace gazetron {
 
 class Console {
  public:

@@ -43,25 +43,16 @@ struct FileStamp {
   }
 };
 
-// The line ends a file's lines had.
-struct LineEnds {
-  long long crLf = 0;
-  long long loneLf = 0;
-};
-
+// A file open for reading: how it stood when it was opened, and its bytes
+// from any offset, read as often as wanted (as leveldb's RandomAccessFile
+// offers them). Lines are cut from the bytes by platform/forward_lines.h.
 class InputFile {
  public:
   virtual ~InputFile() = default;
-  virtual bool atEnd() const = 0;
-  // The bytes up to CR LF or a lone LF (not kept), or up to the end of the
-  // file for a last line without one. Empty at the end.
-  virtual std::string readLine() = 0;
-  // The ends of the lines read so far.
-  virtual LineEnds lineEnds() const = 0;
   // The file as it stood when it was opened.
   virtual const FileStamp& stamp() const = 0;
-  // Up to `size` bytes from `offset` into `block`, however far the lines
-  // have been read; fewer only at the end of the file.
+  // Up to `size` bytes from `offset` into `block`; fewer only at the end of
+  // the file.
   virtual size_t readAt(std::uint64_t offset, char* block, size_t size) = 0;
 };
 

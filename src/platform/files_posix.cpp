@@ -14,7 +14,6 @@
 
 #include "platform/block_writer.h"
 #include "platform/exit_actions_posix.h"
-#include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
@@ -141,15 +140,6 @@ int openRegular(const std::string& dosName, const std::string& host, struct stat
   return fd;
 }
 
-size_t readSome(int fd, char* block, size_t size, const std::string& dosName,
-                const std::string& host) {
-  for (;;) {
-    ssize_t n = ::read(fd, block, size);
-    if (n >= 0) return static_cast<size_t>(n);
-    if (errno != EINTR) fail(errno, dosName, host);
-  }
-}
-
 void writeAll(int fd, std::string_view bytes, const std::string& dosName, const std::string& host) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -168,14 +158,8 @@ class PosixInputFile : public InputFile {
       : fd_{fd},
         stamp_(stampOf(st)),
         dosName_(std::move(dosName)),
-        hostPath_(std::move(hostPath)),
-        lines_([this](char* block, size_t size) {
-          return readSome(fd_.fd, block, size, dosName_, hostPath_);
-        }) {}
+        hostPath_(std::move(hostPath)) {}
 
-  bool atEnd() const override { return lines_.atEnd(); }
-  std::string readLine() override { return lines_.readLine(); }
-  LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
   const FileStamp& stamp() const override { return stamp_; }
   size_t readAt(std::uint64_t offset, char* block, size_t size) override {
     size_t done = 0;
@@ -194,8 +178,6 @@ class PosixInputFile : public InputFile {
   FileStamp stamp_;
   std::string dosName_;
   std::string hostPath_;
-  // Last: it reads the first block as it is made, through the members above.
-  LineReader lines_;
 };
 
 class PosixOutputFile : public OutputFile {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/block_writer.h"
-#include "platform/line_reader.h"
 #include "platform/platform_error.h"
 #include "platform/windows_api.h"
 
@@ -195,25 +194,12 @@ class Win32InputFile : public InputFile {
       : file_{file},
         stamp_(stampOf(info)),
         name_(std::move(name)),
-        hostPath_(std::move(hostPath)),
-        lines_([this](char* block, size_t size) {
-          size_t got = readBlockAt(lineOffset_, block, size);
-          lineOffset_ += got;
-          return got;
-        }) {}
+        hostPath_(std::move(hostPath)) {}
 
-  bool atEnd() const override { return lines_.atEnd(); }
-  std::string readLine() override { return lines_.readLine(); }
-  LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
   const FileStamp& stamp() const override { return stamp_; }
+  // Every read names its offset, so readers at different places keep out
+  // of each other's way.
   size_t readAt(std::uint64_t offset, char* block, size_t size) override {
-    return readBlockAt(offset, block, size);
-  }
-
- private:
-  // Every read names its offset, so the lines and `readAt` keep out of
-  // each other's way.
-  size_t readBlockAt(std::uint64_t offset, char* block, size_t size) {
     size_t done = 0;
     while (done < size) {
       OVERLAPPED at{};
@@ -233,13 +219,11 @@ class Win32InputFile : public InputFile {
     return done;
   }
 
+ private:
   Handle file_;
   FileStamp stamp_;
   std::string name_;
   std::string hostPath_;
-  std::uint64_t lineOffset_ = 0;
-  // Last: it reads the first block as it is made, through the members above.
-  LineReader lines_;
 };
 
 class Win32OutputFile : public OutputFile {

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
+#include "bulletin/run_notes.h"
+#include "platform/platform_error.h"
+#include "platform/screen_size.h"
 #include "run/dry_platform.h"
 #include "run/run.h"
 #include "run/run_context.h"
@@ -60,6 +64,33 @@ void reportUnmapped(Console& console, const std::string& name,
   }
 }
 
+// What the run meets, in the words the check reports it in.
+class CheckNotes : public RunNotes {
+ public:
+  bool wantsUnmapped() const override { return true; }
+  void expires(const TextSource& dateLine, std::string_view date,
+               std::string_view headline) override {
+    expired.push_back(placeOf(dateLine) + ": \"" + std::string(date) + "\", \"" +
+                      std::string(headline) + "\"");
+  }
+  void tooWide(const TextSource& line, Wide what, size_t width) override {
+    tooWideLines.push_back(placeOf(line) + ": " +
+                           (what == Wide::BodyLine ? "the line" : "the box of this headline") +
+                           " is " + std::to_string(width) +
+                           " characters wide once its codes are removed; the screen has " +
+                           std::to_string(kScreenColumns));
+  }
+  void clash(const PlatformError& clash) override {
+    clashes.push_back(clash.name() + ": " + clash.hostReason());
+  }
+  void ends(std::string_view report) override { end = report; }
+
+  std::vector<std::string> expired;
+  std::vector<std::string> tooWideLines;
+  std::vector<std::string> clashes;
+  std::string end;
+};
+
 }  // namespace
 
 bool isCheckRequest(const std::string& commandLine) {
@@ -69,9 +100,8 @@ bool isCheckRequest(const std::string& commandLine) {
 
 int runCheck(Platform& platform) {
   DryPlatform dry(platform);
-  RunContext ctx(dry.platform());
-  WalkNotes notes;
-  ctx.bulletin.notes = &notes;
+  CheckNotes notes;
+  RunContext ctx(dry.platform(), notes);
   const int status = runWith(ctx);
 
   Console& console = platform.console;
@@ -98,16 +128,12 @@ int runCheck(Platform& platform) {
                       (rewrites ? " (leaves the bulletin and the news file)"
                                 : " (leaves the bulletin; the news file keeps it)"));
   }
-  for (const std::string& wide : notes.tooWide) {
+  for (const std::string& wide : notes.tooWideLines) {
     console.writeLine("too wide: " + wide);
   }
   for (const std::string& clash : notes.clashes) console.writeLine("clash: " + clash);
   // The line the run's end would put on the error stream.
-  if (status != kExitFinished && !dry.process.errors.empty()) {
-    std::string end = dry.process.errors.back();
-    if (end.rfind("gazetron: ", 0) == 0) end.erase(0, 10);
-    console.writeLine("stops: " + end);
-  }
+  if (status != kExitFinished && !notes.end.empty()) console.writeLine("stops: " + notes.end);
   console.writeLine("The run would end with exit status " + std::to_string(status) + " (" +
                     meaningOf(status) + ").");
   console.flush();

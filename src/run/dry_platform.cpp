@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
@@ -12,17 +11,12 @@ namespace {
 // A file the run would have written: there, but with nothing kept in it.
 class EmptyInputFile : public InputFile {
  public:
-  explicit EmptyInputFile(FileStamp stamp)
-      : stamp_(std::move(stamp)), lines_([](char*, size_t) { return size_t{0}; }) {}
-  bool atEnd() const override { return true; }
-  std::string readLine() override { return {}; }
-  LineEnds lineEnds() const override { return {}; }
+  explicit EmptyInputFile(FileStamp stamp) : stamp_(std::move(stamp)) {}
   const FileStamp& stamp() const override { return stamp_; }
   size_t readAt(std::uint64_t, char*, size_t) override { return 0; }
 
  private:
   FileStamp stamp_;
-  LineReader lines_;
 };
 
 class DiscardedOutput : public OutputFile {

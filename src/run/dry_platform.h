@@ -2,7 +2,8 @@
 // real file system, but nothing is written, deleted or run. What the run
 // would write lives in an overlay of names (with no contents kept, so a
 // check of a huge news file costs no memory), the console shows nothing,
-// the editor is not started, and the error stream is collected.
+// the editor is not started, and the error stream goes nowhere: the check
+// hears how the run ends through its RunNotes.
 #pragma once
 
 #include <map>
@@ -52,15 +53,13 @@ class SilentConsole : public Console {
 };
 
 // The real process's environment, no command line, and an error stream
-// that is kept.
+// that goes nowhere: the check hears the run's end through its notes.
 class DryProcess : public Process {
  public:
   explicit DryProcess(Process& real) : real_(real) {}
   std::string commandLine() override { return {}; }
   std::vector<std::string> environmentStrings() override { return real_.environmentStrings(); }
-  void reportError(std::string_view line) override { errors.emplace_back(line); }
-
-  std::vector<std::string> errors;
+  void reportError(std::string_view) override {}
 
  private:
   Process& real_;

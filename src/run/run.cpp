@@ -19,7 +19,17 @@
 
 namespace gazetron {
 
+void writeErrorLine(RunContext& ctx, std::string_view text) {
+  ctx.platform.process.reportError("gazetron: " + std::string(text));
+}
+
 namespace {
+
+// The run's last line on the error stream, which a listener hears too.
+void reportEnd(RunContext& ctx, std::string_view text) {
+  ctx.bulletin.notes.ends(text);
+  writeErrorLine(ctx, text);
+}
 
 constexpr const char* kNoHomeHint =
     "GAZETRON is not set: set it to the directory that holds GAZETRON.CFG";
@@ -57,14 +67,13 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
   }
   console.moveTo(8, 1);
   console.flush();
-  std::string report =
-      "gazetron: " + error.dosText() + ": " + error.name() + " (" + error.hostReason() + ")";
+  std::string report = error.dosText() + ": " + error.name() + " (" + error.hostReason() + ")";
   if (noHome) report += std::string("; ") + kNoHomeHint;
-  ctx.platform.process.reportError(report);
+  reportEnd(ctx, report);
 }
 
 void warn(RunContext& ctx, std::string text) {
-  ctx.platform.process.reportError("gazetron: " + text);
+  writeErrorLine(ctx, text);
   ctx.warnings.push_back(std::move(text));
 }
 
@@ -118,16 +127,11 @@ int runSteps(RunContext& ctx) {
   loadNews(ctx);
   ctx.outputs = outputNames(ctx.settings);
   std::vector<PlatformError> clashes = findNameClashes(ctx);
-  if (ctx.bulletin.notes != nullptr) {
-    for (const PlatformError& clash : clashes) {
-      ctx.bulletin.notes->clashes.push_back(clash.name() + ": " + clash.hostReason());
-    }
-  }
+  for (const PlatformError& clash : clashes) ctx.bulletin.notes.clash(clash);
   if (!clashes.empty()) throw clashes.front();
   removeStaleTemporaries(ctx);
   showScreen(ctx, "Writing files");
   Bulletin& bulletin = ctx.bulletin;
-  if (ctx.settings.reverseNumberOn()) bulletin.entryCounter = bulletin.news.dividerCount() + 1;
   createOutputs(ctx);
   walk(bulletin, walkOrder(ctx.settings));
   switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
@@ -166,7 +170,7 @@ void loadNews(RunContext& ctx) {
   showScreen(ctx, "Reading " + name);
   if (!exists(files, name)) files.openAppend(name)->close();
   const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
-                            ctx.bulletin.notes != nullptr};
+                            ctx.bulletin.notes.wantsUnmapped()};
   if (ctx.bulletin.news.open(files, name, reading)) return;
 
   Console& console = ctx.platform.console;
@@ -185,40 +189,17 @@ void loadNews(RunContext& ctx) {
 
 void createOutputs(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
-  const Settings& s = ctx.settings;
-  const FixedTables& t = ctx.tables;
   const OutputNames& names = ctx.outputs;
   auto ansi = files.openReplacement(names.ansi);
   auto plain = files.openReplacement(names.plain);
   DualWriter& out = ctx.bulletin.out;
   out.open(std::move(ansi), std::move(plain));
   if (names.writesHtml || names.writesUtf8) {
-    // The page is named after the board's own line, or the program's.
-    const std::string& title = s.regTextPlain.empty() ? t.creditLine : s.regTextPlain;
-    out.alsoWrite(names.writesHtml ? files.openReplacement(names.html) : nullptr, title,
+    out.alsoWrite(names.writesHtml ? files.openReplacement(names.html) : nullptr,
+                  pageTitle(ctx.bulletin),
                   names.writesUtf8 ? files.openReplacement(names.utf8) : nullptr);
   }
-
-  constexpr int kAnsi = DualWriter::kAnsi;
-  constexpr int kPlain = DualWriter::kPlain;
-  if (s.clrScreen.on) out.write(kAnsi, "\x02\x0C");
-  if (!s.delLine.on) {
-    out.writeLine(
-        kAnsi, t.reverseCode + t.colourTable[17] + t.colourTable[15] + t.creditLine + t.resetCode);
-    out.writeLine(kAnsi, "");
-  }
-  if (!s.regTextAnsi.empty()) {
-    out.writeLine(kAnsi, s.regTextAnsi);
-    out.writeLine(kAnsi, "");
-  }
-
-  if (s.clrScreen.on) out.write(kPlain, "\x02\x0C");
-  if (!s.delLine.on) out.writeLine(kPlain, t.creditLine);
-  out.writeLine(kPlain, "");
-  if (!s.regTextPlain.empty()) {
-    out.writeLine(kPlain, s.regTextPlain);
-    out.writeLine(kPlain, "");
-  }
+  writeHead(ctx.bulletin);
 }
 
 int run(Platform& platform) {
@@ -246,7 +227,7 @@ int runWith(RunContext& ctx) {
   } catch (const ProgramEnd& end) {
     ctx.bulletin.out.discard();
     platform.console.flush();
-    if (!end.report.empty()) platform.process.reportError("gazetron: " + end.report);
+    if (!end.report.empty()) reportEnd(ctx, end.report);
     status = end.status;
   } catch (const PlatformError& error) {
     ctx.bulletin.out.discard();
@@ -255,14 +236,14 @@ int runWith(RunContext& ctx) {
   } catch (const std::bad_alloc&) {
     ctx.bulletin.out.discard();
     platform.console.flush();
-    platform.process.reportError(
-        "gazetron: Insufficient memory: " + ctx.settings.newsFileName +
-        " (the news file, or one of its lines, does not fit in memory); nothing was changed");
+    reportEnd(ctx, "Insufficient memory: " + ctx.settings.newsFileName +
+                       " (the news file, or one of its lines, does not fit in memory); nothing "
+                       "was changed");
     status = kExitHostFailure;
   } catch (const std::exception& error) {
     ctx.bulletin.out.discard();
     platform.console.flush();
-    platform.process.reportError(std::string("gazetron: ") + error.what());
+    reportEnd(ctx, error.what());
     status = kExitHostFailure;
   }
   return status;

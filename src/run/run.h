@@ -1,6 +1,8 @@
 // The run driver: one pass from start-up to the finish screen.
 #pragma once
 
+#include <string_view>
+
 namespace gazetron {
 
 struct Platform;
@@ -13,6 +15,10 @@ int run(Platform& platform);
 // One pass of the run with these records, on their platform, every end
 // reported there; returns the exit status.
 int runWith(RunContext& ctx);
+
+// Every line the run writes on the error stream, in the one form they all
+// take: the program's name, then `text` (what failed, and what to change).
+void writeErrorLine(RunContext& ctx, std::string_view text);
 
 // Loads the news file; ends on the input-missing screen when it is missing
 // or empty.

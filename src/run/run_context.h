@@ -1,6 +1,6 @@
 // The records that live for the whole run, passed by reference: the host,
 // the names start-up forms, the fixed tables, the settings, the bulletin
-// with its news lines, outputs and entry counter.
+// with its news lines, outputs, entry counter and the run's listener.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "bulletin/bulletin.h"
 #include "bulletin/output_names.h"
+#include "bulletin/run_notes.h"
 #include "finish/copying.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -19,7 +20,9 @@ namespace gazetron {
 inline constexpr const char* kVersion = "2.1";
 
 struct RunContext {
-  explicit RunContext(Platform& p) : platform(p), bulletin(p, settings, tables, errorFilePath) {}
+  // `notes` hears what the run meets; it must outlive the context.
+  explicit RunContext(Platform& p, RunNotes& notes = unheardNotes())
+      : platform(p), bulletin(p, settings, tables, errorFilePath, notes) {}
   RunContext(const RunContext&) = delete;
   RunContext& operator=(const RunContext&) = delete;
 

@@ -5,8 +5,11 @@
 
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
+#include "bulletin/walk.h"
 #include "format/encoding.h"
+#include "platform/forward_lines.h"
 #include "platform/platform_error.h"
+#include "run/run.h"
 #include "run/run_context.h"
 #include "settings/config_reader.h"
 
@@ -89,7 +92,6 @@ void startUp(RunContext& ctx) {
   Console& console = ctx.platform.console;
   console.setColours(0, 7);
   console.clear();
-  ctx.bulletin.entryCounter = 0;
 
   std::string commandLine = ctx.platform.process.commandLine();
   if (commandLine.find_first_not_of(' ') != std::string::npos) showBanner(ctx);
@@ -123,13 +125,14 @@ void readConfiguration(RunContext& ctx, InputFile& in, ConfigReader& reader) {
     at += got;
   }
   ctx.configEncoding = detector.result();
-  for (long long n = 1; !in.atEnd(); ++n) {
-    std::string line = in.readLine();
+  ForwardLines lines(in);
+  Line line;
+  for (long long n = 1; lines.next(line); ++n) {
     if (!ctx.configEncoding.utf8) {
-      reader.take(line);
+      reader.take(line.text);
       continue;
     }
-    Cp437Line converted = utf8FileLineToCp437(line, n, ctx.configEncoding);
+    Cp437Line converted = utf8FileLineToCp437(line.text, n, ctx.configEncoding);
     for (const UnmappedCharacter& character : converted.unmapped) {
       if (ctx.configUnmapped.size() < NewsFile::kUnmappedListed) {
         ctx.configUnmapped.push_back({n, character});
@@ -155,7 +158,7 @@ void loadSettings(RunContext& ctx) {
   // missing one is made and, being empty, removed again.
   if (!exists(files, ctx.configFilePath)) files.openAppend(ctx.configFilePath)->close();
   auto in = files.openRead(ctx.configFilePath);
-  if (in->atEnd()) {
+  if (ForwardLines(*in).atEnd()) {
     in.reset();
     files.remove(ctx.configFilePath);
     console.clear();
@@ -174,16 +177,11 @@ void loadSettings(RunContext& ctx) {
   in.reset();
   for (const ConfigWarning& warning : reader.warnings()) {
     ctx.warnings.push_back(placeOf({ctx.configFilePath, warning.lineNumber}) + ": " + warning.text);
-    ctx.platform.process.reportError("gazetron: " + ctx.warnings.back());
+    writeErrorLine(ctx, ctx.warnings.back());
   }
 
   completeSettings(s, ctx.homeDir);
-  if (wantsRegTextLine(s)) {
-    MarkedLine regText = colourMarkup(ctx.bulletin, s.regText, s.textColour,
-                                      {ctx.configFilePath, reader.lineOf("REGTEXT")});
-    s.regTextAnsi = std::move(regText.ansi);
-    s.regTextPlain = std::move(regText.plain);
-  }
+  convertRegText(ctx.bulletin, {ctx.configFilePath, reader.lineOf("REGTEXT")});
 }
 
 }  // namespace gazetron

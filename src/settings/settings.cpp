@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "platform/screen_size.h"
 #include "settings/numbers.h"
 
 namespace gazetron {
@@ -117,7 +118,7 @@ void completeCustomBox(Settings& s) {
   CustomBox& box = s.customBox;
   box.topLeft = firstOf(s.boxTop);
   // A BOXTOP too short to name an edge character gives a blank edge.
-  box.topFill.assign(80, s.boxTop.size() >= 2 ? s.boxTop[1] : ' ');
+  box.topFill.assign(kScreenColumns, s.boxTop.size() >= 2 ? s.boxTop[1] : ' ');
   box.topRight = lastOf(s.boxTop);
   box.bottomLeft = firstOf(s.boxBtm);
   box.bottomRight = lastOf(s.boxBtm);

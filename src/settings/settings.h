@@ -73,10 +73,6 @@ struct Settings {
   // Derived once the file is read (completeSettings).
   std::string newsFileName;  // the home directory + INFILENAME
   CustomBox customBox;
-  // The extra head line in its two forms (converted by the run, which owns
-  // the colour-code conversion); both empty when there is none.
-  std::string regTextAnsi;
-  std::string regTextPlain;
 
   bool entryNumberOn() const { return entryNumber.on; }
   bool reverseNumberOn() const { return revEntryNumber.on; }

@@ -1,5 +1,6 @@
 #include "settings/tables.h"
 
+#include "platform/screen_size.h"
 #include "settings/numbers.h"
 
 namespace gazetron {
@@ -50,9 +51,9 @@ FixedTables buildFixedTables() {
       }
     }
   }
-  t.singleRule.assign(80, '\xC4');
-  t.doubleRule.assign(80, '\xCD');
-  t.blankRule.assign(80, ' ');
+  t.singleRule.assign(kScreenColumns, '\xC4');
+  t.doubleRule.assign(kScreenColumns, '\xCD');
+  t.blankRule.assign(kScreenColumns, ' ');
   t.creditLine = unscrambleCreditLine();
   const char* months[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bulletin/bulletin.h"
+#include "bulletin/walk.h"
 #include "format/entry_box.h"
 #include "support/fake_platform.h"
 #include "support/settings_for_tests.h"
@@ -158,6 +159,30 @@ TEST_F(EntryStepsTest, TheEntryCounterStepsOnlyForNumberedBoxes) {
         EXPECT_EQ(rows.plain[1].find('('), std::string::npos) << type;
       }
     }
+  }
+}
+
+// The walk gives the counter its start, whatever it held before: up from
+// 1, or down from the number of lines holding the divider.
+TEST_F(EntryStepsTest, TheWalkGivesTheEntryCounterItsStart) {
+  const struct {
+    const char* reverse;
+    const char* first;
+    const char* second;
+  } cases[] = {{"N", "(001)", "(002)"}, {"Y", "(003)", "(002)"}};
+  for (const auto& c : cases) {
+    settings = settingsFrom({"DATEFORMAT 1", "YOURFORMAT 1", "DIVIDER ---", "BOXTYPE 5",
+                             "ENTRYNUMBER Y", std::string("REVENTRYNUMBER ") + c.reverse});
+    fake.files.write("NEWS.TXT", "15-03-96\r\nOne\r\n---\r\n15-03-96\r\nTwo\r\n---\r\n--- end\r\n");
+    ASSERT_TRUE(bulletin.news.open(fake.files, "NEWS.TXT", {"---", settings.reverseNumberOn()}));
+    bulletin.out.open(fake.files.openReplacement("NEWS.ANS"),
+                      fake.files.openReplacement("NEWS.ASC"));
+    bulletin.entryCounter = 7;
+    walk(bulletin, kOldestFirst);
+    const std::string plain = fake.files.read("NEWS.ASC");
+    const size_t first = plain.find(c.first);
+    ASSERT_NE(first, std::string::npos) << c.reverse << "\n" << plain;
+    EXPECT_NE(plain.find(c.second, first), std::string::npos) << c.reverse << "\n" << plain;
   }
 }
 

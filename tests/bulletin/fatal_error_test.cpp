@@ -153,6 +153,7 @@ TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
   TestBoard board;
   std::vector<std::string> config = boardConfig(board);
   config.push_back("REGTEXT {hi} there");
+  config.push_back("EDITOR EDIT");
   board.writeConfig(config);
   board.writeNews({"15-03-96", "Headline", "---"});
   board.writeHomeFile("NEWS.ANS", "earlier ANSI");
@@ -169,6 +170,9 @@ TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
             std::string(kColourMessage) + CRLF "{HI} THERE" CRLF);
   EXPECT_EQ(board.readHomeFile("NEWS.ANS"), "earlier ANSI");
   EXPECT_EQ(board.readHomeFile("NEWS.ASC"), "earlier plain");
+  // It ends the start-up: no editor runs, and the news file is not read.
+  EXPECT_TRUE(board.commands().editorRuns.empty());
+  EXPECT_EQ(board.screen().transcript().find("Reading /BOARD"), std::string::npos);
 }
 
 // The screen is the report that matters: a log that cannot be made or

@@ -101,54 +101,34 @@ TEST_F(DosNamesTest, AFileDeletedAndMadeAgainKeepsItsCase) {
 
 class PosixFilesTest : public ::testing::Test {
  protected:
-  std::vector<std::string> linesOf(const std::string& bytes) {
-    writeFile(dir_.path() + "/IN.TXT", bytes);
-    auto in = files_.openRead("IN.TXT");
-    std::vector<std::string> lines;
-    while (!in->atEnd()) lines.push_back(in->readLine());
-    EXPECT_EQ(in->readLine(), "");
-    return lines;
-  }
-
   TempDir dir_;
   DosNames names_{dir_.path()};
   PosixFileSystem files_{names_};
 };
 
-TEST_F(PosixFilesTest, ReadsLinesUpToCrLfOrALoneLf) {
-  using Lines = std::vector<std::string>;
-  const struct {
-    std::string bytes;
-    Lines lines;
-  } cases[] = {
-      {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\r\nb", {"a", "b"}},
-      {"\r\n", {""}},
-      {"\n\n", {"", ""}},
-      {"\r\n\r\nx", {"", "", "x"}},
-      {"a\rb\r\n", {"a\rb"}},
-      {"a\r", {"a\r"}},
-      {"\r\r\n", {"\r"}},
-      {"\r", {"\r"}},
-      {std::string("x\0y\xff\r\n\0", 7), {std::string("x\0y\xff", 4), std::string("\0", 1)}},
-      {"\x1a\r\n", {"\x1a"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(linesOf(c.bytes), c.lines) << visible(c.bytes);
+// What `readAt` gives from `offset`, asked for `size` bytes.
+std::string bytesAt(InputFile& in, std::uint64_t offset, size_t size) {
+  std::string block(size, '\0');
+  block.resize(in.readAt(offset, block.data(), size));
+  return block;
 }
 
-TEST_F(PosixFilesTest, LongLinesAndLineEndsAcrossReadBlocks) {
-  const std::string hundredThousand(100000, 'x');
-  EXPECT_EQ(linesOf(hundredThousand + "\r\nend"),
-            (std::vector<std::string>{hundredThousand, "end"}));
-  EXPECT_EQ(linesOf(hundredThousand), std::vector<std::string>{hundredThousand});
-  // CR and LF on both sides of the first 64 KiB.
-  for (size_t length : {65534u, 65535u, 65536u}) {
-    const std::string line(length, 'y');
-    EXPECT_EQ(linesOf(line + "\r\ntail"), (std::vector<std::string>{line, "tail"})) << length;
-    EXPECT_EQ(linesOf(line + "\n"), std::vector<std::string>{line}) << length;
+// Any offset, in any order, as often as asked: every byte as the file has
+// it, fewer only at the end, none past it.
+TEST_F(PosixFilesTest, ReadsTheBytesAtAnyOffsetUntranslated) {
+  const std::string bytes =
+      std::string("a\r\nb\rc\0\xff\x1a", 9) + std::string(100000, 'x') + "\r\nend";
+  writeFile(dir_.path() + "/IN.TXT", bytes);
+  auto in = files_.openRead("in.txt");
+  EXPECT_EQ(in->stamp().size, bytes.size());
+  for (std::uint64_t offset : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, bytes.size() - 1,
+                               bytes.size(), bytes.size() + 10}) {
+    for (size_t size : {size_t{1}, size_t{3}, size_t{65536}, size_t{200000}}) {
+      const size_t from = std::min<size_t>(offset, bytes.size());
+      EXPECT_EQ(bytesAt(*in, offset, size), bytes.substr(from, size)) << offset << " " << size;
+    }
   }
+  EXPECT_EQ(bytesAt(*in, 0, 4), "a\r\nb");
 }
 
 TEST_F(PosixFilesTest, WritesBytesUntranslatedAppendAddsAndAReplacementReplaces) {

@@ -146,9 +146,9 @@ TEST_F(PosixFileLayer, OnlyRegularFilesAreRead) {
   writeFile(at("real.txt"), "a\r\nb\nc\n");
   ASSERT_EQ(::symlink("real.txt", at("link.txt").c_str()), 0);
   auto in = files.openRead("LINK.TXT");
-  while (!in->atEnd()) in->readLine();
-  EXPECT_EQ(in->lineEnds().crLf, 1);
-  EXPECT_EQ(in->lineEnds().loneLf, 2);
+  std::string block(16, '\0');
+  block.resize(in->readAt(0, block.data(), block.size()));
+  EXPECT_EQ(block, "a\r\nb\nc\n");
   EXPECT_EQ(in->stamp(), files.stamp("REAL.TXT"));
 }
 

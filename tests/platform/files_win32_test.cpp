@@ -53,12 +53,19 @@ TEST_F(Win32FilesTest, BytesGoOutAndComeBackUntranslated) {
   out->close();
   EXPECT_EQ(readFile(path("NEWS.TXT")), bytes);
 
+  // Any offset, in any order, fewer bytes only at the end.
   auto in = files_.openRead("NEWS.TXT");
-  std::vector<std::string> lines;
-  while (!in->atEnd()) lines.push_back(in->readLine());
-  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three\r", last}));
-  EXPECT_EQ(in->lineEnds().crLf, 2);
-  EXPECT_EQ(in->lineEnds().loneLf, 1);
+  auto bytesAt = [&in](std::uint64_t offset, size_t size) {
+    std::string block(size, '\0');
+    block.resize(in->readAt(offset, block.data(), size));
+    return block;
+  };
+  EXPECT_EQ(bytesAt(0, 100), bytes);
+  EXPECT_EQ(bytesAt(5, 3), "two");
+  EXPECT_EQ(bytesAt(0, 3), "one");
+  EXPECT_EQ(bytesAt(bytes.size() - 3, 10), "end");
+  EXPECT_EQ(bytesAt(bytes.size(), 10), "");
+  EXPECT_EQ(bytesAt(bytes.size() + 10, 10), "");
   EXPECT_EQ(in->stamp(), files_.stamp("news.txt"));
 }
 

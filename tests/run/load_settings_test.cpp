@@ -33,8 +33,12 @@ class LoadSettingsTest : public ::testing::Test {
     ctx.configFilePath = "GAZETRON.CFG";
     loadSettings(ctx);
     EXPECT_EQ(fake.screen.transcript(), "Reading config file\n");
+    regText = ctx.bulletin.regText;
     return ctx.settings;
   }
+
+  // The head's REGTEXT line, as the last load left it.
+  MarkedLine regText;
 };
 
 TEST_F(LoadSettingsTest, TheHomeDirectoryGoesInFrontOfTheNewsFileName) {
@@ -44,21 +48,21 @@ TEST_F(LoadSettingsTest, TheHomeDirectoryGoesInFrontOfTheNewsFileName) {
 
 TEST_F(LoadSettingsTest, TheRegTextLineIsConvertedWithTheTextColour) {
   Settings s = load({"REGTEXT {0}Registered {01140}Board", "TEXTCOLOUR 11"}, "C:\\BBS\\");
-  EXPECT_EQ(s.regTextAnsi,
+  EXPECT_EQ(regText.ansi,
             ESC "[0m" ESC "[1;36mREGISTERED " ESC "[0m" ESC "[7;44m" ESC "[1;33mBOARD");
-  EXPECT_EQ(s.regTextPlain, "REGISTERED BOARD");
+  EXPECT_EQ(regText.plain, "REGISTERED BOARD");
   EXPECT_EQ(s.regText, "{0}REGISTERED {01140}BOARD");
 
-  Settings codesOnly = load({"REGTEXT {00140}"}, "C:\\BBS\\");
-  EXPECT_EQ(codesOnly.regTextAnsi, ESC "[0m" ESC "[1;33m");
-  EXPECT_EQ(codesOnly.regTextPlain, "");
+  load({"REGTEXT {00140}"}, "C:\\BBS\\");
+  EXPECT_EQ(regText.ansi, ESC "[0m" ESC "[1;33m");
+  EXPECT_EQ(regText.plain, "");
 }
 
 TEST_F(LoadSettingsTest, RegTextAloneOrEmptyGivesNoExtraLine) {
   for (const char* line : {"REGTEXT", "REGTEXT ", "  regtext  "}) {
-    Settings s = load({line}, "C:\\BBS\\");
-    EXPECT_EQ(s.regTextAnsi, "") << line;
-    EXPECT_EQ(s.regTextPlain, "") << line;
+    load({line}, "C:\\BBS\\");
+    EXPECT_EQ(regText.ansi, "") << line;
+    EXPECT_EQ(regText.plain, "") << line;
   }
 }
 
@@ -107,8 +111,8 @@ TEST_F(LoadSettingsTest, AnyBytesAreReadWithoutHarm) {
   EXPECT_EQ(s.textColour, std::numeric_limits<float>::infinity());
   // REGTEXT is converted after the last line, whose text colour selects no
   // sequence.
-  EXPECT_EQ(s.regTextAnsi, "\x80\xff" ESC "[0m");
-  EXPECT_EQ(s.regTextPlain, "\x80\xff");
+  EXPECT_EQ(regText.ansi, "\x80\xff" ESC "[0m");
+  EXPECT_EQ(regText.plain, "\x80\xff");
 }
 
 }  // namespace

@@ -122,13 +122,11 @@ TEST(StartUp, FormsTheFileNamesFromTheHomeDirectory) {
   fake.files.writeHostFile("srv/bbs/gazetron.cfg", "TEXTCOLOUR 1\r\n");
   fake.process.environment = {"gazetron=  /srv/bbs"};
   RunContext ctx(fake.platform());
-  ctx.bulletin.entryCounter = 7;
   startUp(ctx);
 
   EXPECT_EQ(ctx.homeDir, "/SRV/BBS\\");
   EXPECT_EQ(ctx.configFilePath, "/SRV/BBS\\GAZETRON.CFG");
   EXPECT_EQ(ctx.errorFilePath, "/SRV/BBS\\gazetron.err");
-  EXPECT_EQ(ctx.bulletin.entryCounter, 0);
   EXPECT_EQ(ctx.settings.textColour, 1);
   // The configuration keeps the case it has on disk.
   EXPECT_EQ(fake.files.files(), std::vector<std::string>{"srv/bbs/gazetron.cfg"});

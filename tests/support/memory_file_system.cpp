@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/dos_name_match.h"
-#include "platform/line_reader.h"
 #include "platform/platform_error.h"
 
 namespace gazetron::testing {
@@ -63,13 +62,8 @@ std::string shown(const std::string& host) { return host.empty() ? "." : host; }
 class MemoryInputFile : public InputFile {
  public:
   MemoryInputFile(std::shared_ptr<const std::string> bytes, FileStamp stamp)
-      : bytes_(std::move(bytes)),
-        stamp_(std::move(stamp)),
-        lines_([this](char* block, size_t size) { return readBlock(block, size); }) {}
+      : bytes_(std::move(bytes)), stamp_(std::move(stamp)) {}
 
-  bool atEnd() const override { return lines_.atEnd(); }
-  std::string readLine() override { return lines_.readLine(); }
-  LineEnds lineEnds() const override { return {lines_.crLfEnds(), lines_.loneLfEnds()}; }
   const FileStamp& stamp() const override { return stamp_; }
   size_t readAt(std::uint64_t offset, char* block, size_t size) override {
     if (offset >= bytes_->size()) return 0;
@@ -77,19 +71,8 @@ class MemoryInputFile : public InputFile {
   }
 
  private:
-  size_t readBlock(char* block, size_t size) {
-    // The file may have been cut short since the last block.
-    if (offset_ >= bytes_->size()) return 0;
-    size_t got = bytes_->copy(block, size, offset_);
-    offset_ += got;
-    return got;
-  }
-
   std::shared_ptr<const std::string> bytes_;
   FileStamp stamp_;
-  size_t offset_ = 0;
-  // Last: it reads the first block as it is made, through the members above.
-  LineReader lines_;
 };
 
 // Appends to a file's contents.

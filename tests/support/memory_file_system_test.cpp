@@ -27,6 +27,13 @@ using Names = std::vector<std::string>;
 
 const std::string kNulName("NEWS\0.ANS", 9);
 
+// Every byte an open file gives.
+std::string bytesOf(InputFile& in) {
+  std::string bytes(in.stamp().size + 1, '\0');
+  bytes.resize(in.readAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
 class MemoryFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,7 +85,7 @@ TEST_F(MemoryFilesTest, NamesResolveAsOnThePosixBackEnd) {
 
 TEST_F(MemoryFilesTest, AMatchingNameMeansThatFileAndItKeepsItsCase) {
   files_.write("C:\\BBS\\news.ans", "old");
-  EXPECT_EQ(files_.openRead("C:\\BBS\\NEWS.ANS")->readLine(), "old");
+  EXPECT_EQ(bytesOf(*files_.openRead("C:\\BBS\\NEWS.ANS")), "old");
   replace("C:\\BBS\\NEWS.ANS", "replaced");
   EXPECT_EQ(files_.read("c:\\bbs\\news.ans"), "replaced");
   files_.remove("C:\\BBS\\NEWS.ANS");
@@ -158,32 +165,21 @@ TEST_F(MemoryFilesTest, FailuresCarryTheDosTextTheNameAndTheHostName) {
   EXPECT_NO_THROW(files_.remove("C:\\BBS\\NONE.TXT"));
 }
 
-TEST_F(MemoryFilesTest, ReadsLinesAsTheRealFilesDo) {
-  const std::string longLine(100000, 'x');
-  // CR as the last byte of the first 64 KiB block, LF as the first of the
-  // next.
-  const std::string blockLine(65535, 'y');
-  const struct {
-    std::string bytes;
-    Names lines;
-  } cases[] = {
-      {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb", {"a", "b"}},
-      {"\r\n\r\nx", {"", "", "x"}},
-      {"a\rb\r\n", {"a\rb"}},
-      {"a\r", {"a\r"}},
-      {std::string("x\0y\xff\r\n\0", 7), {std::string("x\0y\xff", 4), std::string("\0", 1)}},
-      {longLine + "\r\nend", {longLine, "end"}},
-      {blockLine + "\r\nz", {blockLine, "z"}},
-  };
-  for (const auto& c : cases) {
-    files_.write("IN.TXT", c.bytes);
-    auto in = files_.openRead("IN.TXT");
-    Names lines;
-    while (!in->atEnd()) lines.push_back(in->readLine());
-    EXPECT_EQ(in->readLine(), "");
-    EXPECT_EQ(lines, c.lines) << visible(c.bytes.substr(0, 40));
+// Any offset, in any order, as often as asked: every byte as written,
+// fewer only at the end, none past it.
+TEST_F(MemoryFilesTest, ReadsTheBytesAtAnyOffsetAsTheRealFilesDo) {
+  const std::string bytes = std::string("a\r\nb\rc\0\xff", 8) + std::string(100000, 'x');
+  files_.write("IN.TXT", bytes);
+  auto in = files_.openRead("in.txt");
+  EXPECT_EQ(in->stamp().size, bytes.size());
+  for (std::uint64_t offset :
+       {size_t{0}, size_t{7}, size_t{65536}, bytes.size(), bytes.size() + 1}) {
+    for (size_t size : {size_t{1}, size_t{65536}, size_t{200000}}) {
+      std::string block(size, '\0');
+      block.resize(in->readAt(offset, block.data(), size));
+      EXPECT_EQ(block, bytes.substr(std::min<size_t>(offset, bytes.size()), size))
+          << offset << " " << size;
+    }
   }
 }
 
