@@ -182,7 +182,7 @@ TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
     const char* name;
     const char* failing;  // the file operation on the log that fails
   } cases[] = {{"log name taken by a directory", nullptr},
-               {"log cannot be created", "openWrite"},
+               {"log cannot be created", "openReplacement"},
                {"log cannot be written", "write"}};
   for (const auto& c : cases) {
     TestBoard board;
