@@ -182,9 +182,9 @@ void TerminalInput::resume() {}
 
 void TerminalInput::suspend() {}
 
-bool TerminalInput::readWaitingByte(unsigned char& byte) {
+bool TerminalInput::readWaitingByte(unsigned char& byte, int waitMs) {
   pollfd request{inputFd_, POLLIN, 0};
-  if (::poll(&request, 1, 0) <= 0 || (request.revents & POLLIN) == 0) return false;
+  if (::poll(&request, 1, waitMs) <= 0 || (request.revents & POLLIN) == 0) return false;
   return ::read(inputFd_, &byte, 1) == 1;
 }
 
@@ -192,7 +192,7 @@ bool TerminalInput::pollKey() {
   if (!isTerminal_ || inputEnded_) return false;
   KeyMode keyMode(inputFd_);
   unsigned char byte;
-  if (!readWaitingByte(byte)) return false;
+  if (!readWaitingByte(byte, 0)) return false;
   takeRestOfKey(byte);
   return true;
 }
@@ -224,29 +224,33 @@ void TerminalInput::waitForKey() {
   }
 }
 
-// A terminal sends the bytes of one key press together, so the rest of a
-// key is only what is already there; a byte still to come is another key.
+// A terminal sends the bytes of one key press together, so a key that is a
+// byte of its own is taken at once, and a byte after it is another key. Only
+// a key that has begun (Esc, the lead byte of a UTF-8 character) waits for
+// its rest, each byte a few milliseconds at most, as a slow serial line
+// takes to bring it.
 void TerminalInput::takeRestOfKey(unsigned char first) {
+  constexpr int kRestMs = 10;
   unsigned char byte;
   if (first == 0x1B) {
-    if (!readWaitingByte(byte)) return;  // Esc itself
+    if (!readWaitingByte(byte, kRestMs)) return;  // Esc itself
     if (byte == '[') {
       // A control sequence: parameter bytes up to one final byte. The Linux
       // console's F1-F5 send "[[" and a letter.
-      if (!readWaitingByte(byte)) return;
+      if (!readWaitingByte(byte, kRestMs)) return;
       if (byte == '[') {
-        readWaitingByte(byte);
+        readWaitingByte(byte, kRestMs);
         return;
       }
-      while (!(byte >= 0x40 && byte <= 0x7E) && readWaitingByte(byte)) {
+      while (!(byte >= 0x40 && byte <= 0x7E) && readWaitingByte(byte, kRestMs)) {
       }
     } else if (byte == 'O') {
-      readWaitingByte(byte);  // F1-F4 and the keypad on many terminals
+      readWaitingByte(byte, kRestMs);  // F1-F4 and the keypad on many terminals
     }
     return;  // otherwise Esc and one byte: a key pressed with Alt
   }
   int continuation = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-  for (int i = 0; i < continuation && readWaitingByte(byte); ++i) {
+  for (int i = 0; i < continuation && readWaitingByte(byte, kRestMs); ++i) {
   }
 }
 

@@ -4,9 +4,8 @@
 // the terminal's modes alone, so a run in the background of a shell is not
 // stopped for touching them. Input that is not a terminal gives no keys and
 // never waits. A key is what the terminal sends for one key press: one
-// byte, an escape sequence (an arrow, a function key) or a UTF-8 character,
-// taken with the bytes that came with it; a key pressed after it, however
-// soon, is a key of its own.
+// byte, an escape sequence (an arrow, a function key) or a UTF-8 character;
+// a key pressed after it, however soon, is a key of its own.
 //
 // The terminal's modes, and the colours of an output given to
 // `resetColoursOnExit`, are put back on every way out: when this object
@@ -48,7 +47,8 @@ class TerminalInput : public KeyInput {
 
  private:
   class KeyMode;
-  bool readWaitingByte(unsigned char& byte);
+  // Reads one byte that is there, or comes within `waitMs`.
+  bool readWaitingByte(unsigned char& byte, int waitMs);
   void takeRestOfKey(unsigned char first);
 
   int inputFd_;
