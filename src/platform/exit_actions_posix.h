@@ -3,7 +3,8 @@
 // removed, and the terminal is put back as the program found it. The signal
 // handler then lets the signal end the process as it would have. Everything
 // the handler touches is fixed-size and set up before it can run, and it
-// makes only async-signal-safe calls.
+// makes only async-signal-safe calls. While the editor runs, the signals of
+// the terminal's interrupt keys are the editor's instead.
 #pragma once
 
 #include <signal.h>
