@@ -63,6 +63,15 @@ InterruptsToChild::~InterruptsToChild() {
   for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &saved_[i], nullptr);
 }
 
+ExitSignalsHeld::ExitSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  ::sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+ExitSignalsHeld::~ExitSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 int holdTemporary(const char* path) {
   if (std::strlen(path) >= PATH_MAX) return -1;
   for (int i = 0; i < kSlots; ++i) {

@@ -36,6 +36,22 @@ class InterruptsToChild {
   sigset_t childDefaults_;
 };
 
+// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT from construction to
+// destruction, so that a step and its record for the handler happen
+// together: a file made and held as a temporary, say, since a signal that
+// comes while the file is being made is delivered the moment the call
+// returns, before the file could be held.
+class ExitSignalsHeld {
+ public:
+  ExitSignalsHeld();
+  ~ExitSignalsHeld();
+  ExitSignalsHeld(const ExitSignalsHeld&) = delete;
+  ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 // A temporary file to remove if a signal ends the process before it is
 // released; the path is copied. Returns the slot to release, or -1 when
 // every slot is taken (the file then only goes on the ordinary ways out).
