@@ -4,7 +4,9 @@
 # whole-run tests included), then runs gazetron.exe on a copy of the example
 # board and checks that it writes the same bulletin as the Linux build, makes
 # the PATH and ALTNEWS copies through the real command interpreter and ends
-# on the finish screen with status 0.
+# on the finish screen with status 0. Last, gazetron.exe runs at a console
+# that Wine shows in a tmux pseudo-terminal, and the lines it writes on
+# stderr under its screens are checked there.
 #
 # Then builds the Windows package with scripts/package-windows.sh, unpacks
 # the zip into a fresh Wine prefix of its own, runs the example board with
@@ -31,6 +33,7 @@ need=()
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix)
 command -v x86_64-w64-mingw32-objdump >/dev/null || need+=(binutils-mingw-w64-x86-64)
 command -v wine >/dev/null || need+=(wine wine64)
+command -v tmux >/dev/null || need+=(tmux)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 command -v unzip >/dev/null || need+=(unzip)
 if [ ${#need[@]} -gt 0 ]; then
@@ -160,6 +163,80 @@ for board in "$linux_board" "$windows_board"; do
   printf '24-Dec-96\r\nA second night\r\nThe copies are replaced.\r\n---\r\n' >>"$board/NEWS.TXT"
 done
 run_boards "second run"
+
+# ---- at the console: Wine's console in a tmux pseudo-terminal ----
+# Wine draws the Windows console on the terminal it was started from, so the
+# pane shows what an operator at the console sees.
+pty_board="$work/pty-board"
+tmux_socket="$work/tmux.sock"
+tmux_() { env -u TMUX tmux -S "$tmux_socket" -f /dev/null "$@"; }
+pty_run() {  # label; runs the board's gazetron.exe in a fresh 80 x 25 pane
+  local label=$1
+  rm -f "$pty_board/status"
+  tmux_ kill-server 2>/dev/null || true
+  tmux_ new-session -d -x 80 -y 25 "cd '$pty_board' && GAZETRON='$(to_wine_path "$pty_board")' \
+timeout -k 10 120 wine '$exe'; echo \$? > '$pty_board/status.tmp'; \
+mv '$pty_board/status.tmp' '$pty_board/status'; exec sleep 600"
+  local waited=0
+  while [ ! -f "$pty_board/status" ]; do
+    [ "$waited" -lt 1500 ] || fail "gazetron.exe did not end in the pseudo-terminal ($label)"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  tmux_ capture-pane -p >"$work/pty-$label.txt"
+  tmux_ capture-pane -p -e >"$work/pty-$label.esc"
+  tmux_ kill-server 2>/dev/null || true
+}
+pty_screen() { cat "$work/pty-$1.txt"; }
+# The rows from `first` on, each as its 80 columns, end to end: a line the
+# console wrapped reads whole there, and only if it was written whole.
+pty_flat() {  # label [first row]
+  tail -n +"${2:-1}" "$work/pty-$1.txt" | awk '{ printf "%-80.80s", $0 }'
+}
+# The terminal's own colours where a line starts: the stderr lines are
+# written with the console as the program found it, not the last screen's.
+in_own_colours() {  # label, the start of a line
+  grep -q -- $'^\e\[39m\e\[49m'"$2" "$work/pty-$1.esc"
+}
+make_board "$pty_board"
+pty_home=$(to_wine_path "$pty_board" | tr '[:lower:]' '[:upper:]')
+warning="GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?"
+
+# The input-missing screen, a stderr line longer than 80 columns under it and
+# a configuration warning, which the screens' clears wiped, shown again.
+rm "$pty_board/NEWS.TXT"
+printf 'TEXTCOLOR 7\r\n' >>"$pty_board/GAZETRON.CFG"
+pty_run missing
+[ "$(cat "$pty_board/status")" = 4 ] || fail "status $(cat "$pty_board/status") at the console, not 4"
+report="gazetron: the news file $pty_home\\NEWS.TXT is missing or empty: write the board's news \
+into it, or name it with INFILENAME in $pty_home\\GAZETRON.CFG"
+flat=$(pty_flat missing)
+[[ $flat == *"$report"* ]] || fail "the long stderr line is not whole at the console:
+$(pty_screen missing)"
+in_own_colours missing "gazetron: the news file" ||
+  fail "the stderr line is not in the console's own colours:
+$(cat -v "$work/pty-missing.esc")"
+after_report=${flat#*"$report"}
+[[ $after_report == *"$warning"*", 1 warning; exit status 4"* ]] ||
+  fail "the warning and the summary line are not shown again under the screen:
+$(pty_screen missing)"
+say "at the console: the long stderr line whole, in the console's colours, the warning shown again"
+
+# A finished run: its warning under the finish screen.
+cp "$top/examples/board/NEWS.TXT" "$pty_board/"
+sed -i 's/^PREVIEW Y/PREVIEW N/' "$pty_board/GAZETRON.CFG"
+pty_run finished
+[ "$(cat "$pty_board/status")" = 0 ] || fail "status $(cat "$pty_board/status") at the console, not 0"
+sed -n 3p "$work/pty-finished.txt" | grep -qx '       Finished *' ||
+  fail "no finish screen at the console:
+$(pty_screen finished)"
+[[ $(pty_flat finished 14) == "gazetron: line "*"$warning"*", 1 warning; exit status 0"* ]] ||
+  fail "the warning and the summary line are not under the finish screen:
+$(pty_screen finished)"
+in_own_colours finished "GAZETRON 20" ||
+  fail "the summary line is not in the console's own colours:
+$(cat -v "$work/pty-finished.esc")"
+say "at the console: the warning under the finish screen"
 
 # ---- the Windows package ----
 say "building the Windows package: scripts/package-windows.sh"

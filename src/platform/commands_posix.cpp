@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/exit_actions_posix.h"
 #include "platform/platform_error.h"
 
 extern char** environ;
@@ -84,12 +85,24 @@ void PosixCommandRunner::runEditor(const std::string& editorCommand, const std::
     throw PlatformError(kFileNotFound, editorCommand, "the editor was not found on PATH");
   }
   if (console_ != nullptr) console_->suspend();
-  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-  pid_t child;
-  int error = ::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
-  if (error == 0) {
-    int status;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  int error = 0;
+  {
+    // A Ctrl+C at the editor is the editor's business, not the end of the
+    // run, as with system(): the editor gets the signals, the run goes on.
+    InterruptsToChild interrupts;
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setsigdefault(&attributes, &interrupts.childDefaults());
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    pid_t child;
+    error =
+        ::posix_spawn(&child, "/bin/sh", nullptr, &attributes, const_cast<char**>(argv), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (error == 0) {
+      int status;
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
     }
   }
   if (console_ != nullptr) console_->resume();

@@ -1,4 +1,6 @@
-// The command interpreter on POSIX: the editor runs through /bin/sh -c.
+// The command interpreter on POSIX: the editor runs through /bin/sh -c. While
+// it runs, SIGINT and SIGQUIT (Ctrl+C, Ctrl+\ at the terminal) are the
+// editor's alone: the program ignores them until the editor has ended.
 #pragma once
 
 #include <string>

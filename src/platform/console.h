@@ -40,6 +40,9 @@ class Console {
   // True when the output is a log rather than a screen someone watches (a
   // cron job, a pipe): the run then ends it with a summary line.
   virtual bool isLog() const { return false; }
+  // True when the error stream (stderr) shows on this console's screen, so
+  // that the next clear wipes the lines written there.
+  virtual bool errorStreamOnScreen() const { return false; }
 };
 
 }  // namespace gazetron

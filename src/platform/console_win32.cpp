@@ -102,13 +102,24 @@ Win32Console::~Win32Console() {
 
 // Processed output keeps CR, LF and the bell working; wrapping is left to
 // the program so that a line of exactly 80 bytes does not leave an empty
-// line behind it.
+// line behind it. Whoever had the console meanwhile moved the cursor.
 void Win32Console::takeOutput() {
   if (!g_saved.saved) return;
   ::SetConsoleOutputCP(kPcCodePage);
   DWORD mode = (g_saved.mode | ENABLE_PROCESSED_OUTPUT) & ~DWORD{ENABLE_WRAP_AT_EOL_OUTPUT};
   ::SetConsoleMode(output_, mode);
   ::SetConsoleTextAttribute(output_, attributes_);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(output_, &info)) {
+    column_ = std::clamp<int>(info.dwCursorPosition.X, 0, kScreenColumns);
+  }
+}
+
+// A process has one console: an error stream that is a console is this one.
+bool Win32Console::errorStreamOnScreen() const {
+  DWORD mode = 0;
+  HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  return error != nullptr && error != INVALID_HANDLE_VALUE && ::GetConsoleMode(error, &mode);
 }
 
 void Win32Console::resume() {

@@ -3,8 +3,9 @@
 // shows as its PC glyph, keys from the console's keyboard. The screen is 80
 // columns wide whatever the console's buffer is, and a line wraps only when
 // the next byte comes, as on the in-memory screen. The console's colours,
-// output mode and code page are put back whenever it is handed over and on
-// every way out, Ctrl+C and Ctrl+Break included.
+// output mode and code page are put back whenever it is handed over (to the
+// editor, to a line on the error stream) and on every way out, Ctrl+C and
+// Ctrl+Break included.
 #pragma once
 
 #include <memory>
@@ -36,6 +37,7 @@ class Win32Console : public Console {
   void resume() override;
   // Console output is shown as it is written.
   void flush() override {}
+  bool errorStreamOnScreen() const override;
 
  private:
   void takeOutput();

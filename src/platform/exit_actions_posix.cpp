@@ -34,15 +34,43 @@ extern "C" void onFatalSignal(int signal) {
 
 }  // namespace
 
+// A signal the program was started with ignored (nohup, a background job of
+// a shell without job control) was meant not to reach it: it stays ignored.
 void installExitActions() {
   if (g_installed.exchange(true)) return;
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction found {};
+    if (::sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
   }
 }
+
+InterruptsToChild::InterruptsToChild() {
+  sigemptyset(&childDefaults_);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int i = 0; i < 2; ++i) {
+    ::sigaction(kSignals[i], &ignore, &saved_[i]);
+    if (saved_[i].sa_handler != SIG_IGN) sigaddset(&childDefaults_, kSignals[i]);
+  }
+}
+
+InterruptsToChild::~InterruptsToChild() {
+  for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &saved_[i], nullptr);
+}
+
+ExitSignalsHeld::ExitSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  ::sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+ExitSignalsHeld::~ExitSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
 
 int holdTemporary(const char* path) {
   if (std::strlen(path) >= PATH_MAX) return -1;

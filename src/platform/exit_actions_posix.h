@@ -3,13 +3,54 @@
 // removed, and the terminal is put back as the program found it. The signal
 // handler then lets the signal end the process as it would have. Everything
 // the handler touches is fixed-size and set up before it can run, and it
-// makes only async-signal-safe calls.
+// makes only async-signal-safe calls. While the editor runs, the signals of
+// the terminal's interrupt keys are the editor's instead.
 #pragma once
+
+#include <signal.h>
 
 namespace gazetron {
 
-// Installs the handlers; calling it again does nothing.
+// Installs the handlers, except for a signal the process was started with
+// ignored, which stays ignored; calling it again does nothing.
 void installExitActions();
+
+// While the program waits for another program it started in the foreground
+// (the editor), Ctrl+C and Ctrl+\ are that program's: from construction to
+// destruction SIGINT and SIGQUIT are ignored here, then handled as before.
+class InterruptsToChild {
+ public:
+  InterruptsToChild();
+  ~InterruptsToChild();
+  InterruptsToChild(const InterruptsToChild&) = delete;
+  InterruptsToChild& operator=(const InterruptsToChild&) = delete;
+
+  // Those of the two that the child is to start with their default action:
+  // each one this process did not ignore already, so a signal ignored when
+  // the program started is ignored by the child too.
+  const sigset_t& childDefaults() const { return childDefaults_; }
+
+ private:
+  static constexpr int kSignals[2] = {SIGINT, SIGQUIT};
+  struct sigaction saved_[2]{};
+  sigset_t childDefaults_;
+};
+
+// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT from construction to
+// destruction, so that a step and its record for the handler happen
+// together: a file made and held as a temporary, say, since a signal that
+// comes while the file is being made is delivered the moment the call
+// returns, before the file could be held.
+class ExitSignalsHeld {
+ public:
+  ExitSignalsHeld();
+  ~ExitSignalsHeld();
+  ExitSignalsHeld(const ExitSignalsHeld&) = delete;
+  ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // A temporary file to remove if a signal ends the process before it is
 // released; the path is copied. Returns the slot to release, or -1 when

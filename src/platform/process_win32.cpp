@@ -58,7 +58,12 @@ void Win32Process::reportError(std::string_view line) {
     std::wstring utf16(static_cast<size_t>(wide), L' ');
     ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf16.data(),
                           wide);
+    // The screens' console has wrapping at the line's end off and the last
+    // screen's colours: the line gets the console as the program found it.
+    const bool shared = console_ != nullptr && console_->errorStreamOnScreen();
+    if (shared) console_->suspend();
     ::WriteConsoleW(error, utf16.data(), static_cast<DWORD>(utf16.size()), &written, nullptr);
+    if (shared) console_->resume();
     return;
   }
   ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);

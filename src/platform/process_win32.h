@@ -8,15 +8,23 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/process.h"
 
 namespace gazetron {
 
 class Win32Process : public Process {
  public:
+  // `console`, when not null, is the console the error stream may share a
+  // screen with; it must outlive the process.
+  explicit Win32Process(Console* console = nullptr) : console_(console) {}
+
   std::string commandLine() override;
   std::vector<std::string> environmentStrings() override;
   void reportError(std::string_view line) override;
+
+ private:
+  Console* console_;
 };
 
 class Win32Clock : public Clock {

@@ -18,7 +18,9 @@ namespace {
 
 class PosixProcess : public Process {
  public:
-  PosixProcess(int argc, char** argv) {
+  // `console`, when not null, is the console the error stream may share a
+  // screen with; it must outlive the process.
+  PosixProcess(int argc, char** argv, Console* console) : console_(console) {
     for (int i = 1; i < argc; ++i) {
       if (i > 1) commandLine_ += ' ';
       commandLine_ += argv[i];
@@ -37,12 +39,18 @@ class PosixProcess : public Process {
     // reach the operator's terminal as an escape.
     std::string text = cp437ToUtf8(line);
     text.push_back('\n');
+    // On the screen's own terminal the line is the terminal's, in its own
+    // colours, not the ones the last screen set.
+    const bool shared = console_ != nullptr && console_->errorStreamOnScreen();
+    if (shared) console_->suspend();
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+    if (shared) console_->resume();
   }
 
  private:
   std::string commandLine_;
+  Console* console_;
 };
 
 class LocalClock : public Clock {
@@ -69,7 +77,7 @@ std::string searchPath() {
 struct RealPlatform::Parts {
   Parts(int argc, char** argv)
       : console(makeConsole(1, keys)),
-        process(argc, argv),
+        process(argc, argv, console.get()),
         files(names),
         commands(names, searchPath(), console.get()),
         platform{*console, files, process, clock, commands} {}

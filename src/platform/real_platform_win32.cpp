@@ -22,6 +22,7 @@ std::string commandInterpreter() {
 struct RealPlatform::Parts {
   Parts()
       : console(makeConsole(::GetStdHandle(STD_OUTPUT_HANDLE), keys)),
+        process(console.get()),
         commands(commandInterpreter(), {}, console.get()),
         platform{*console, files, process, clock, commands} {}
 

@@ -1,5 +1,6 @@
 #include "platform/terminal_console_posix.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,10 +31,21 @@ void writeFully(int fd, std::string_view bytes) {
   }
 }
 
+// The same terminal device on both descriptors, however each was opened.
+bool sameTerminal(int a, int b) {
+  struct stat first;
+  struct stat second;
+  return ::isatty(a) == 1 && ::isatty(b) == 1 && ::fstat(a, &first) == 0 &&
+         ::fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(int outputFd, TerminalInput& keys)
-    : outputFd_(outputFd), keys_(keys) {
+    : outputFd_(outputFd),
+      keys_(keys),
+      errorStreamOnScreen_(sameTerminal(outputFd, STDERR_FILENO)),
+      stopsSeen_(keys.stops()) {
   keys_.resetColoursOnExit(outputFd);
 }
 
@@ -53,8 +65,14 @@ void TerminalConsole::resume() {
 }
 
 void TerminalConsole::flush() {
+  // After a stop the shell has drawn in its own colours.
+  if (unsigned stops = keys_.stops(); stops != stopsSeen_) {
+    stopsSeen_ = stops;
+    writeFully(outputFd_, coloursFlushed_);
+  }
   writeFully(outputFd_, buffer_);
   buffer_.clear();
+  coloursFlushed_ = colours_;
 }
 
 void TerminalConsole::flushWhenFull() {

@@ -1,7 +1,9 @@
 // The console on a POSIX terminal: ANSI control sequences (cursor
 // placement, clearing, SGR colours in the PC's order), CP437 shown as its
 // UTF-8 glyphs, and keys from the terminal's keyboard. The terminal's
-// colours are put back whenever it is handed over and on every way out.
+// colours are put back whenever it is handed over (to the editor, to a line
+// on the error stream, to the shell on a stop) and on every way out, and
+// the screens go on in their own colours when it comes back.
 #pragma once
 
 #include <memory>
@@ -32,14 +34,18 @@ class TerminalConsole : public Console {
   void suspend() override;
   void resume() override;
   void flush() override;
+  bool errorStreamOnScreen() const override { return errorStreamOnScreen_; }
 
  private:
   void flushWhenFull();
 
   int outputFd_;
   TerminalInput& keys_;
+  bool errorStreamOnScreen_;
   std::string buffer_;
-  std::string colours_;  // the sequence of the colours last set
+  std::string colours_;         // the sequence of the colours last set
+  std::string coloursFlushed_;  // the colours in force where buffer_ begins
+  unsigned stopsSeen_;
 };
 
 // The console for output on `outputFd`: the terminal console when it is a

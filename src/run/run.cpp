@@ -211,9 +211,17 @@ int run(Platform& platform) {
   if (isCheckRequest(commandLine)) return runCheck(platform);
   RunContext ctx(platform);
   int status = runWith(ctx);
-  if (!ctx.showedBanner && platform.console.isLog()) {
+  if (ctx.showedBanner) return status;
+  if (platform.console.isLog()) {
     platform.console.writeLine(summaryLine(ctx, status));
     platform.console.flush();
+  } else if (platform.console.errorStreamOnScreen() && !ctx.warnings.empty()) {
+    // Each screen's clear wiped the warnings shown before it: they are shown
+    // again under the last screen, with the summary a log ends with.
+    for (const std::string& warning : ctx.warnings) {
+      platform.process.reportError("gazetron: " + warning);
+    }
+    platform.process.reportError(summaryLine(ctx, status));
   }
   return status;
 }

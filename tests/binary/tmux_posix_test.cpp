@@ -195,8 +195,93 @@ std::string joined(const std::vector<std::string>& rows) {
   return text;
 }
 
+// The row (from 1) that holds `text`, the last one when several do; 0 when
+// none does.
+int rowOf(const std::vector<std::string>& rows, const std::string& text) {
+  for (int r = static_cast<int>(rows.size()); r >= 1; --r) {
+    if (rows[static_cast<size_t>(r - 1)].find(text) != std::string::npos) return r;
+  }
+  return 0;
+}
+
+bool hasTmux() { return sh("command -v tmux >/dev/null 2>&1").status == 0; }
+bool hasTmuxAndBash() { return hasTmux() && sh("command -v bash >/dev/null 2>&1").status == 0; }
+
+// The pane's lines with the lines the terminal wrapped joined again, so a
+// long line reads whole when it was written whole.
+std::string logicalLines(const Tmux& tmux) { return tmux.run("capture-pane -p -J").output; }
+
+// An interactive shell with job control in an 80 x 25 tmux pane, as an
+// operator has it: the program runs as one of its jobs.
+class InteractiveShell {
+ public:
+  explicit InteractiveShell(const ExampleBoard& board) : tmux_(board.at("tmux.sock")) {
+    std::string shell =
+        "env -i PATH=/usr/local/bin:/usr/bin:/bin TERM=screen HOME=" + q(board.home()) +
+        " HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i";
+    EXPECT_EQ(tmux_.run("new-session -d -x 80 -y 25 " + q(shell)).status, 0);
+    EXPECT_TRUE(waitUntil([&] { return prompting(); })) << joined(tmux_.rows());
+  }
+  // Types a command line and Enter.
+  void type(const std::string& line) const {
+    EXPECT_EQ(tmux_.run("send-keys -l " + q(line)).status, 0);
+    EXPECT_EQ(tmux_.run("send-keys Enter").status, 0);
+  }
+  void keys(const std::string& keys) const { EXPECT_EQ(tmux_.run("send-keys " + keys).status, 0); }
+  const Tmux& tmux() const { return tmux_; }
+  // True when the shell's prompt (its trailing blank trimmed) is the last
+  // line on the screen: no job has the terminal.
+  bool prompting() const {
+    std::vector<std::string> rows = tmux_.rows();
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    return !rows.empty() && rows.back() == "$";
+  }
+
+ private:
+  Tmux tmux_;
+};
+
+// Adds lines to the board's configuration.
+void configure(const ExampleBoard& board, const std::string& lines) {
+  writeFile(board.at("GAZETRON.CFG"), readFile(board.at("GAZETRON.CFG")) + lines);
+}
+
+// The example board without its preview.
+void noPreview(const ExampleBoard& board) {
+  std::string config = readFile(board.at("GAZETRON.CFG"));
+  size_t at = config.find("PREVIEW Y" CRLF);
+  ASSERT_NE(at, std::string::npos);
+  writeFile(board.at("GAZETRON.CFG"), config.replace(at, 9, "PREVIEW N"));
+}
+
+// The signals a process ignores, from the "SigIgn:" line of its
+// /proc/<pid>/status: bit n - 1 stands for signal n.
+unsigned long long ignoredSignals(const std::string& status) {
+  size_t at = status.find("SigIgn:");
+  if (at == std::string::npos) return 0;
+  return std::stoull(status.substr(at + 7), nullptr, 16);
+}
+bool ignores(unsigned long long signals, int signal) { return (signals >> (signal - 1)) & 1; }
+
+// A stand-in editor that records which signals it started with ignored and
+// every SIGINT it catches, then runs until the test lets it end.
+void installEditor(const ExampleBoard& board) {
+  writeFile(board.at("editor"),
+            "#!/bin/sh\n"
+            "trap 'echo INT >> " +
+                q(board.at("caught")) +
+                "' INT\n"
+                "cat /proc/$$/status > " +
+                q(board.at("editor.status")) +
+                "\n"
+                "while [ ! -f " +
+                q(board.at("done")) + " ]; do sleep 0.05; done\n");
+  ASSERT_EQ(::chmod(board.at("editor").c_str(), 0755), 0);
+  configure(board, "EDITOR " + board.at("editor") + CRLF);
+}
+
 TEST(RealTerminal, PreviewPagesThroughTheBulletinAndLeavesTheTerminalSane) {
-  if (sh("command -v tmux >/dev/null 2>&1").status != 0) {
+  if (!hasTmux()) {
     GTEST_SKIP() << "tmux is not installed; the real-terminal test needs it";
   }
   ExampleBoard board;
@@ -276,7 +361,7 @@ TEST(RealTerminal, PreviewPagesThroughTheBulletinAndLeavesTheTerminalSane) {
 // file of a few million lines keeps the "Writing files" screen up long
 // enough to look at.
 TEST(RealTerminal, TheScreensAfterTheEditorHaveTheStartUpColours) {
-  if (sh("command -v tmux >/dev/null 2>&1").status != 0) {
+  if (!hasTmux()) {
     GTEST_SKIP() << "tmux is not installed; the real-terminal test needs it";
   }
   ExampleBoard board;
@@ -332,6 +417,257 @@ TEST(RealTerminal, UnattendedRunEndsOnItsOwnWithAReadableLog) {
   EXPECT_LT(log.find("Press <ENTER>"), log.find("Finished")) << "the preview came first";
   EXPECT_EQ(readFile(board.at("run.err")), "");
   board.expectFinishedFiles();
+}
+
+// The program alone in a pane, then its status, then a pause so the screen
+// can be read.
+std::string paneRunning(const ExampleBoard& board) {
+  return board.program() + "; echo $? > " + q(board.at("status.tmp")) + "; mv " +
+         q(board.at("status.tmp")) + " " + q(board.at("status")) + "; exec sleep 600";
+}
+
+// Given a run that ends on the input-missing screen with a warning from the
+// configuration, the stderr lines under the screen come in the terminal's
+// own colours, each long line whole, and the warning that the screen's clear
+// wiped is shown again with the summary line.
+TEST(RealTerminal, StderrLinesUnderAScreenAreWholeInTheTerminalsColours) {
+  if (!hasTmux()) GTEST_SKIP() << "tmux is not installed; the real-terminal test needs it";
+  ExampleBoard board;
+  ASSERT_EQ(::unlink(board.at("NEWS.TXT").c_str()), 0);
+  configure(board, "TEXTCOLOR 7" CRLF);
+  Tmux tmux(board.at("tmux.sock"));
+  ASSERT_EQ(tmux.run("new-session -d -x 80 -y 25 " + q(paneRunning(board))).status, 0);
+  ASSERT_TRUE(waitUntil([&] { return fileExists(board.at("status")); })) << joined(tmux.rows());
+  EXPECT_EQ(readFile(board.at("status")), "4\n");
+
+  std::vector<std::string> rows = tmux.rows();
+  EXPECT_NE(rows[3].find(" MISSING"), std::string::npos) << joined(rows);
+  std::vector<std::string> colours = tmux.rows(true);
+  CellColours missing = coloursAt(colours, 4, "INPUT FILE");
+  EXPECT_EQ(missing.foreground, 33);
+  EXPECT_EQ(missing.background, 41) << "the screen itself is yellow on red";
+  CellColours error = coloursAt(colours, 5, "gazetron: the news file");
+  EXPECT_EQ(error.foreground, 39);
+  EXPECT_EQ(error.background, 49) << "the stderr line is in the terminal's own colours";
+  EXPECT_FALSE(error.bold);
+
+  const std::string home = upperCased(board.home());
+  std::vector<std::string> lines = splitLines(logicalLines(tmux));
+  auto lineAt = [&](const std::string& start) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].rfind(start, 0) == 0) return i;
+    }
+    ADD_FAILURE() << "no line begins with " << start << ":\n" << joined(lines);
+    return lines.size();
+  };
+  size_t report = lineAt("gazetron: the news file");
+  size_t warning = lineAt("gazetron: line ");
+  size_t summary = lineAt("GAZETRON ");
+  ASSERT_LT(summary, lines.size());
+  EXPECT_EQ(lines[report], "gazetron: the news file " + home + "\\NEWS.TXT is missing or empty: " +
+                               "write the board's news into it, or name it with INFILENAME in " +
+                               home + "\\GAZETRON.CFG");
+  EXPECT_NE(lines[warning].find("GAZETRON.CFG: "), std::string::npos) << lines[warning];
+  EXPECT_NE(lines[warning].find("TEXTCOLOUR"), std::string::npos) << lines[warning];
+  EXPECT_LT(report, warning) << "shown again after the last screen";
+  EXPECT_EQ(warning + 1, summary);
+  EXPECT_NE(lines[summary].find(", 1 warning; exit status 4"), std::string::npos) << lines[summary];
+  CellColours again = coloursAt(colours, rowOf(rows, "GAZETRON.CFG: "), "GAZETRON.CFG: ");
+  EXPECT_EQ(again.foreground, 39);
+  EXPECT_EQ(again.background, 49);
+}
+
+// Given a run that finishes, its warnings are read under the finish screen;
+// the screen above them is as it always is.
+TEST(RealTerminal, WarningsAreShownAgainUnderTheFinishScreen) {
+  if (!hasTmux()) GTEST_SKIP() << "tmux is not installed; the real-terminal test needs it";
+  ExampleBoard board;
+  configure(board, "TEXTCOLOR 7" CRLF);
+  noPreview(board);
+  Tmux tmux(board.at("tmux.sock"));
+  ASSERT_EQ(tmux.run("new-session -d -x 80 -y 25 " + q(paneRunning(board))).status, 0);
+  ASSERT_TRUE(waitUntil([&] { return fileExists(board.at("status")); })) << joined(tmux.rows());
+  EXPECT_EQ(readFile(board.at("status")), "0\n");
+  std::vector<std::string> rows = tmux.rows();
+  EXPECT_EQ(rows[2], "       Finished") << joined(rows);
+  EXPECT_EQ(rows[4], " GAZETRON.EXE  Version 2.1");
+  EXPECT_EQ(rows[13].rfind("gazetron: line ", 0), 0u) << "from row 14, where the screen ends\n"
+                                                      << joined(rows);
+  EXPECT_NE(logicalLines(tmux).find("TEXTCOLOUR"), std::string::npos);
+  int summary = rowOf(rows, "GAZETRON 2");
+  ASSERT_GT(summary, 14) << joined(rows);
+  EXPECT_NE(logicalLines(tmux).find(", 1 warning; exit status 0"), std::string::npos);
+  CellColours colours = coloursAt(tmux.rows(true), summary, "GAZETRON 2");
+  EXPECT_EQ(colours.foreground, 39);
+  EXPECT_EQ(colours.background, 49);
+  board.expectFinishedFiles();
+}
+
+// Given `gazetron &` in an interactive shell, the run finishes in the
+// background: it leaves the terminal's modes alone, so the system does not
+// stop it (SIGTTOU), and it needs no key.
+TEST(RealTerminal, ARunInTheBackgroundOfAShellFinishes) {
+  if (!hasTmuxAndBash()) GTEST_SKIP() << "tmux and bash are needed for the job-control test";
+  ExampleBoard board;
+  noPreview(board);
+  InteractiveShell shell(board);
+  shell.type("{ " + board.program() + "; echo $? > " + q(board.at("status")) + "; } &");
+  if (!waitUntil([&] { return fileExists(board.at("status")); }, 30)) {
+    shell.type("jobs -l");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    FAIL() << "the background run did not finish:\n" << joined(shell.tmux().rows());
+  }
+  EXPECT_EQ(readFile(board.at("status")), "0\n");
+  board.expectFinishedFiles();
+}
+
+// Given Ctrl+Z in the preview, the shell gets the terminal back in its own
+// modes and colours; after fg one key (no Enter) moves the preview on, in
+// the bulletin's colours, and the run ends as it would have.
+TEST(RealTerminal, CtrlZAndFgInThePreview) {
+  if (!hasTmuxAndBash()) GTEST_SKIP() << "tmux and bash are needed for the job-control test";
+  ExampleBoard board;
+  InteractiveShell shell(board);
+  const Tmux& tmux = shell.tmux();
+  shell.type(board.program());
+  ASSERT_TRUE(waitUntil([&] { return tmux.rows()[23].rfind("Upload your best screens", 0) == 0; }))
+      << joined(tmux.rows());
+
+  shell.keys("C-z");
+  ASSERT_TRUE(waitUntil([&] { return rowOf(tmux.rows(), "Stopped") > 0; })) << joined(tmux.rows());
+  CellColours stopped = coloursAt(tmux.rows(true), rowOf(tmux.rows(), "Stopped"), "Stopped");
+  EXPECT_EQ(stopped.foreground, 39) << "the shell's own colours";
+  EXPECT_EQ(stopped.background, 49);
+  shell.type("stty -a > " + q(board.at("stty-stopped.txt")) + "; fg");
+  ASSERT_TRUE(waitUntil([&] { return fileExists(board.at("stty-stopped.txt")); }));
+  std::string modes = readFile(board.at("stty-stopped.txt"));
+  EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
+  EXPECT_EQ(modes.find(" -echo "), std::string::npos) << modes;
+
+  // The line fg prints is the job's command; then the job has the terminal.
+  ASSERT_TRUE(waitUntil([&] {
+    return rowOf(tmux.rows(), "$ stty -a") < rowOf(tmux.rows(), "GAZETRON=");
+  })) << joined(tmux.rows());
+  shell.keys("x");
+  ASSERT_TRUE(waitUntil([&] {
+    return tmux.rows()[24].find("Press <ENTER> to continue") != std::string::npos;
+  })) << "one key moves the preview on after fg\n"
+      << joined(tmux.rows());
+  std::vector<std::string> rows = tmux.rows();
+  CellColours body = coloursAt(tmux.rows(true), rowOf(rows, "Upload your best screens"),
+                               "Upload your best screens");
+  EXPECT_EQ(body.foreground, 37) << "TEXTCOLOUR 7 again after the shell's colours";
+
+  shell.keys("y");
+  ASSERT_TRUE(waitUntil([&] { return tmux.rows()[2] == "       Finished"; }))
+      << joined(tmux.rows());
+  shell.type("echo $? > " + q(board.at("status.tmp")) + "; stty -a > " + q(board.at("stty.txt")) +
+             "; mv " + q(board.at("status.tmp")) + " " + q(board.at("status")));
+  ASSERT_TRUE(waitUntil([&] { return fileExists(board.at("status")); })) << joined(tmux.rows());
+  EXPECT_EQ(readFile(board.at("status")), "0\n");
+  modes = readFile(board.at("stty.txt"));
+  EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
+  EXPECT_EQ(modes.find(" -echo "), std::string::npos) << modes;
+  board.expectFinishedFiles();
+}
+
+// Given the preview, an arrow key counts once, and two keys sent one after
+// the other count twice, however close together they come.
+TEST(RealTerminal, EachKeyPressInThePreviewCountsOnce) {
+  if (!hasTmux()) GTEST_SKIP() << "tmux is not installed; the real-terminal test needs it";
+  const struct {
+    const char* what;
+    std::vector<std::string> presses;
+    bool finished;
+  } cases[] = {
+      {"an arrow key: the last page, waiting", {"Up"}, false},
+      {"two keys: past the last page", {"x", "y"}, true},
+  };
+  for (const auto& c : cases) {
+    ExampleBoard board;
+    Tmux tmux(board.at("tmux.sock"));
+    ASSERT_EQ(tmux.run("new-session -d -x 80 -y 25 " + q(paneRunning(board))).status, 0);
+    ASSERT_TRUE(waitUntil([&] {
+      return tmux.rows()[23].rfind("Upload your best screens", 0) == 0;
+    })) << joined(tmux.rows());
+    for (const std::string& key : c.presses) ASSERT_EQ(tmux.run("send-keys " + key).status, 0);
+    if (c.finished) {
+      EXPECT_TRUE(waitUntil([&] { return fileExists(board.at("status")); })) << c.what << "\n"
+                                                                             << joined(tmux.rows());
+      continue;
+    }
+    ASSERT_TRUE(waitUntil([&] {
+      return tmux.rows()[24].find("Press <ENTER>") != std::string::npos;
+    })) << c.what;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fileExists(board.at("status"))) << c.what << ": still waiting for a key";
+    ASSERT_EQ(tmux.run("send-keys x").status, 0);
+    EXPECT_TRUE(waitUntil([&] { return fileExists(board.at("status")); })) << c.what;
+  }
+}
+
+// Given an editor that catches SIGINT, Ctrl+C while it runs is the editor's:
+// the run survives it and goes on. The editor starts with SIGINT and SIGQUIT
+// in their default state; after it, Ctrl+C ends the run as before.
+TEST(RealTerminal, CtrlCAtTheEditorIsTheEditors) {
+  if (!hasTmuxAndBash()) GTEST_SKIP() << "tmux and bash are needed for the job-control test";
+  ExampleBoard board;
+  installEditor(board);
+  InteractiveShell shell(board);
+  const Tmux& tmux = shell.tmux();
+  shell.type(board.program());
+  ASSERT_TRUE(waitUntil([&] { return fileExists(board.at("editor.status")); }))
+      << joined(tmux.rows());
+  shell.keys("C-c");
+  ASSERT_TRUE(waitUntil([&] { return readFile(board.at("caught")) == "INT\n"; }))
+      << joined(tmux.rows());
+  writeFile(board.at("done"), "");
+  ASSERT_TRUE(waitUntil([&] { return tmux.rows()[23].rfind("Upload your best screens", 0) == 0; }))
+      << "the run went on to the preview\n"
+      << joined(tmux.rows());
+  unsigned long long ignored = ignoredSignals(readFile(board.at("editor.status")));
+  EXPECT_FALSE(ignores(ignored, SIGINT));
+  EXPECT_FALSE(ignores(ignored, SIGQUIT));
+  board.expectFinishedFiles();
+
+  shell.keys("C-c");
+  ASSERT_TRUE(waitUntil([&] { return shell.prompting(); })) << joined(tmux.rows());
+  shell.type("echo $? > " + q(board.at("status.tmp")) + "; stty -a > " + q(board.at("stty.txt")) +
+             "; mv " + q(board.at("status.tmp")) + " " + q(board.at("status")));
+  ASSERT_TRUE(waitUntil([&] { return fileExists(board.at("status")); })) << joined(tmux.rows());
+  EXPECT_EQ(readFile(board.at("status")), "130\n") << "ended by SIGINT";
+  std::string modes = readFile(board.at("stty.txt"));
+  EXPECT_EQ(modes.find("-icanon"), std::string::npos) << modes;
+  EXPECT_EQ(modes.find(" -echo "), std::string::npos) << modes;
+}
+
+// Given a run started with SIGINT and SIGQUIT ignored (as a shell without job
+// control starts a background job), they stay ignored: by the editor, and by
+// the run, which Ctrl+C does not end.
+TEST(RealTerminal, SignalsIgnoredAtTheStartStayIgnored) {
+  if (!hasTmuxAndBash()) GTEST_SKIP() << "tmux and bash are needed for the job-control test";
+  ExampleBoard board;
+  installEditor(board);
+  writeFile(board.at("done"), "");
+  InteractiveShell shell(board);
+  const Tmux& tmux = shell.tmux();
+  shell.type("trap '' INT QUIT; " + board.program());
+  ASSERT_TRUE(waitUntil([&] { return tmux.rows()[23].rfind("Upload your best screens", 0) == 0; }))
+      << joined(tmux.rows());
+  unsigned long long ignored = ignoredSignals(readFile(board.at("editor.status")));
+  EXPECT_TRUE(ignores(ignored, SIGINT));
+  EXPECT_TRUE(ignores(ignored, SIGQUIT));
+  shell.keys("C-c");
+  shell.keys("x");
+  ASSERT_TRUE(waitUntil([&] { return tmux.rows()[24].find("Press <ENTER>") != std::string::npos; }))
+      << "Ctrl+C did not end the run\n"
+      << joined(tmux.rows());
+  shell.keys("y");
+  ASSERT_TRUE(waitUntil([&] { return tmux.rows()[2] == "       Finished"; }))
+      << joined(tmux.rows());
+  shell.type("echo $? > " + q(board.at("status")));
+  ASSERT_TRUE(waitUntil([&] { return fileExists(board.at("status")); }));
+  EXPECT_EQ(readFile(board.at("status")), "0\n");
 }
 
 }  // namespace

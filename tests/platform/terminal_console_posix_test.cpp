@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/plain_log_console.h"
@@ -34,12 +35,6 @@ std::string drain(int fd) {
     if (n <= 0) return bytes;
     bytes.append(block, static_cast<size_t>(n));
   }
-}
-
-// True when a byte is waiting to be read from `fd`: a key not yet taken.
-bool inputWaiting(int fd) {
-  pollfd request{fd, POLLIN, 0};
-  return ::poll(&request, 1, 0) > 0 && (request.revents & POLLIN);
 }
 
 // A stuck wait must fail the test rather than hang the suite.
@@ -150,23 +145,65 @@ TEST_F(PseudoTerminal, SendsAnsiSequencesAndGlyphs) {
   EXPECT_NE(after.find(ESC "[0m"), std::string::npos) << visible(after);
 }
 
-TEST_F(PseudoTerminal, KeysAreReadWithoutEchoAndTheModesComeBack) {
+// Sends `bytes` to the terminal once `slave`'s line editing and echo are off,
+// from a thread of its own, so that they arrive while a key is awaited.
+class KeysWhenAwaited {
+ public:
+  KeysWhenAwaited(int master, int slave, std::string bytes)
+      : thread_([master, slave, bytes = std::move(bytes)] {
+          termios modes;
+          while (::tcgetattr(slave, &modes) == 0 && (modes.c_lflag & (ICANON | ECHO)) != 0) {
+            ::usleep(1000);
+          }
+          ssize_t sent = ::write(master, bytes.data(), bytes.size());
+          (void)sent;
+        }) {}
+  ~KeysWhenAwaited() { thread_.join(); }
+  KeysWhenAwaited(const KeysWhenAwaited&) = delete;
+  KeysWhenAwaited& operator=(const KeysWhenAwaited&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+// What is readable from `fd` right now.
+std::string readableNow(int fd) {
+  std::string bytes;
+  for (;;) {
+    pollfd request{fd, POLLIN, 0};
+    if (::poll(&request, 1, 0) <= 0 || !(request.revents & POLLIN)) return bytes;
+    char block[64];
+    ssize_t n = ::read(fd, block, sizeof block);
+    if (n <= 0) return bytes;
+    bytes.append(block, static_cast<size_t>(n));
+  }
+}
+
+// Given a terminal, we should leave its modes alone until a key is awaited,
+// read that key without echo, and give the modes back as soon as it came.
+TEST_F(PseudoTerminal, KeyModeOnlyWhileAKeyIsAwaited) {
   Watchdog watchdog;
   {
     TerminalInput keys(slave_);
     TerminalConsole console(slave_, keys);
-    termios during;
-    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
-    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    console.setColours(0, 7);
+    console.clear();
+    termios outside;
+    ASSERT_EQ(::tcgetattr(slave_, &outside), 0);
+    EXPECT_EQ(outside.c_lflag, before_.c_lflag) << "no key is awaited yet";
+    {
+      KeysWhenAwaited key(master_, slave_, "x");
+      console.waitForKey();
+    }
+    ASSERT_EQ(::tcgetattr(slave_, &outside), 0);
+    EXPECT_EQ(outside.c_lflag, before_.c_lflag) << "the key has come";
+    EXPECT_EQ(drain(master_).find('x'), std::string::npos) << "not echoed";
+    EXPECT_EQ(readableNow(slave_), "");
 
-    ASSERT_EQ(::write(master_, "\x1b[A", 3), 3);  // one arrow key, three bytes
+    // A key typed before the wait still counts.
+    ASSERT_EQ(::write(master_, "y", 1), 1);
     console.waitForKey();
-    EXPECT_FALSE(inputWaiting(slave_)) << "the arrow key counts once";
-
-    ASSERT_EQ(::write(master_, "x", 1), 1);
-    console.waitForKey();
-    EXPECT_FALSE(inputWaiting(slave_));
-    EXPECT_EQ(drain(master_).find('x'), std::string::npos);  // not echoed
+    EXPECT_EQ(readableNow(slave_), "");
   }
   termios after;
   ASSERT_EQ(::tcgetattr(slave_, &after), 0);
@@ -176,7 +213,38 @@ TEST_F(PseudoTerminal, KeysAreReadWithoutEchoAndTheModesComeBack) {
   EXPECT_EQ(after.c_cc[VTIME], before_.c_cc[VTIME]);
 }
 
-TEST_F(PseudoTerminal, SuspendHandsBackTheModesAndResumeTakesThemAgain) {
+// Given the bytes of a key press and of any key pressed after it, a wait
+// should take exactly the first key and leave the next for the next wait.
+TEST_F(PseudoTerminal, AKeyIsTheBytesOfOnePress) {
+  Watchdog watchdog;
+  const struct {
+    const char* what;
+    std::string sent;
+    std::string left;
+  } cases[] = {
+      {"a letter, then another", "xy", "y"},
+      {"an arrow key", "\x1b[A", ""},
+      {"an arrow key, then a letter", "\x1b[Ax", "x"},
+      {"an arrow key with a modifier", "\x1b[1;5Cx", "x"},
+      {"F5", "\x1b[15~x", "x"},
+      {"F1, application mode", "\x1bOPx", "x"},
+      {"F1 on the Linux console", "\x1b[[Ax", "x"},
+      {"Esc alone", "\x1b", ""},
+      {"Alt+x, then y", "\x1bxy", "y"},
+      {"a UTF-8 letter, then a letter", "\xc3\xa9x", "x"},
+      {"a UTF-8 symbol", "\xe2\x82\xac", ""},
+  };
+  TerminalInput keys(slave_);
+  for (const auto& c : cases) {
+    {
+      KeysWhenAwaited key(master_, slave_, c.sent);
+      keys.waitForKey();
+    }
+    EXPECT_EQ(visible(readableNow(slave_)), visible(c.left)) << c.what;
+  }
+}
+
+TEST_F(PseudoTerminal, SuspendHandsBackTheColoursAndResumeTakesThemAgain) {
   Watchdog watchdog;
   TerminalInput keys(slave_);
   TerminalConsole console(slave_, keys);
@@ -189,7 +257,7 @@ TEST_F(PseudoTerminal, SuspendHandsBackTheModesAndResumeTakesThemAgain) {
   console.resume();
   termios taken;
   ASSERT_EQ(::tcgetattr(slave_, &taken), 0);
-  EXPECT_EQ(taken.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(taken.c_lflag, before_.c_lflag) << "the key mode comes with a wait for a key";
   // Whatever colours the other program left, the screens go on in theirs.
   console.flush();
   EXPECT_EQ(visible(drain(master_)), visible(ESC "[0;1;33;41m"));
@@ -204,13 +272,12 @@ TEST_F(PseudoTerminal, ALogWithATerminalOnStdinWaitsForItsKeys) {
   {
     TerminalInput keys(slave_);
     std::unique_ptr<Console> console = makeConsole(out[1], keys);
-    termios during;
-    ASSERT_EQ(::tcgetattr(slave_, &during), 0);
-    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_FALSE(console->errorStreamOnScreen());
     console->writeLine("Press a key");
-    ASSERT_EQ(::write(master_, "x", 1), 1);
-    console->waitForKey();
-    EXPECT_FALSE(inputWaiting(slave_));
+    {
+      KeysWhenAwaited key(master_, slave_, "x");
+      console->waitForKey();
+    }
     EXPECT_EQ(drain(out[0]), "Press a key\n");
     EXPECT_EQ(drain(master_).find('x'), std::string::npos);  // not echoed
   }
