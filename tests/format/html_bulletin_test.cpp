@@ -327,8 +327,6 @@ size_t characters(const std::string& utf8) {
 // Boards whose two bulletins differ in their text by design.
 const std::pair<const char*, const char*> kTextsDiffer[] = {
     {"delline_y", "the plain bulletin keeps the empty row under the credit line"},
-    {"box_5_centred", "a centred box's middle row can be a character longer in ANSI"},
-    {"box_u_centred_with_joins", "a centred box's middle row can be a character longer in ANSI"},
     {"box_6_centred_numbered", "the number stands elsewhere in a centred box's ANSI row"},
 };
 
