@@ -120,11 +120,17 @@ def most_common(colours):
     return max(counts.items(), key=lambda item: (item[1], item[0]))[0]
 
 
+SCREEN_ROWS = 25  # the terminal is never shorter
+
+
 def page_rows(html_path):
+    """The rows the page's <pre> holds (none when it is empty)."""
     with open(html_path, encoding="utf-8") as f:
         html = f.read()
     start = html.index("<pre>\n") + len("<pre>\n")
     end = html.index("</pre>", start)
+    if start == end:
+        return 0
     return html[start:end].count("\n") + 1
 
 
@@ -227,10 +233,16 @@ class ScreenshotGrid:
 
 
 def compare_cells(ansilove, screenshot, palette):
+    """Every cell of the terminal: ansilove's rows, then blank black rows
+    down to the terminal's last."""
     faults, glyphs = [], 0
-    for row in range(ansilove.rows):
+    black = min(palette)
+    for row in range(screenshot.rows):
         for column in range(COLUMNS):
-            want_back, want_front = ansilove.cell(row, column)
+            if row < ansilove.rows:
+                want_back, want_front = ansilove.cell(row, column)
+            else:
+                want_back, want_front = black, None
             got_back, got_front = screenshot.cell(row, column, palette)
             where = "row %d, column %d" % (row + 1, column + 1)
             if got_back != want_back:
@@ -351,7 +363,7 @@ def main(argv):
     rows = page_rows(args.page)
     if rows != ansilove.rows:
         raise SystemExit("compare: the page has %d rows, ansilove draws %d" % (rows, ansilove.rows))
-    screenshot = ScreenshotGrid(args.screenshot, rows)
+    screenshot = ScreenshotGrid(args.screenshot, max(rows, SCREEN_ROWS))
     faults, glyph_count = compare_cells(ansilove, screenshot, palette)
     box_faults, boxes = compare_boxes(args.plain, screenshot) if args.plain else ([], 0)
     for fault in faults[:30] + box_faults[:10]:
@@ -364,7 +376,8 @@ def main(argv):
         return 1
     print(
         "compare: %d x %d cells agree (%d with glyphs), %d boxes in line; cells %.3f x %.3f px"
-        % (COLUMNS, rows, glyph_count, boxes, screenshot.cell_width, screenshot.cell_height)
+        % (COLUMNS, screenshot.rows, glyph_count, boxes, screenshot.cell_width,
+           screenshot.cell_height)
     )
     return 0
 
