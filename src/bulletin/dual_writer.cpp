@@ -21,7 +21,14 @@ void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_vi
                            std::unique_ptr<ReplacementFile> utf8) {
   html_ = std::move(html);
   page_ = html_ ? std::make_unique<HtmlBulletin>(htmlTitle) : nullptr;
+  pageEnded_ = false;
   utf8_ = std::move(utf8);
+}
+
+void DualWriter::endPage() {
+  if (!html_ || pageEnded_) return;
+  if (channels_[0].file) hand(channels_[0]);
+  pageEnded_ = true;
 }
 
 void DualWriter::hand(Channel& channel) {
@@ -32,7 +39,7 @@ void DualWriter::hand(Channel& channel) {
   } clear{channel.gathered};
   channel.file->write(channel.gathered);
   if (&channel != &channels_[0]) return;
-  if (html_) {
+  if (html_ && !pageEnded_) {
     converted_.clear();
     page_->feed(channel.gathered, converted_);
     html_->write(converted_);

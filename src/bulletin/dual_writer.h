@@ -41,6 +41,9 @@ class DualWriter {
     write(channel, text);
     write(channel, "\r\n");
   }
+  // The page ends here: what channel 1 takes from now on goes to the ANSI
+  // file and its UTF-8 form only.
+  void endPage();
   // Puts channel 1, then channel 2, then the page and the UTF-8 form in
   // place of the files they replace. Closing what is not open does nothing.
   void close();
@@ -65,6 +68,7 @@ class DualWriter {
   Channel channels_[2];
   std::unique_ptr<ReplacementFile> html_;
   std::unique_ptr<HtmlBulletin> page_;
+  bool pageEnded_ = false;
   std::unique_ptr<ReplacementFile> utf8_;
   std::string converted_;  // a block in one of the other forms
 };

@@ -154,6 +154,8 @@ void walkOldestFirst(Bulletin& b, const WalkPlan& plan) {
 void writeClosingPrompt(Bulletin& b) {
   const FixedTables& t = b.tables;
   const Settings& s = b.settings;
+  // A web page has nothing to press.
+  b.out.endPage();
   if (!s.enterPrompt.on) return;
   std::string press(b.colour(s.pressColour));
   std::string enter(b.colour(s.enterColour));
