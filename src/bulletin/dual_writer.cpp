@@ -1,7 +1,5 @@
 #include "bulletin/dual_writer.h"
 
-#include "format/utf8_bulletin.h"
-
 namespace gazetron {
 
 DualWriter::DualWriter() = default;
@@ -23,6 +21,7 @@ void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_vi
   page_ = html_ ? std::make_unique<HtmlBulletin>(htmlTitle) : nullptr;
   pageEnded_ = false;
   utf8_ = std::move(utf8);
+  utf8Form_ = Utf8Bulletin();
 }
 
 void DualWriter::endPage() {
@@ -46,7 +45,7 @@ void DualWriter::hand(Channel& channel) {
   }
   if (utf8_) {
     converted_.clear();
-    appendUtf8Bulletin(converted_, channel.gathered);
+    utf8Form_.feed(channel.gathered, converted_);
     utf8_->write(converted_);
   }
 }
@@ -60,6 +59,11 @@ void DualWriter::close() {
       converted_.clear();
       page_->finish(converted_);
       html_->write(converted_);
+    }
+    if (utf8_) {
+      converted_.clear();
+      utf8Form_.finish(converted_);
+      utf8_->write(converted_);
     }
     for (Channel& channel : channels_) {
       if (channel.file) channel.file->commit();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "format/html_bulletin.h"
+#include "format/utf8_bulletin.h"
 #include "platform/files.h"
 
 namespace gazetron {
@@ -70,6 +71,7 @@ class DualWriter {
   std::unique_ptr<HtmlBulletin> page_;
   bool pageEnded_ = false;
   std::unique_ptr<ReplacementFile> utf8_;
+  Utf8Bulletin utf8Form_;
   std::string converted_;  // a block in one of the other forms
 };
 

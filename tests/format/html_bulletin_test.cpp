@@ -384,6 +384,8 @@ std::vector<std::string> plainRows(std::string plain) {
 const std::pair<const char*, const char*> kTextsDiffer[] = {
     {"delline_y", "the plain bulletin keeps the empty row under the credit line"},
     {"box_6_centred_numbered", "the number stands elsewhere in a centred box's ANSI row"},
+    {"clrscreen_centred_page_and_utf8_bulletin",
+     "the number stands elsewhere in a centred box's ANSI row"},
 };
 
 bool textsDiffer(const std::string& board) {
