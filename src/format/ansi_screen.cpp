@@ -17,6 +17,17 @@ constexpr std::array<bool, 256> kActs = [] {
   return acts;
 }();
 
+// Eight bytes at a time: whether any of them is below 0x20, as every byte
+// that acts is.
+bool anyControl(const unsigned char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return ((word - kOnes * 0x20) & ~word & (kOnes * 0x80)) != 0;
+}
+
+bool isParameterByte(unsigned char byte) { return (byte >= '0' && byte <= '9') || byte == ';'; }
+
 void clearRow(AnsiScreen::Row& row) {
   const auto length = static_cast<size_t>(row.length);
   std::memset(row.bytes.data(), ' ', length);
@@ -65,6 +76,7 @@ void AnsiScreen::feed(std::string_view ansi, RowSink& rows) {
     // Characters go in a run at a time, up to the row's end.
     const size_t room = std::min<size_t>(size - at, static_cast<size_t>(kColumns - column_));
     size_t run = 0;
+    while (run + 8 <= room && !anyControl(bytes + at + run)) run += 8;
     while (run < room && !kActs[bytes[at + run]]) ++run;
     if (run > 0) {
       writeRun(bytes + at, static_cast<int>(run), rows);
@@ -72,9 +84,20 @@ void AnsiScreen::feed(std::string_view ansi, RowSink& rows) {
       continue;
     }
     switch (bytes[at++]) {
-      case kEsc:
+      case kEsc: {
+        // A sequence of digits and ';' that the block holds whole is read
+        // at once; any other goes through the states a byte at a time.
+        size_t end = at + 1;
+        while (end < size && isParameterByte(bytes[end])) ++end;
+        if (end < size && bytes[at] == '[' && bytes[end] >= 0x40 && bytes[end] <= 0x7E) {
+          readParameters(bytes + at + 1, end - at - 1);
+          endSequence(bytes[end]);
+          at = end + 1;
+          break;
+        }
         state_ = State::Escape;
         break;
+      }
       case '\r':
         column_ = 0;
         break;
@@ -149,17 +172,8 @@ bool AnsiScreen::takeInSequence(unsigned char byte) {
       state_ = State::Text;
       return byte >= 0x30 && byte <= 0x7E;
     case State::Csi:
-      if (byte >= '0' && byte <= '9') {
-        if (parameterCount_ <= kMaxParameters) {
-          int& value = parameters_[parameterCount_ - 1];
-          value = std::min(value * 10 + (byte - '0'), kLargestParameter);
-        }
-        return true;
-      }
-      if (byte == ';') {
-        // Parameters past the last one kept are dropped.
-        if (parameterCount_ < kMaxParameters) parameters_[parameterCount_] = 0;
-        if (parameterCount_ <= kMaxParameters) ++parameterCount_;
+      if (isParameterByte(byte)) {
+        takeParameterByte(byte);
         return true;
       }
       if (byte >= 0x3A && byte <= 0x3F) {  // ':' and the private markers
@@ -178,6 +192,25 @@ bool AnsiScreen::takeInSequence(unsigned char byte) {
       return false;
   }
   return true;
+}
+
+void AnsiScreen::takeParameterByte(unsigned char byte) {
+  if (byte == ';') {
+    // Parameters past the last one kept are dropped.
+    if (parameterCount_ < kMaxParameters) parameters_[parameterCount_] = 0;
+    if (parameterCount_ <= kMaxParameters) ++parameterCount_;
+    return;
+  }
+  if (parameterCount_ <= kMaxParameters) {
+    int& value = parameters_[parameterCount_ - 1];
+    value = std::min(value * 10 + (byte - '0'), kLargestParameter);
+  }
+}
+
+void AnsiScreen::readParameters(const unsigned char* bytes, size_t count) {
+  parameters_[0] = 0;
+  parameterCount_ = 1;
+  for (size_t n = 0; n < count; ++n) takeParameterByte(bytes[n]);
 }
 
 int AnsiScreen::parameter(int n) const { return n < parameterCount_ ? parameters_[n] : 0; }

@@ -35,6 +35,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -95,6 +96,8 @@ class AnsiScreen {
   // Takes one byte of a sequence; false when the byte broke the sequence
   // off and is to be taken again as text.
   bool takeInSequence(unsigned char byte);
+  void takeParameterByte(unsigned char byte);  // a digit or ';'
+  void readParameters(const unsigned char* bytes, size_t count);
   void endSequence(unsigned char final);
   int parameter(int n) const;
   int count() const;  // the first parameter as a count: at least 1

@@ -1,5 +1,8 @@
 #include "format/html_bulletin.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -22,10 +25,10 @@ constexpr const char* kPageColour = "#2f4f6f";
 
 // What one byte of the bulletin is in the page's text: its glyph or
 // entity, of at most six bytes, and whether it stands in a cell of its own.
-struct CellText {
+struct alignas(16) CellText {
   char text[8] = {};
-  unsigned char size = 0;
-  bool ownCell = false;
+  std::uint32_t size = 0;
+  std::uint32_t ownCell = 0;
 };
 
 constexpr std::string_view kOwnCellStart = "<span class=\"g\">";
@@ -75,9 +78,9 @@ PageTables buildPageTables() {
     std::string text;
     appendEscaped(text, byte);
     CellText& cell = t.cells[static_cast<size_t>(b)];
-    cell.size = static_cast<unsigned char>(text.size());
+    cell.size = static_cast<std::uint32_t>(text.size());
     std::memcpy(cell.text, text.data(), text.size());
-    cell.ownCell = mayBeMissing(cp437CodePoint(byte));
+    cell.ownCell = mayBeMissing(cp437CodePoint(byte)) ? 1 : 0;
 
     const auto look = static_cast<Look>(b);
     std::string classes;
@@ -142,9 +145,24 @@ std::string styleSheet() {
 
 bool isBlank(unsigned char byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; }
 
+// Whether eight bytes are all their own text in the page: printable ASCII
+// that needs no entity.
+bool isPlainText(const unsigned char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = kOnes * 0x80;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if ((word & kHighs) != 0) return false;
+  auto anyZero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  std::uint64_t special = ((word - kOnes * 0x20) & ~word & kHighs)  // below 0x20
+                          | ((word + kOnes) & kHighs);              // 0x7F
+  for (unsigned char c : {'&', '<', '>', '"', '\''}) special |= anyZero(word ^ (kOnes * c));
+  return special == 0;
+}
+
 }  // namespace
 
-HtmlBulletin::HtmlBulletin(std::string_view title) {
+HtmlPage::HtmlPage(std::string_view title) {
   head_ =
       "<!DOCTYPE html>\n"
       "<html lang=\"en\">\n"
@@ -160,7 +178,7 @@ HtmlBulletin::HtmlBulletin(std::string_view title) {
   head_ += "</style>\n</head>\n<body>\n<pre>\n";
 }
 
-void HtmlBulletin::startPage(std::string& out) {
+void HtmlPage::start(std::string& out) {
   if (started_) return;
   started_ = true;
   out += head_;
@@ -168,32 +186,41 @@ void HtmlBulletin::startPage(std::string& out) {
   head_.shrink_to_fit();
 }
 
+void HtmlPage::addRow(const AnsiScreen::Row& row, std::string& out) {
+  start(out);
+  if (row.length == 0) {
+    ++breaksOwed_;
+    return;
+  }
+  out.append(breaksOwed_, '\n');
+  out.append(markup_.data(), markRow(row));
+  breaksOwed_ = 1;
+}
+
+void HtmlPage::finish(std::string& out) {
+  start(out);
+  out += "</pre>\n</body>\n</html>\n";
+}
+
+HtmlBulletin::HtmlBulletin(std::string_view title) : page_(title) {}
+
 void HtmlBulletin::feed(std::string_view ansi, std::string& out) {
-  startPage(out);
+  page_.start(out);
   out_ = &out;
   screen_.feed(ansi, *this);
   out_ = nullptr;
 }
 
 void HtmlBulletin::finish(std::string& out) {
-  startPage(out);
   out_ = &out;
   screen_.finish(*this);
   out_ = nullptr;
-  out += "</pre>\n</body>\n</html>\n";
+  page_.finish(out);
 }
 
-void HtmlBulletin::takeRow(const AnsiScreen::Row& row) {
-  if (row.length == 0) {
-    ++breaksOwed_;
-    return;
-  }
-  out_->append(breaksOwed_, '\n');
-  out_->append(markup_.data(), markRow(row));
-  breaksOwed_ = 1;
-}
+void HtmlBulletin::takeRow(const AnsiScreen::Row& row) { page_.addRow(row, *out_); }
 
-size_t HtmlBulletin::markRow(const AnsiScreen::Row& row) {
+size_t HtmlPage::markRow(const AnsiScreen::Row& row) {
   const PageTables& tables = pageTables();
   const int length = row.length;
   const unsigned char* bytes = row.bytes.data();
@@ -205,19 +232,29 @@ size_t HtmlBulletin::markRow(const AnsiScreen::Row& row) {
     const std::string& opening = tables.openings[look];
     std::memcpy(at, opening.data(), opening.size());
     at += opening.size();
-    for (int n = from; n < to; ++n) {
-      const CellText& cell = tables.cells[bytes[n]];
-      if (cell.ownCell) {
-        std::memcpy(at, kOwnCellStart.data(), kOwnCellStart.size());
-        at += kOwnCellStart.size();
-        std::memcpy(at, cell.text, sizeof cell.text);
-        at += cell.size;
-        std::memcpy(at, kSpanEnd.data(), kSpanEnd.size());
-        at += kSpanEnd.size();
+    // Eight cells of plain text at a time; otherwise eight cells of the
+    // table's texts.
+    for (int n = from; n < to;) {
+      if (n + 8 <= to && isPlainText(bytes + n)) {
+        std::memcpy(at, bytes + n, 8);
+        at += 8;
+        n += 8;
         continue;
       }
-      std::memcpy(at, cell.text, sizeof cell.text);
-      at += cell.size;
+      for (const int stop = std::min(to, n + 8); n < stop; ++n) {
+        const CellText& cell = tables.cells[bytes[n]];
+        if (cell.ownCell != 0) [[unlikely]] {
+          std::memcpy(at, kOwnCellStart.data(), kOwnCellStart.size());
+          at += kOwnCellStart.size();
+          std::memcpy(at, cell.text, sizeof cell.text);
+          at += cell.size;
+          std::memcpy(at, kSpanEnd.data(), kSpanEnd.size());
+          at += kSpanEnd.size();
+          continue;
+        }
+        std::memcpy(at, cell.text, sizeof cell.text);
+        at += cell.size;
+      }
     }
     if (!opening.empty()) {
       std::memcpy(at, kSpanEnd.data(), kSpanEnd.size());
@@ -227,7 +264,8 @@ size_t HtmlBulletin::markRow(const AnsiScreen::Row& row) {
 
   // A blank cell shows only its background, so it joins a run of any
   // foreground and blink on that background; a run of blanks alone shows
-  // the plain foreground.
+  // the plain foreground. A run ends where the background changes, or at
+  // the first glyph of another look.
   auto blankLook = [](Look look) {
     return AnsiScreen::lookOf(7, AnsiScreen::backgroundOf(look), false);
   };
@@ -242,25 +280,41 @@ size_t HtmlBulletin::markRow(const AnsiScreen::Row& row) {
     return static_cast<size_t>(at - start);
   }
   int from = 0;
-  while (from < length) {
-    Look look = looks[from];
-    const int background = AnsiScreen::backgroundOf(look);
-    bool settled = !isBlank(bytes[from]);
-    int to = from + 1;
-    for (; to < length; ++to) {
-      if (AnsiScreen::backgroundOf(looks[to]) != background) break;
-      if (isBlank(bytes[to])) continue;
-      if (!settled) {
-        look = looks[to];
+  Look look = looks[0];
+  bool settled = false;  // a glyph of the run has given it its look
+  // The row a stretch of one look at a time.
+  for (int n = 0; n < length;) {
+    const Look stretchLook = looks[n];
+    int end = n + 1;
+    // Eight looks at a time, up to the first that differs.
+    for (std::uint64_t differs = 0; end + 8 <= length && differs == 0;) {
+      std::uint64_t word;
+      std::memcpy(&word, looks + end, sizeof word);
+      differs = word ^ (0x0101010101010101ULL * stretchLook);
+      end += differs == 0 ? 8 : std::countr_zero(differs) / 8;
+    }
+    while (end < length && looks[end] == stretchLook) ++end;
+    if (AnsiScreen::backgroundOf(stretchLook) != AnsiScreen::backgroundOf(look)) {
+      writeRun(settled ? look : blankLook(look), from, n);
+      from = n;
+      look = stretchLook;
+      settled = false;
+    }
+    if (!settled || stretchLook != look) {
+      int glyph = n;
+      while (glyph < end && isBlank(bytes[glyph])) ++glyph;
+      if (glyph < end) {
+        if (settled) {
+          writeRun(look, from, glyph);
+          from = glyph;
+        }
+        look = stretchLook;
         settled = true;
-      } else if (looks[to] != look) {
-        break;
       }
     }
-    if (!settled) look = blankLook(look);
-    writeRun(look, from, to);
-    from = to;
+    n = end;
   }
+  writeRun(settled ? look : blankLook(look), from, length);
   return static_cast<size_t>(at - start);
 }
 

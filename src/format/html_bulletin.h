@@ -25,6 +25,35 @@
 
 namespace gazetron {
 
+// The page's markup of the rows an AnsiScreen gives, in their order: the
+// page's head, each row, the page's end.
+class HtmlPage {
+ public:
+  static constexpr int kColumns = AnsiScreen::kColumns;
+
+  // `title` is CP437 text, shown as the page's title.
+  explicit HtmlPage(std::string_view title);
+
+  // Appends the page's head, the first time only.
+  void start(std::string& out);
+  // Appends a row, the head first if it has not gone yet.
+  void addRow(const AnsiScreen::Row& row, std::string& out);
+  // Appends the end of the page (the head first if it has not gone yet).
+  // Once, after the last row.
+  void finish(std::string& out);
+
+ private:
+  // The row's markup into markup_; returns its length.
+  size_t markRow(const AnsiScreen::Row& row);
+
+  std::string head_;  // the page's start, until it is written
+  bool started_ = false;
+  size_t breaksOwed_ = 0;  // row ends not yet written, before the next row
+  // One row's markup at its longest: every cell a glyph in a cell of its
+  // own, in a span of its own.
+  std::array<char, kColumns * 64> markup_;
+};
+
 // The page of one bulletin, written as the bulletin's bytes are fed in
 // blocks cut anywhere. Holds the 25 rows of the screen, whatever the
 // bulletin's length.
@@ -42,19 +71,11 @@ class HtmlBulletin : private AnsiScreen::RowSink {
   void finish(std::string& out);
 
  private:
-  void startPage(std::string& out);
   void takeRow(const AnsiScreen::Row& row) override;
-  // The row's markup into markup_; returns its length.
-  size_t markRow(const AnsiScreen::Row& row);
 
   AnsiScreen screen_;
-  std::string head_;  // the page's start, until it is written
-  bool started_ = false;
+  HtmlPage page_;
   std::string* out_ = nullptr;  // where rows go, during feed and finish
-  size_t breaksOwed_ = 0;       // row ends not yet written, before the next row
-  // One row's markup at its longest: every cell a glyph in a cell of its
-  // own, in a span of its own.
-  std::array<char, kColumns * 64> markup_;
 };
 
 // The whole page of a whole bulletin.
