@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  gazetron::utf8Bulletin(*back) == utf8,
              "the UTF-8 bulletin reads back as the ANSI bulletin");
   gazetron::FileEncoding bulletin = gazetron::detectEncoding(utf8);
-  FUZZ_CHECK(bulletin.utf8 || utf8 == file, "the UTF-8 bulletin is UTF-8");
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  FUZZ_CHECK(bulletin.utf8 || ascii, "the UTF-8 bulletin is UTF-8");
   return 0;
 }
