@@ -103,12 +103,14 @@ const PageTables& pageTables() {
 }
 
 // The terminal's font: 16.61 px, where a DejaVu Sans Mono cell is 10 px
-// wide and its box pieces (1.164 em tall) fill a 19 px row, so lines join
-// from row to row and the grid is whole pixels. On a screen narrower than
-// the terminal the font shrinks to fit 80 columns in the width (48.4 em is
-// 80 cells of the widest of the listed fonts, with room to spare).
+// wide and its box pieces (1.164 em tall) fill a 19 px row (1.1439 em), so
+// lines join from row to row and the grid is whole pixels; 25 rows are
+// 28.6 em. On a screen narrower than the terminal the font shrinks to fit
+// 80 columns in the page's width (48.4 em is 80 cells of the widest of the
+// listed fonts, with room to spare): the width of the body where the
+// browser knows container units, of the window less the margins and a
+// scroll bar where it does not.
 std::string styleSheet() {
-  const char* scaledFont = "min(16.61px,calc(100cqw/48.4))";
   std::string css = "html{background:";
   css += kPageColour;
   css +=
@@ -118,10 +120,8 @@ std::string styleSheet() {
       "padding:0;overflow:hidden;background:#000;color:#aaa;"
       "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,\"Droid Sans Mono\","
       "\"Noto Sans Mono\",\"Roboto Mono\",\"Cousine\",\"Courier New\",monospace;"
-      "font-size:min(16.61px,calc((100vw - 32px)/48.4));font-size:";
-  css += scaledFont;
-  css +=
-      ";line-height:1.1439;"
+      "font-size:min(16.61px,calc((100vw - 32px)/48.4));"
+      "font-size:min(16.61px,calc(100cqw/48.4));line-height:1.1439;"
       "font-kerning:none;font-variant-ligatures:none;-webkit-text-size-adjust:none;"
       "text-size-adjust:none}\n";
   for (int n = 0; n < 16; ++n) {
