@@ -148,9 +148,9 @@ def make_boards(work, source, table=None):
     """(name, folder, stylesheet) of every board: the table's, the example
     board and each golden board that writes a bulletin."""
     boards = []
-    for spec in BOARDS if table is None else table:
-        name, cfg, news = spec[:3]
-        style = spec[3] if len(spec) > 3 else None
+    for board in BOARDS if table is None else table:
+        name, cfg, news = board[:3]
+        style = board[3] if len(board) > 3 else None
         folder = os.path.join(work, "board-%02d" % len(boards))
         os.makedirs(folder)
         write_lines(os.path.join(folder, "GAZETRON.CFG"), cfg)
