@@ -3,7 +3,10 @@
 # 1,000,000 and 5,000,000 lines and on a typical board of 900 lines, each
 # beside the floor it is measured against in the same run: copying the news
 # file twice with cp, and for the board's own file starting /bin/true. It
-# reports each run's peak memory too.
+# reports each run's peak memory too. Then it times the 1,000,000-line board
+# once more with the web page and the UTF-8 bulletin on (HTMLBULLETIN Y,
+# UTF8BULLETIN Y), beside the same run without them, and prints the ratio
+# (GAZETRON_BENCH_WEB_LINES sets the size; 0 leaves this out).
 #
 #   bench/run-sizes.sh [path/to/gazetron]
 #
@@ -138,7 +141,30 @@ for lines in $sizes; do
     "$(ms "$floor") $floor_name" "$(ratio "$seconds" "$floor")" "$peak"
   rm -rf "$board"
 done
+
+web_lines=${GAZETRON_BENCH_WEB_LINES:-1000000}
+if [ "$web_lines" -gt 0 ]; then
+  echo
+  printf '%9s %10s %13s %13s %9s %10s\n' lines "file MB" "web ms" "without ms" "x without" "peak KiB"
+  board="$scratch/board-web"
+  mkdir -p "$board"
+  config > "$board/GAZETRON.CFG"
+  news "$web_lines" > "$board/NEWS.TXT"
+  bytes=$(wc -c < "$board/NEWS.TXT")
+  cd "$board"
+  export GAZETRON="$board"
+  without=$(time_runs 10 "$binary")
+  printf '%s\r\n' "HTMLBULLETIN Y" "UTF8BULLETIN Y" >> GAZETRON.CFG
+  web=$(time_runs 10 "$binary")
+  peak=$(peak_kib)
+  unset GAZETRON
+  printf '%9s %10s %13s %13s %9s %10s\n' "$web_lines" \
+    "$(echo "$bytes" | awk '{ printf "%.1f", $1 / 1000000 }')" "$(ms "$web")" "$(ms "$without")" \
+    "$(ratio "$web" "$without")" "$peak"
+  rm -rf "$board"
+fi
 echo
 echo "targets: 900 lines at most 2.5 x /bin/true; 1,000,000 lines at most 4 x cp"
 echo "twice, 5,000,000 at most 5.5 times the 1,000,000-line time; peak memory at"
-echo "most 16 MiB (16384 KiB) at every size"
+echo "most 16 MiB (16384 KiB) at every size; with the web page and the UTF-8"
+echo "bulletin on, at most 1.6 x the same run without them"

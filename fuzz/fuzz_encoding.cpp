@@ -40,8 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string utf8 = gazetron::utf8Bulletin(file);
   std::optional<std::string> back = gazetron::ansiFromUtf8Bulletin(utf8);
-  FUZZ_CHECK(back && *back == file, "the UTF-8 bulletin reads back as the ANSI bulletin");
+  // A bulletin that starts with ESC[2J ESC[H itself reads back with the
+  // clear-screen bytes, which a terminal shows alike.
+  FUZZ_CHECK(back && (*back == file || file.starts_with("\x1B[2J\x1B[H")) &&
+                 gazetron::utf8Bulletin(*back) == utf8,
+             "the UTF-8 bulletin reads back as the ANSI bulletin");
   gazetron::FileEncoding bulletin = gazetron::detectEncoding(utf8);
-  FUZZ_CHECK(bulletin.utf8 || utf8 == file, "the UTF-8 bulletin is UTF-8");
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  FUZZ_CHECK(bulletin.utf8 || ascii, "the UTF-8 bulletin is UTF-8");
   return 0;
 }

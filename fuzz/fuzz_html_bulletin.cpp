@@ -9,15 +9,29 @@
 
 namespace {
 
+constexpr std::string_view kOwnCell = "<span class=\"g\">";
+
 // Checks the markup of the grid: only spans of the page's classes, text
-// escaped, and no row of more than 80 characters.
+// escaped, a cell of its own holding one character, and no row of more
+// than 80 characters.
 void checkGrid(std::string_view grid) {
   size_t characters = 0;
+  size_t ownCellAt = std::string_view::npos;  // the character count inside one
   for (size_t at = 0; at < grid.size();) {
     char c = grid[at];
     if (c == '<') {
       if (grid.substr(at, 7) == "</span>") {
+        if (ownCellAt != std::string_view::npos) {
+          FUZZ_CHECK(characters == ownCellAt + 1, "a cell of its own holds one character");
+          ownCellAt = std::string_view::npos;
+        }
         at += 7;
+        continue;
+      }
+      if (grid.substr(at, kOwnCell.size()) == kOwnCell) {
+        FUZZ_CHECK(ownCellAt == std::string_view::npos, "cells of their own do not nest");
+        ownCellAt = characters;
+        at += kOwnCell.size();
         continue;
       }
       FUZZ_CHECK(grid.substr(at, 13) == "<span class=\"", "only spans are markup");
@@ -31,6 +45,7 @@ void checkGrid(std::string_view grid) {
     }
     FUZZ_CHECK(c != '>' && c != '"' && c != '\'', "text is escaped");
     if (c == '\n') {
+      FUZZ_CHECK(ownCellAt == std::string_view::npos, "a cell of its own is closed in its row");
       characters = 0;
     } else if (c == '&') {
       size_t end = grid.find(';', at);
@@ -61,9 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   FUZZ_CHECK(whole.starts_with("<!DOCTYPE html>\n"), "the page starts as HTML");
   FUZZ_CHECK(whole.ends_with("</pre>\n</body>\n</html>\n"), "the page is closed");
-  // A cell is at most one span of its own; a cursor-down of four bytes
-  // makes at most 25 rows.
-  FUZZ_CHECK(whole.size() <= 4096 + 64 * ansi.size(), "the page stays in proportion");
+  // A cell is at most two spans of its own; the screen's 25 rows, even
+  // erased to a colour, take a few kilobytes, and a row that scrolls off
+  // takes one byte or more.
+  FUZZ_CHECK(whole.size() <= 8192 + 64 * ansi.size(), "the page stays in proportion");
   size_t start = whole.find("<pre>\n") + 6;
   checkGrid(std::string_view(whole).substr(start, whole.rfind("</pre>") - start));
   return 0;

@@ -1,8 +1,241 @@
 #include "bulletin/dual_writer.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "format/ansi_screen.h"
+#include "format/html_bulletin.h"
 #include "format/utf8_bulletin.h"
 
 namespace gazetron {
+
+namespace {
+
+// A thread that runs jobs in the order they come. A caller waits while a
+// job waits, so little is held. The first job that fails stops the stage:
+// the jobs after it are dropped and its failure is thrown to whoever hands
+// over the next job or waits for the last. Where no thread can be started,
+// each job runs as it comes, on the caller's thread. Jobs may come from any
+// thread; the stage's owner alone stops it.
+class Stage {
+ public:
+  Stage() {
+    try {
+      thread_ = std::thread([this] { work(); });
+      threaded_ = true;
+    } catch (const std::system_error&) {
+      // No thread: each job runs as it comes.
+    }
+  }
+  ~Stage() { stop(); }
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  void run(std::function<void()> job) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!threaded_) {
+      if (failure_) std::rethrow_exception(failure_);
+      if (stopping_) return;
+      hold.unlock();
+      try {
+        job();
+      } catch (...) {
+        hold.lock();
+        failure_ = std::current_exception();
+        throw;
+      }
+      return;
+    }
+    changed_.wait(hold, [this] { return jobs_.size() < kWaiting || failure_ || stopping_; });
+    if (failure_) std::rethrow_exception(failure_);
+    if (stopping_) return;
+    jobs_.push_back(std::move(job));
+    changed_.notify_all();
+  }
+
+  // Waits until every job has run.
+  void drain() {
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return (jobs_.empty() && !busy_) || failure_ || stopping_; });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+  // Drops the waiting jobs and waits for the one that runs. Jobs handed
+  // over afterwards are dropped too.
+  void stop() noexcept {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stopping_ = true;
+      jobs_.clear();
+      changed_.notify_all();
+    }
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void work() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      changed_.wait(hold, [this] { return stopping_ || (!jobs_.empty() && !failure_); });
+      if (stopping_) return;
+      std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      hold.unlock();
+      std::exception_ptr failure;
+      try {
+        job();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      hold.lock();
+      busy_ = false;
+      if (failure) {
+        failure_ = failure;
+        jobs_.clear();
+      }
+      changed_.notify_all();
+    }
+  }
+
+  static constexpr size_t kWaiting = 1;
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> jobs_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+  bool threaded_ = false;  // set before any job comes, never changed
+  std::thread thread_;     // the owner's alone; last: it starts once the rest is in place
+};
+
+}  // namespace
+
+// One more form of the ANSI bulletin, made from its blocks in order and
+// written to its own file on threads of its own, so that the walk does not
+// wait for it. The form and its file are the threads' until `finish`
+// returns; a failure there is thrown by the next `take` or by `finish`.
+class DualWriter::OtherForm {
+ public:
+  explicit OtherForm(std::unique_ptr<ReplacementFile> file) : file_(std::move(file)) {}
+  virtual ~OtherForm() = default;
+  OtherForm(const OtherForm&) = delete;
+  OtherForm& operator=(const OtherForm&) = delete;
+
+  virtual void take(std::shared_ptr<const std::string> block) = 0;
+  // Makes the form's end and waits until everything is written.
+  virtual void finish() = 0;
+  void commit() { file_->commit(); }
+  // Stops the threads and throws the file away. A form's destructor calls
+  // it before its stages go.
+  virtual void discard() noexcept = 0;
+
+ protected:
+  // A block is made a slice at a time, so that little is held.
+  static constexpr size_t kSlice = 1 << 18;
+  std::unique_ptr<ReplacementFile> file_;
+};
+
+namespace {
+
+// The UTF-8 form: made and written on one thread.
+class Utf8Form : public DualWriter::OtherForm {
+ public:
+  using OtherForm::OtherForm;
+  ~Utf8Form() override { discard(); }
+
+  void take(std::shared_ptr<const std::string> block) override {
+    stage_.run([this, block] {
+      for (size_t at = 0; at < block->size(); at += kSlice) {
+        made_.clear();
+        form_.feed(std::string_view(*block).substr(at, kSlice), made_);
+        file_->write(made_);
+      }
+    });
+  }
+  void finish() override {
+    stage_.run([this] {
+      made_.clear();
+      form_.finish(made_);
+      file_->write(made_);
+    });
+    stage_.drain();
+  }
+  void discard() noexcept override {
+    stage_.stop();
+    if (file_) file_->discard();
+  }
+
+ private:
+  Utf8Bulletin form_;
+  std::string made_;
+  Stage stage_;  // last: its thread uses the rest
+};
+
+// The web page: one thread plays the bulletin on the screen and hands on
+// the rows that leave it; another marks them up and writes them.
+class PageForm : public DualWriter::OtherForm {
+ public:
+  PageForm(std::unique_ptr<ReplacementFile> file, std::string_view title)
+      : OtherForm(std::move(file)), page_(title) {}
+  ~PageForm() override { discard(); }
+
+  void take(std::shared_ptr<const std::string> block) override {
+    screenStage_.run([this, block] {
+      for (size_t at = 0; at < block->size(); at += kSlice) {
+        auto rows = std::make_shared<Rows>();
+        rows->rows.reserve(kSlice / 64);  // a bulletin's rows take 60 bytes or so
+        screen_.feed(std::string_view(*block).substr(at, kSlice), *rows);
+        markUp(std::move(rows), false);
+      }
+    });
+  }
+  void finish() override {
+    screenStage_.run([this] {
+      auto rows = std::make_shared<Rows>();
+      screen_.finish(*rows);
+      markUp(std::move(rows), true);
+    });
+    screenStage_.drain();
+    markStage_.drain();
+  }
+  void discard() noexcept override {
+    markStage_.stop();
+    screenStage_.stop();
+    if (file_) file_->discard();
+  }
+
+ private:
+  struct Rows : AnsiScreen::RowSink {
+    std::vector<AnsiScreen::Row> rows;
+    void takeRow(const AnsiScreen::Row& row) override { rows.push_back(row); }
+  };
+
+  void markUp(std::shared_ptr<const Rows> rows, bool last) {
+    markStage_.run([this, rows, last] {
+      made_.clear();
+      page_.start(made_);
+      for (const AnsiScreen::Row& row : rows->rows) page_.addRow(row, made_);
+      if (last) page_.finish(made_);
+      file_->write(made_);
+    });
+  }
+
+  AnsiScreen screen_;  // the screen stage's
+  HtmlPage page_;      // the mark-up stage's
+  std::string made_;
+  Stage markStage_;  // the screen stage hands its rows to this one
+  Stage screenStage_;
+};
+
+}  // namespace
 
 DualWriter::DualWriter() = default;
 DualWriter::~DualWriter() { discard(); }
@@ -19,9 +252,17 @@ void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
 
 void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_view htmlTitle,
                            std::unique_ptr<ReplacementFile> utf8) {
-  html_ = std::move(html);
-  page_ = html_ ? std::make_unique<HtmlBulletin>(htmlTitle) : nullptr;
-  utf8_ = std::move(utf8);
+  pageEnded_ = false;
+  page_.reset();
+  utf8_.reset();
+  if (html) page_ = std::make_unique<PageForm>(std::move(html), htmlTitle);
+  if (utf8) utf8_ = std::make_unique<Utf8Form>(std::move(utf8));
+}
+
+void DualWriter::endPage() {
+  if (!page_ || pageEnded_) return;
+  if (channels_[0].file) hand(channels_[0]);
+  pageEnded_ = true;
 }
 
 void DualWriter::hand(Channel& channel) {
@@ -32,16 +273,15 @@ void DualWriter::hand(Channel& channel) {
   } clear{channel.gathered};
   channel.file->write(channel.gathered);
   if (&channel != &channels_[0]) return;
-  if (html_) {
-    converted_.clear();
-    page_->feed(channel.gathered, converted_);
-    html_->write(converted_);
-  }
-  if (utf8_) {
-    converted_.clear();
-    appendUtf8Bulletin(converted_, channel.gathered);
-    utf8_->write(converted_);
-  }
+  OtherForm* page = pageEnded_ ? nullptr : page_.get();
+  if (!page && !utf8_) return;
+  // The block goes to the other forms whole; the channel gathers anew.
+  auto block = std::make_shared<std::string>();
+  block->swap(channel.gathered);
+  channel.gathered.reserve(kBlockSize + 4096);
+  std::shared_ptr<const std::string> shared = std::move(block);
+  if (page) page->take(shared);
+  if (utf8_) utf8_->take(shared);
 }
 
 void DualWriter::close() {
@@ -49,22 +289,18 @@ void DualWriter::close() {
     for (Channel& channel : channels_) {
       if (channel.file) hand(channel);
     }
-    if (html_) {
-      converted_.clear();
-      page_->finish(converted_);
-      html_->write(converted_);
-    }
+    if (page_) page_->finish();
+    if (utf8_) utf8_->finish();
     for (Channel& channel : channels_) {
       if (channel.file) channel.file->commit();
     }
-    if (html_) html_->commit();
+    if (page_) page_->commit();
     if (utf8_) utf8_->commit();
   } catch (...) {
     discard();
     throw;
   }
   for (Channel& channel : channels_) channel.file.reset();
-  html_.reset();
   page_.reset();
   utf8_.reset();
 }
@@ -75,11 +311,8 @@ void DualWriter::discard() noexcept {
     channel.file.reset();
     channel.gathered.clear();
   }
-  for (auto* file : {&html_, &utf8_}) {
-    if (*file) (*file)->discard();
-    file->reset();
-  }
   page_.reset();
+  utf8_.reset();
 }
 
 }  // namespace gazetron

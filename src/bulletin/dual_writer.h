@@ -1,16 +1,17 @@
 // The two output files, open from the head lines to the closing prompt:
 // channel 1 the ANSI file, channel 2 the plain file. Bytes go out as given;
 // a line end is CR LF. The ANSI bulletin can be written in two more forms
-// as it goes: a web page and its UTF-8 form. All are replacements: the
-// previous bulletins stay as they were until `close` puts the new ones in
-// place together.
+// as it goes: a web page and its UTF-8 form, each made and written on a
+// thread of its own while the walk goes on; a failure there is thrown by
+// the next write that hands over a block, or by `close`. All are
+// replacements: the previous bulletins stay as they were until `close`
+// puts the new ones in place together.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "format/html_bulletin.h"
 #include "platform/files.h"
 
 namespace gazetron {
@@ -41,6 +42,9 @@ class DualWriter {
     write(channel, text);
     write(channel, "\r\n");
   }
+  // The page ends here: what channel 1 takes from now on goes to the ANSI
+  // file and its UTF-8 form only.
+  void endPage();
   // Puts channel 1, then channel 2, then the page and the UTF-8 form in
   // place of the files they replace. Closing what is not open does nothing.
   void close();
@@ -62,10 +66,14 @@ class DualWriter {
   void hand(Channel& channel);
 
   Channel channels_[2];
-  std::unique_ptr<ReplacementFile> html_;
-  std::unique_ptr<HtmlBulletin> page_;
-  std::unique_ptr<ReplacementFile> utf8_;
-  std::string converted_;  // a block in one of the other forms
+
+ public:
+  class OtherForm;  // the page's and the UTF-8 form's threads and file
+
+ private:
+  std::unique_ptr<OtherForm> page_;
+  bool pageEnded_ = false;
+  std::unique_ptr<OtherForm> utf8_;
 };
 
 }  // namespace gazetron

@@ -180,6 +180,8 @@ void writeHead(Bulletin& b) {
 void writeClosingPrompt(Bulletin& b) {
   const FixedTables& t = b.tables;
   const Settings& s = b.settings;
+  // A web page has nothing to press.
+  b.out.endPage();
   if (!s.enterPrompt.on) return;
   std::string press(b.colour(s.pressColour));
   std::string enter(b.colour(s.enterColour));

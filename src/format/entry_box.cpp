@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen_size.h"
 #include "settings/settings.h"
@@ -36,6 +37,75 @@ void assignJoined(std::string& row, std::initializer_list<std::string_view> piec
     std::memcpy(at, piece.data(), piece.size());
     at += piece.size();
   }
+}
+
+constexpr char kEsc = '\x1B';
+
+// One past the last byte of the escape sequence ESC [ ... that starts at
+// `at`, or `at` itself when none starts there (a lone ESC is a character
+// like any other).
+size_t sequenceEnd(std::string_view row, size_t at) {
+  if (row[at] != kEsc || at + 1 >= row.size() || row[at + 1] != '[') return at;
+  size_t end = at + 2;
+  while (end < row.size() && row[end] >= 0x20 && row[end] <= 0x3F) ++end;
+  if (end < row.size() && row[end] >= 0x40 && row[end] <= 0x7E) return end + 1;
+  return at;
+}
+
+// Where the row's characters stand: every byte outside its sequences.
+std::vector<size_t> shownPositions(std::string_view row) {
+  std::vector<size_t> shown;
+  shown.reserve(row.size());
+  for (size_t at = 0; at < row.size();) {
+    size_t end = sequenceEnd(row, at);
+    if (end == at) shown.push_back(at++);
+    at = std::max(at, end);
+  }
+  return shown;
+}
+
+// How many bytes at the row's end are characters, up to `enough`: the
+// bytes after its last sequence.
+size_t plainEnd(std::string_view row, size_t enough) {
+  size_t esc = row.rfind(kEsc);
+  if (esc == std::string_view::npos) return std::min(enough, row.size());
+  size_t after = std::max(sequenceEnd(row, esc), esc);
+  return std::min(enough, row.size() - after);
+}
+
+// Removes the row's last `count` characters; its sequences among them stay
+// whole and in place, so the colours the row sets are the same.
+void cutShownEnd(std::string& row, size_t count) {
+  if (plainEnd(row, count) >= count) {
+    row.resize(row.size() - count);
+    return;
+  }
+  std::vector<size_t> shown = shownPositions(row);
+  size_t from = count >= shown.size() ? 0 : shown[shown.size() - count];
+  size_t to = from;
+  for (size_t at = from; at < row.size();) {
+    size_t end = sequenceEnd(row, at);
+    if (end == at) {
+      ++at;
+      continue;
+    }
+    while (at < end) row[to++] = row[at++];
+  }
+  row.resize(to);
+}
+
+// Writes `tag` over the row's characters from the `fromEnd`th last one on,
+// stepping over sequences; it never makes the row longer.
+void overwriteShown(std::string& row, size_t fromEnd, std::string_view tag) {
+  if (plainEnd(row, fromEnd) >= fromEnd) {
+    size_t from = row.size() - fromEnd;
+    for (size_t i = 0; i < tag.size() && from + i < row.size(); ++i) row[from + i] = tag[i];
+    return;
+  }
+  std::vector<size_t> shown = shownPositions(row);
+  size_t first = fromEnd >= shown.size() ? 0 : shown.size() - fromEnd;
+  for (size_t i = 0; i < tag.size() && first + i < shown.size(); ++i)
+    row[shown[first + i]] = tag[i];
 }
 
 }  // namespace
@@ -159,15 +229,16 @@ void entryBoxRows(const FixedTables& t, const BoxStyle& style, std::string_view 
     a.append(fill, ' ');
     plain.append(fill, ' ');
   } else if (plain.size() > 79) {
-    a.pop_back();
+    // Both rows lose the same characters at their end, so neither fills
+    // column 80: on a PC terminal a full row wraps by itself, and its CR LF
+    // would then leave an empty row inside the box.
+    cutShownEnd(a, plain.size() - 79);
     plain.resize(79);
   }
   if (style.numbered) {
-    auto overwrite = [&tag](std::string& row, size_t from) {
-      for (size_t i = 0; i < tag.size() && from + i < row.size(); ++i) row[from + i] = tag[i];
-    };
-    overwrite(plain, 64);
-    overwrite(a, a.size() >= 11 ? a.size() - 11 : 0);
+    for (size_t i = 0; i < tag.size() && 64 + i < plain.size(); ++i) plain[64 + i] = tag[i];
+    // In the ANSI row the tag starts at the eleventh character from the end.
+    overwriteShown(a, 11, tag);
   }
   assignJoined(rows.ansi[0], {box, spaces, p.topLeft, edge, p.topRight});
   assignJoined(rows.plain[0], {spaces, p.topLeft, edge, p.topRight});

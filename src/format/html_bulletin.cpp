@@ -1,16 +1,17 @@
 #include "format/html_bulletin.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
-#include "platform/screen_size.h"
 
 namespace gazetron {
 
 namespace {
 
-constexpr unsigned char kEsc = 0x1B;
-constexpr int kLargestParameter = 9999;
+using Look = AnsiScreen::Look;
 
 // The PC's sixteen colours, in the order of SGR 30-37 and then their
 // bright forms, as VGA shows them.
@@ -21,6 +22,28 @@ constexpr const char* kPalette[16] = {"#000", "#a00", "#0a0", "#a50", "#00a", "#
 // The page stands out from the terminal's black, so the grid can be found
 // on a screenshot of it.
 constexpr const char* kPageColour = "#2f4f6f";
+
+// What one byte of the bulletin is in the page's text: its glyph or
+// entity, of at most six bytes, and whether it stands in a cell of its own.
+struct alignas(16) CellText {
+  char text[8] = {};
+  std::uint32_t size = 0;
+  std::uint32_t ownCell = 0;
+};
+
+constexpr std::string_view kOwnCellStart = "<span class=\"g\">";
+constexpr std::string_view kSpanEnd = "</span>";
+
+// A glyph that a monospace font may lack: anything but ASCII, Latin-1, the
+// box pieces and the shades.
+bool mayBeMissing(char32_t codePoint) {
+  return codePoint > 0xFF && (codePoint < 0x2500 || codePoint > 0x259F);
+}
+
+struct PageTables {
+  std::array<CellText, 256> cells;
+  std::array<std::string, 256> openings;  // a look's <span>, or nothing
+};
 
 void appendEscaped(std::string& out, unsigned char byte) {
   switch (byte) {
@@ -48,18 +71,59 @@ void appendEscaped(std::string& out, unsigned char byte) {
   }
 }
 
-// At 16.61 px a DejaVu Sans Mono cell is 10 px wide, and its box pieces
-// (1.164 em tall) fill a 19 px row, so lines join from row to row and the
-// grid is whole pixels.
+PageTables buildPageTables() {
+  PageTables t;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    std::string text;
+    appendEscaped(text, byte);
+    CellText& cell = t.cells[static_cast<size_t>(b)];
+    cell.size = static_cast<std::uint32_t>(text.size());
+    std::memcpy(cell.text, text.data(), text.size());
+    cell.ownCell = mayBeMissing(cp437CodePoint(byte)) ? 1 : 0;
+
+    const auto look = static_cast<Look>(b);
+    std::string classes;
+    auto add = [&classes](char kind, int n) {
+      if (!classes.empty()) classes += ' ';
+      classes += kind;
+      if (n >= 0) classes += std::to_string(n);
+    };
+    if (AnsiScreen::foregroundOf(look) != 7) add('f', AnsiScreen::foregroundOf(look));
+    if (AnsiScreen::backgroundOf(look) != 0) add('b', AnsiScreen::backgroundOf(look));
+    if (AnsiScreen::blinks(look)) add('k', -1);
+    if (!classes.empty()) t.openings[static_cast<size_t>(b)] = "<span class=\"" + classes + "\">";
+  }
+  return t;
+}
+
+const PageTables& pageTables() {
+  static const PageTables tables = buildPageTables();
+  return tables;
+}
+
+// The terminal's font: 16.61 px, where a DejaVu Sans Mono cell is 10 px
+// wide and its box pieces (1.164 em tall) fill a 19 px row (1.1439 em), so
+// lines join from row to row and the grid is whole pixels; 25 rows are
+// 28.6 em. On a screen narrower than the terminal the font shrinks to fit
+// 80 columns in the page's width (48.4 em is 80 cells of the widest of the
+// listed fonts, with room to spare): the width of the body where the
+// browser knows container units, of the window less the margins and a
+// scroll bar where it does not.
 std::string styleSheet() {
   std::string css = "html{background:";
   css += kPageColour;
   css +=
       "}\n"
-      "body{margin:0;padding:24px}\n"
-      "pre{width:80ch;margin:0;padding:0;overflow:hidden;background:#000;color:#aaa;"
-      "font:16.61px/19px \"DejaVu Sans Mono\",\"Liberation Mono\",\"Courier New\",monospace;"
-      "font-kerning:none;font-variant-ligatures:none}\n";
+      "body{margin:0;padding:24px 8px;container-type:inline-size}\n"
+      "pre{box-sizing:content-box;width:80ch;max-width:100%;min-height:28.6em;margin:0 auto;"
+      "padding:0;overflow:hidden;background:#000;color:#aaa;"
+      "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",Menlo,Consolas,\"Droid Sans Mono\","
+      "\"Noto Sans Mono\",\"Roboto Mono\",\"Cousine\",\"Courier New\",monospace;"
+      "font-size:min(16.61px,calc((100vw - 32px)/48.4));"
+      "font-size:min(16.61px,calc(100cqw/48.4));line-height:1.1439;"
+      "font-kerning:none;font-variant-ligatures:none;-webkit-text-size-adjust:none;"
+      "text-size-adjust:none}\n";
   for (int n = 0; n < 16; ++n) {
     css += ".f" + std::to_string(n) + "{color:" + kPalette[n] + "}";
   }
@@ -70,22 +134,41 @@ std::string styleSheet() {
   }
   css +=
       "\n"
+      ".g{display:inline-block;width:1ch;height:1.1439em;overflow:hidden;vertical-align:top}\n"
       ".k{animation:k 1s step-end infinite}\n"
       "@keyframes k{50%{color:transparent}}\n"
-      "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n";
+      "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n"
+      "@media print{html{background:none;-webkit-print-color-adjust:exact;"
+      "print-color-adjust:exact}body{padding:0}.k{animation:none}}\n";
   return css;
 }
 
 bool isBlank(unsigned char byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; }
 
+// Whether eight bytes are all their own text in the page: printable ASCII
+// that needs no entity.
+bool isPlainText(const unsigned char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = kOnes * 0x80;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  if ((word & kHighs) != 0) return false;
+  auto anyZero = [](std::uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  std::uint64_t special = ((word - kOnes * 0x20) & ~word & kHighs)  // below 0x20
+                          | ((word + kOnes) & kHighs);              // 0x7F
+  for (unsigned char c : {'&', '<', '>', '"', '\''}) special |= anyZero(word ^ (kOnes * c));
+  return special == 0;
+}
+
 }  // namespace
 
-HtmlBulletin::HtmlBulletin(std::string_view title) {
+HtmlPage::HtmlPage(std::string_view title) {
   head_ =
       "<!DOCTYPE html>\n"
-      "<html>\n"
+      "<html lang=\"en\">\n"
       "<head>\n"
       "<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"
       "<title>";
   for (char c : title) appendEscaped(head_, static_cast<unsigned char>(c));
   head_ += "</title>\n<style>\n";
@@ -95,7 +178,7 @@ HtmlBulletin::HtmlBulletin(std::string_view title) {
   head_ += "</style>\n</head>\n<body>\n<pre>\n";
 }
 
-void HtmlBulletin::startPage(std::string& out) {
+void HtmlPage::start(std::string& out) {
   if (started_) return;
   started_ = true;
   out += head_;
@@ -103,226 +186,142 @@ void HtmlBulletin::startPage(std::string& out) {
   head_.shrink_to_fit();
 }
 
-void HtmlBulletin::feed(std::string_view ansi, std::string& out) {
-  startPage(out);
-  for (size_t at = 0; at < ansi.size(); ++at) {
-    unsigned char byte = static_cast<unsigned char>(ansi[at]);
-    if (lead_ != Lead::Past) {
-      if (lead_ == Lead::AtStart && byte == 0x02) {
-        lead_ = Lead::AfterFirstByte;
-        continue;
-      }
-      bool clearScreen = lead_ == Lead::AfterFirstByte && byte == 0x0C;
-      if (lead_ == Lead::AfterFirstByte && !clearScreen) write(0x02, out);
-      lead_ = Lead::Past;
-      if (clearScreen) continue;
-    }
-    if (!take(byte, out)) take(byte, out);
-  }
-}
-
-void HtmlBulletin::finish(std::string& out) {
-  startPage(out);
-  if (lead_ == Lead::AfterFirstByte) write(0x02, out);
-  lead_ = Lead::Past;
-  if (rowLength_ > 0) leaveRow(out);
-  out += "</pre>\n</body>\n</html>\n";
-}
-
-bool HtmlBulletin::take(unsigned char byte, std::string& out) {
-  switch (state_) {
-    case State::Text:
-      if (byte == kEsc) {
-        state_ = State::Escape;
-      } else if (byte == '\r') {
-        column_ = 0;
-        wrapPending_ = false;
-      } else if (byte == '\n') {
-        leaveRow(out);
-        wrapPending_ = false;
-      } else {
-        write(byte, out);
-      }
-      return true;
-    case State::Escape:
-      if (byte == '[') {
-        state_ = State::Csi;
-        // "ESC[" opens its first parameter, empty so far.
-        parameters_[0] = 0;
-        parameterCount_ = 1;
-        ignoredSequence_ = false;
-        return true;
-      }
-      if (byte >= 0x20 && byte <= 0x2F) {
-        state_ = State::EscapeIntermediate;
-        return true;
-      }
-      state_ = State::Text;
-      // A two-byte sequence ends here; a control byte or one above ASCII
-      // breaks the sequence off.
-      return byte >= 0x30 && byte <= 0x7E;
-    case State::EscapeIntermediate:
-      if (byte >= 0x20 && byte <= 0x2F) return true;
-      state_ = State::Text;
-      return byte >= 0x30 && byte <= 0x7E;
-    case State::Csi:
-      if (byte >= '0' && byte <= '9') {
-        if (parameterCount_ <= kMaxParameters) {
-          int& value = parameters_[parameterCount_ - 1];
-          value = std::min(value * 10 + (byte - '0'), kLargestParameter);
-        }
-        return true;
-      }
-      if (byte == ';') {
-        // Parameters past the last one kept are dropped.
-        if (parameterCount_ < kMaxParameters) parameters_[parameterCount_] = 0;
-        if (parameterCount_ <= kMaxParameters) ++parameterCount_;
-        return true;
-      }
-      if (byte >= 0x3A && byte <= 0x3F) {  // ':' and the private markers
-        ignoredSequence_ = true;
-        return true;
-      }
-      if (byte >= 0x20 && byte <= 0x2F) {  // intermediate bytes
-        ignoredSequence_ = true;
-        return true;
-      }
-      state_ = State::Text;
-      if (byte >= 0x40 && byte <= 0x7E) {
-        if (!ignoredSequence_) endSequence(byte, out);
-        return true;
-      }
-      return false;
-  }
-  return true;
-}
-
-void HtmlBulletin::endSequence(unsigned char final, std::string& out) {
-  parameterCount_ = std::min(parameterCount_, kMaxParameters);
-  if (final == 'm') {
-    selectGraphicRendition();
-  } else if (final == 'B') {
-    int rows = std::clamp(parameters_[0], 1, kScreenRows);
-    for (int n = 0; n < rows; ++n) leaveRow(out);
-    wrapPending_ = false;
-  }
-}
-
-void HtmlBulletin::selectGraphicRendition() {
-  for (int n = 0; n < parameterCount_; ++n) {
-    int p = parameters_[n];
-    if (p == 0) {
-      foreground_ = 7;
-      background_ = 0;
-      bold_ = blink_ = reverse_ = false;
-    } else if (p == 1) {
-      bold_ = true;
-    } else if (p == 5) {
-      blink_ = true;
-    } else if (p == 7) {
-      reverse_ = true;
-    } else if (p == 22) {
-      bold_ = false;
-    } else if (p == 25) {
-      blink_ = false;
-    } else if (p == 27) {
-      reverse_ = false;
-    } else if (p >= 30 && p <= 37) {
-      foreground_ = p - 30;
-    } else if (p == 39) {
-      foreground_ = 7;
-    } else if (p >= 40 && p <= 47) {
-      background_ = p - 40;
-    } else if (p == 49) {
-      background_ = 0;
-    }
-  }
-}
-
-HtmlBulletin::Look HtmlBulletin::shownLook() const {
-  int front = reverse_ ? background_ : foreground_;
-  int back = reverse_ ? foreground_ : background_;
-  if (bold_) front += 8;
-  return {static_cast<std::uint8_t>(front), static_cast<std::uint8_t>(back), blink_};
-}
-
-void HtmlBulletin::write(unsigned char byte, std::string& out) {
-  if (wrapPending_) {
-    leaveRow(out);
-    column_ = 0;
-    wrapPending_ = false;
-  }
-  row_[column_] = {byte, shownLook()};
-  rowLength_ = std::max(rowLength_, column_ + 1);
-  if (column_ == kScreenColumns - 1) {
-    wrapPending_ = true;
-  } else {
-    ++column_;
-  }
-}
-
-void HtmlBulletin::leaveRow(std::string& out) {
-  if (rowLength_ == 0) {
+void HtmlPage::addRow(const AnsiScreen::Row& row, std::string& out) {
+  start(out);
+  if (row.length == 0) {
     ++breaksOwed_;
     return;
   }
   out.append(breaksOwed_, '\n');
-  writeRow(out);
+  out.append(markup_.data(), markRow(row));
   breaksOwed_ = 1;
-  row_.fill(Cell{});
-  rowLength_ = 0;
 }
 
-void HtmlBulletin::writeRow(std::string& out) const {
+void HtmlPage::finish(std::string& out) {
+  start(out);
+  out += "</pre>\n</body>\n</html>\n";
+}
+
+HtmlBulletin::HtmlBulletin(std::string_view title) : page_(title) {}
+
+void HtmlBulletin::feed(std::string_view ansi, std::string& out) {
+  page_.start(out);
+  out_ = &out;
+  screen_.feed(ansi, *this);
+  out_ = nullptr;
+}
+
+void HtmlBulletin::finish(std::string& out) {
+  out_ = &out;
+  screen_.finish(*this);
+  out_ = nullptr;
+  page_.finish(out);
+}
+
+void HtmlBulletin::takeRow(const AnsiScreen::Row& row) { page_.addRow(row, *out_); }
+
+size_t HtmlPage::markRow(const AnsiScreen::Row& row) {
+  const PageTables& tables = pageTables();
+  const int length = row.length;
+  const unsigned char* bytes = row.bytes.data();
+  const Look* looks = row.looks.data();
+  char* const start = markup_.data();
+  char* at = start;
+
+  auto writeRun = [&](Look look, int from, int to) {
+    const std::string& opening = tables.openings[look];
+    std::memcpy(at, opening.data(), opening.size());
+    at += opening.size();
+    // Eight cells of plain text at a time; otherwise eight cells of the
+    // table's texts.
+    for (int n = from; n < to;) {
+      if (n + 8 <= to && isPlainText(bytes + n)) {
+        std::memcpy(at, bytes + n, 8);
+        at += 8;
+        n += 8;
+        continue;
+      }
+      for (const int stop = std::min(to, n + 8); n < stop; ++n) {
+        const CellText& cell = tables.cells[bytes[n]];
+        if (cell.ownCell != 0) [[unlikely]] {
+          std::memcpy(at, kOwnCellStart.data(), kOwnCellStart.size());
+          at += kOwnCellStart.size();
+          std::memcpy(at, cell.text, sizeof cell.text);
+          at += cell.size;
+          std::memcpy(at, kSpanEnd.data(), kSpanEnd.size());
+          at += kSpanEnd.size();
+          continue;
+        }
+        std::memcpy(at, cell.text, sizeof cell.text);
+        at += cell.size;
+      }
+    }
+    if (!opening.empty()) {
+      std::memcpy(at, kSpanEnd.data(), kSpanEnd.size());
+      at += kSpanEnd.size();
+    }
+  };
+
   // A blank cell shows only its background, so it joins a run of any
-  // foreground and blink on that background.
-  int at = 0;
-  while (at < rowLength_) {
-    Look look = row_[at].look;
-    bool settled = !isBlank(row_[at].byte);
-    int end = at + 1;
-    for (; end < rowLength_; ++end) {
-      const Cell& cell = row_[end];
-      if (cell.look.background != look.background) break;
-      if (isBlank(cell.byte)) continue;
-      if (!settled) {
-        look = cell.look;
-        settled = true;
-      } else if (cell.look != look) {
-        break;
-      }
+  // foreground and blink on that background; a run of blanks alone shows
+  // the plain foreground. A run ends where the background changes, or at
+  // the first glyph of another look.
+  auto blankLook = [](Look look) {
+    return AnsiScreen::lookOf(7, AnsiScreen::backgroundOf(look), false);
+  };
+  if (length == 1 || std::memcmp(looks, looks + 1, static_cast<size_t>(length - 1)) == 0) {
+    Look look = looks[0];
+    if (look != blankLook(look)) {
+      int n = 0;
+      while (n < length && isBlank(bytes[n])) ++n;
+      if (n == length) look = blankLook(look);
     }
-    if (!settled) look = {7, look.background, false};
-    bool styled = look != Look{};
-    if (styled) {
-      out += "<span class=\"";
-      std::string classes;
-      if (look.foreground != 7) {
-        classes += 'f';
-        classes += std::to_string(look.foreground);
-      }
-      if (look.background != 0) {
-        if (!classes.empty()) classes += ' ';
-        classes += 'b';
-        classes += std::to_string(look.background);
-      }
-      if (look.blink) {
-        if (!classes.empty()) classes += ' ';
-        classes += 'k';
-      }
-      out += classes;
-      out += "\">";
-    }
-    for (int n = at; n < end; ++n) appendEscaped(out, row_[n].byte);
-    if (styled) out += "</span>";
-    at = end;
+    writeRun(look, 0, length);
+    return static_cast<size_t>(at - start);
   }
+  int from = 0;
+  Look look = looks[0];
+  bool settled = false;  // a glyph of the run has given it its look
+  // The row a stretch of one look at a time.
+  for (int n = 0; n < length;) {
+    const Look stretchLook = looks[n];
+    int end = n + 1;
+    // Eight looks at a time, up to the first that differs.
+    for (std::uint64_t differs = 0; end + 8 <= length && differs == 0;) {
+      std::uint64_t word;
+      std::memcpy(&word, looks + end, sizeof word);
+      differs = word ^ (0x0101010101010101ULL * stretchLook);
+      end += differs == 0 ? 8 : std::countr_zero(differs) / 8;
+    }
+    while (end < length && looks[end] == stretchLook) ++end;
+    if (AnsiScreen::backgroundOf(stretchLook) != AnsiScreen::backgroundOf(look)) {
+      writeRun(settled ? look : blankLook(look), from, n);
+      from = n;
+      look = stretchLook;
+      settled = false;
+    }
+    if (!settled || stretchLook != look) {
+      int glyph = n;
+      while (glyph < end && isBlank(bytes[glyph])) ++glyph;
+      if (glyph < end) {
+        if (settled) {
+          writeRun(look, from, glyph);
+          from = glyph;
+        }
+        look = stretchLook;
+        settled = true;
+      }
+    }
+    n = end;
+  }
+  writeRun(settled ? look : blankLook(look), from, length);
+  return static_cast<size_t>(at - start);
 }
 
 std::string htmlBulletin(std::string_view ansi, std::string_view title) {
   HtmlBulletin page(title);
   std::string out;
-  out.reserve(ansi.size() * 2 + 2048);
+  out.reserve(ansi.size() * 2 + 4096);
   page.feed(ansi, out);
   page.finish(out);
   return out;

@@ -2,105 +2,80 @@
 // fonts or files of its own, UTF-8) that shows the ANSI bulletin as a
 // caller's 80-column PC terminal shows it. Pure: bytes in, bytes out.
 //
-// The bulletin is played on an emulated terminal, a row at a time:
-// - 80 columns; a character written past column 80 goes to the start of
-//   the next row, but only when it comes (a row of exactly 80 characters
-//   and its CR LF make no empty row);
-// - CR goes to column 1, LF one row down, ESC[nB n rows down (no more than
-//   a 25-row screen) in the same column;
-// - SGR sequences ESC[...m with 0 (reset), 1 (bold), 5 (blink), 7
-//   (reverse), 22, 25, 27 (their ends), 30-37 and 39, 40-47 and 49, in any
-//   combination; an empty parameter is 0. Bold shows as the bright form of
-//   the foreground, blink as a blinking foreground (steady for a reader who
-//   asks for reduced motion), and reverse swaps the two colours as the PC
-//   does it: the colours trade places and bold brightens whichever shows
-//   in front, so ESC[7;44m then ESC[1;33m is bright blue on brown;
-// - every other sequence, and a sequence that breaks off, is skipped; a
-//   byte that breaks one off counts on its own;
-// - every other byte, control bytes included, shows as its CP437 glyph,
-//   but the clear-screen bytes 0x02 0x0C at the very start show nothing.
-//
-// The page holds one <pre>: the terminal's area, exactly 80 columns of a
-// monospace font on black, set on a page of another colour. Its text is the
-// rows in order, each up to its last written cell, so selecting and copying
-// it gives the bulletin's text line by line; runs of one colour share one
-// <span>. Nothing from the bulletin or the title becomes markup.
+// The bulletin is played on an AnsiScreen, and the page holds its rows:
+// those that scrolled off the screen, then the screen's own down to the
+// last one written. They stand in one <pre>, the terminal: exactly 80
+// columns of a monospace font on black, at least 25 rows high, centred on
+// the page and scaled down to fit a screen narrower than 80 columns (never
+// scrolling sideways). Each row goes up to its last written cell, so
+// selecting and copying the page gives the bulletin's text line by line;
+// runs of one look share one <span>. Bold shows as bright, blinking text
+// blinks (steady for a reader who asks for reduced motion, and on paper),
+// and printing keeps the backgrounds. A glyph outside the box pieces, the
+// shades and Latin-1 stands in a cell of exactly one column, so a font that
+// lacks it cannot shift the rest of its row. Nothing from the bulletin or
+// the title becomes markup.
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "platform/screen_size.h"
+#include "format/ansi_screen.h"
 
 namespace gazetron {
 
-// The page of one bulletin, written as the bulletin's bytes are fed in
-// blocks cut anywhere. Holds one row of the terminal and a sequence that
-// is still open, whatever the bulletin's length.
-class HtmlBulletin {
+// The page's markup of the rows an AnsiScreen gives, in their order: the
+// page's head, each row, the page's end.
+class HtmlPage {
  public:
+  static constexpr int kColumns = AnsiScreen::kColumns;
+
+  // `title` is CP437 text, shown as the page's title.
+  explicit HtmlPage(std::string_view title);
+
+  // Appends the page's head, the first time only.
+  void start(std::string& out);
+  // Appends a row, the head first if it has not gone yet.
+  void addRow(const AnsiScreen::Row& row, std::string& out);
+  // Appends the end of the page (the head first if it has not gone yet).
+  // Once, after the last row.
+  void finish(std::string& out);
+
+ private:
+  // The row's markup into markup_; returns its length.
+  size_t markRow(const AnsiScreen::Row& row);
+
+  std::string head_;  // the page's start, until it is written
+  bool started_ = false;
+  size_t breaksOwed_ = 0;  // row ends not yet written, before the next row
+  // One row's markup at its longest: every cell a glyph in a cell of its
+  // own, in a span of its own.
+  std::array<char, kColumns * 64> markup_;
+};
+
+// The page of one bulletin, written as the bulletin's bytes are fed in
+// blocks cut anywhere. Holds the 25 rows of the screen, whatever the
+// bulletin's length.
+class HtmlBulletin : private AnsiScreen::RowSink {
+ public:
+  static constexpr int kColumns = AnsiScreen::kColumns;
+
   // `title` is CP437 text, shown as the page's title.
   explicit HtmlBulletin(std::string_view title);
 
   // Appends to `out` what the bytes fed so far make of the page.
   void feed(std::string_view ansi, std::string& out);
-  // Appends the rest of the page: the last row and the closing tags. Call
-  // once, after the last feed.
+  // Appends the rest of the page: the screen's rows and the closing tags.
+  // Call once, after the last feed.
   void finish(std::string& out);
 
  private:
-  enum class State { Text, Escape, EscapeIntermediate, Csi };
-  // Where the bulletin stands towards the clear-screen bytes 0x02 0x0C.
-  enum class Lead { AtStart, AfterFirstByte, Past };
-  static constexpr int kMaxParameters = 16;
+  void takeRow(const AnsiScreen::Row& row) override;
 
-  // A cell's look: foreground 0-15 (the SGR 30-37 order, bright + 8),
-  // background 0-7, blink.
-  struct Look {
-    std::uint8_t foreground = 7;
-    std::uint8_t background = 0;
-    bool blink = false;
-    bool operator==(const Look&) const = default;
-  };
-  struct Cell {
-    unsigned char byte = ' ';
-    Look look;
-  };
-
-  void startPage(std::string& out);
-  // Takes one byte; false when the byte broke off a sequence and is to be
-  // taken again as text.
-  bool take(unsigned char byte, std::string& out);
-  void write(unsigned char byte, std::string& out);
-  void leaveRow(std::string& out);
-  void writeRow(std::string& out) const;
-  void endSequence(unsigned char final, std::string& out);
-  void selectGraphicRendition();
-  Look shownLook() const;
-
-  std::string head_;  // the page's start, until it is written
-  bool started_ = false;
-  Lead lead_ = Lead::AtStart;
-
-  State state_ = State::Text;
-  std::array<int, kMaxParameters> parameters_{};
-  int parameterCount_ = 0;        // the open one included; may pass kMaxParameters by one
-  bool ignoredSequence_ = false;  // a private or intermediate form
-
-  // The graphic rendition as set, before reverse is applied.
-  int foreground_ = 7;
-  int background_ = 0;
-  bool bold_ = false;
-  bool blink_ = false;
-  bool reverse_ = false;
-
-  std::array<Cell, kScreenColumns> row_{};
-  int rowLength_ = 0;  // the cells written, up to the last one
-  int column_ = 0;
-  bool wrapPending_ = false;    // a character went into column 80
-  std::size_t breaksOwed_ = 0;  // row ends not yet written, before the next row
+  AnsiScreen screen_;
+  HtmlPage page_;
+  std::string* out_ = nullptr;  // where rows go, during feed and finish
 };
 
 // The whole page of a whole bulletin.

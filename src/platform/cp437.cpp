@@ -91,6 +91,8 @@ void appendCp437AsUtf8(std::string& out, std::string_view bytes) {
   }
 }
 
+char32_t cp437CodePoint(unsigned char byte) { return kCodePoints[byte]; }
+
 std::optional<unsigned char> cp437ByteOf(char32_t codePoint) {
   auto found = std::lower_bound(
       kBytesByCodePoint.begin(), kBytesByCodePoint.end(), codePoint,

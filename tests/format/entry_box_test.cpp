@@ -148,13 +148,14 @@ TEST(EntryBoxTest, CentredType5EvenAndOddLengths) {
               rep(' ', 27) + "\xC8" + rep(kDouble, 24) + "\xBC"},
              "L = 20");
 
-  // L = 21: 81 before the cut; the plain row loses two, the ANSI row one.
+  // L = 21: 81 before the cut; both rows lose two characters, so the ANSI
+  // row too shows 79 and never fills column 80.
   BoxRows odd = draw(boxSettings("5C"), 1, kPlain10, kAnsi10);
   std::string inner = " " + kDate + "  " + kPlain10 + " ";
   std::string innerAnsi = " " DATE + kDate + HEAD "  " + kAnsi10 + " " BOX;
   EXPECT_EQ(visible(odd.plain[1]), visible(rep(' ', 27) + "\xBA" + inner + "\xBA" + rep(' ', 25)));
   EXPECT_EQ(visible(odd.ansi[1]),
-            visible(rep(' ', 27) + "\xBA" + innerAnsi + "\xBA" + rep(' ', 26)));
+            visible(rep(' ', 27) + "\xBA" + innerAnsi + "\xBA" + rep(' ', 25)));
   EXPECT_EQ(odd.plain[0], rep(' ', 27) + "\xC9" + rep(kDouble, 25) + "\xBB");
 }
 
@@ -183,6 +184,57 @@ TEST(EntryBoxTest, CentredNumberTagInTheAnsiRow) {
   EXPECT_EQ(a.substr(a.size() - 11), "(042)" + rep(' ', 6));
   EXPECT_EQ(rows.plain[1].substr(64, 5), "(042)");
   EXPECT_EQ(rows.plain[1].size(), 79u);
+}
+
+// The characters of an ANSI row, its sequences ESC [ ... m left out.
+std::string shown(const std::string& ansi) {
+  std::string text;
+  for (size_t at = 0; at < ansi.size(); ++at) {
+    if (ansi.compare(at, 2, ESC "[") == 0) {
+      size_t end = ansi.find('m', at);
+      if (end != std::string::npos) {
+        at = end;
+        continue;
+      }
+    }
+    text.push_back(ansi[at]);
+  }
+  return text;
+}
+
+// Headlines so long that the cut reaches past the filling: the ANSI row
+// loses the same characters as the plain one, and a sequence among them
+// stays whole, so the colours after it are the same.
+TEST(EntryBoxTest, CentredCutKeepsTheSequencesItPasses) {
+  for (int length : {20, 21, 58, 60, 61, 62, 63, 64, 65, 66, 70}) {  // L = 11 + length
+    const std::string plain = rep('h', length - 2) + "yz";
+    const std::string ansi = rep('h', length - 2) + ESC "[1;31myz";
+    SCOPED_TRACE("L = " + std::to_string(11 + length));
+    const std::string bare = draw(boxSettings("6C"), 7, plain, ansi).plain[1];
+    ASSERT_EQ(bare.size(), 79u);
+    for (bool numbered : {false, true}) {
+      BoxRows rows = draw(boxSettings("6C", numbered), 7, plain, ansi);
+      std::string plainRow = bare;
+      std::string ansiRow = bare;
+      if (numbered) {
+        plainRow.replace(64, 5, "(007)");
+        ansiRow.replace(68, 5, "(007)");
+      }
+      EXPECT_EQ(visible(rows.plain[1]), visible(plainRow)) << numbered;
+      EXPECT_EQ(visible(shown(rows.ansi[1])), visible(ansiRow)) << numbered;
+      for (const char* sequence : {DATE, HEAD, ESC "[1;31m", BOX}) {
+        EXPECT_NE(rows.ansi[1].find(sequence), std::string::npos) << numbered << visible(sequence);
+      }
+    }
+  }
+  // L = 87: no indent; the ANSI row loses its right side, the blank before
+  // it and the headline's last twelve characters, keeping the headline's
+  // sequence and the box colour.
+  const std::string plain = rep('h', 74) + "yz";
+  BoxRows rows = draw(boxSettings("5C"), 1, plain, rep('h', 74) + ESC "[1;31myz");
+  EXPECT_TRUE(rows.ansi[1].ends_with("  " + rep('h', 64) + ESC "[1;31m" BOX))
+      << visible(rows.ansi[1]);
+  EXPECT_EQ(visible(rows.plain[1]), visible("\xBA" + (" " + kDate + "  " + plain).substr(0, 78)));
 }
 
 TEST(EntryBoxTest, NumberText) {

@@ -50,11 +50,43 @@ std::string unescaped(std::string_view text) {
   return out;
 }
 
+size_t characters(const std::string& utf8) {
+  size_t count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
 // A row's runs: the class of each span ("" for text outside one) and its
 // text, unescaped. Any tag but a span of f, b and k classes is a fault.
 using Runs = std::vector<std::pair<std::string, std::string>>;
 
-Runs runsOf(std::string_view row) {
+// A glyph in a cell of its own, as the row's text: one character or one
+// entity in a span of class g. Anything else in such a span is a fault.
+constexpr std::string_view kOwnCell = "<span class=\"g\">";
+
+std::string withoutOwnCells(std::string_view row) {
+  std::string text;
+  for (size_t at = 0; at < row.size();) {
+    if (row.substr(at).starts_with(kOwnCell)) {
+      size_t inside = at + kOwnCell.size();
+      size_t close = row.find("</span>", inside);
+      std::string_view glyph = row.substr(inside, close - inside);
+      bool one = close != std::string_view::npos &&
+                 (glyph.starts_with('&') ? glyph.ends_with(';') && glyph.size() <= 6
+                                         : characters(std::string(glyph)) == 1 && glyph[0] != '<');
+      if (!one) return "<bad own cell>" + std::string(row.substr(at));
+      text += glyph;
+      at = close + 7;
+      continue;
+    }
+    text.push_back(row[at++]);
+  }
+  return text;
+}
+
+Runs runsOf(std::string_view markup) {
+  const std::string plainMarkup = withoutOwnCells(markup);
+  std::string_view row = plainMarkup;
   Runs runs;
   const std::string_view open = "<span class=\"";
   while (!row.empty()) {
@@ -113,53 +145,67 @@ std::string joined(const std::vector<std::string>& rows) {
   return all;
 }
 
-TEST(HtmlBulletinTest, PlaysTheBulletinOnAnEightyColumnTerminal) {
+// The page holds the rows a PC terminal leaves: those that scrolled off
+// the screen, then the screen's own, each up to its last written cell.
+TEST(HtmlBulletinTest, HoldsTheRowsOfAPcTerminal) {
   const std::string a80(80, 'A');
+  std::string longBulletin;
+  std::vector<std::string> longRows;
+  for (int n = 0; n < 40; ++n) {
+    longRows.push_back(std::string(static_cast<size_t>(n % 7), '-') + "x");
+    longBulletin += longRows.back() + CRLF;
+  }
   static const struct {
     const char* name;
     std::string ansi;
     std::vector<std::string> rows;
   } cases[] = {
       {"CR LF ends a row", "ab" CRLF "cd" CRLF, {"ab", "cd"}},
-      {"80 characters and CR LF make no empty row", a80 + CRLF "B", {a80, "B"}},
-      {"the 81st character wraps", a80 + "A" CRLF "B", {a80, "A", "B"}},
-      {"160 characters are two rows", a80 + a80 + CRLF "C", {a80, a80, "C"}},
-      {"a character after 80 wraps without CR LF", a80 + "B", {a80, "B"}},
-      {"cursor down keeps the column", "AB" ESC "[1BC", {"AB", "  C"}},
-      {"cursor down and CR LF", "x" CRLF ESC "[1B" CRLF "y", {"x", "", "", "y"}},
-      {"cursor down without a count, or 0", "a" ESC "[Bb" ESC "[0Bc", {"a", " b", "  c"}},
-      {"cursor down stops at a screen's rows", "A" ESC "[999999999B" CRLF "X",
-       [] {
-         std::vector<std::string> rows(27);
-         rows.front() = "A";
-         rows.back() = "X";
-         return rows;
-       }()},
-      {"CR alone goes back and overwrites", "abc\rX", {"Xbc"}},
-      {"LF alone keeps the column", "ab\ncd", {"ab", "  cd"}},
-      {"LF after a full row keeps the last column", a80 + "\nB", {a80, std::string(79, ' ') + "B"}},
+      {"a full row and its CR LF leave an empty row", a80 + CRLF "B", {a80, "", "B"}},
+      {"a tab moves to the next stop", "a\tb", {"a       b"}},
+      {"cursor moves and erasing",
+       "line1" CRLF "line2" ESC "[1;3HX" ESC "[K" ESC "[2BY",
+       {"liX", "line2", "   Y"}},
+      {"2J clears the screen", "old" CRLF ESC "[2Jnew", {"new"}},
+      {"the clear-screen bytes show nothing", "\x02\x0CHello" CRLF, {"Hello"}},
       {"empty rows at the start stay", CRLF CRLF "X", {"", "", "X"}},
-      {"empty rows at the end go", "x" CRLF CRLF CRLF, {"x"}},
+      {"empty rows at the end go, scrolled off or not", "x" + std::string(60, '\n'), {"x"}},
       {"nothing at all", "", {""}},
-      {"the clear-screen bytes at the start show nothing", "\x02\x0CHello" CRLF, {"Hello"}},
-      {"0x02 alone at the start is a glyph", "\x02Hi", {"\u263BHi"}},
-      {"only 0x02", "\x02", {"\u263B"}},
-      {"the clear-screen bytes later are glyphs", "A\x02\x0C", {"A\u263B\u2640"}},
-      {"control bytes show as glyphs",
-       std::string("\x01\x07\x08\x09\x0B\x0C\x1A", 7) + std::string(1, '\0') + "\x7F\xFF",
-       {"\u263A\u2022\u25D8\u25CB\u2642\u2640\u2192 \u2302\u00A0"}},
-      {"box pieces and accents", "\xC9\xCD\xBB \x82", {"\u2554\u2550\u2557 \u00E9"}},
-      {"other sequences are skipped",
-       "A" ESC "[2JB" ESC "[?25lC" ESC "(BD" ESC "7E" ESC "[1;1HF" ESC "[5CG",
-       {"ABCDEFG"}},
-      {"a control byte breaks a sequence off and counts", "A" ESC "[1;3" CRLF "B", {"A", "B"}},
-      {"a byte above ASCII breaks it off and shows", ESC "[1\xC9" ESC "\xBB", {"\u2554\u2557"}},
-      {"ESC ESC", "A" ESC ESC "[1;33mB", {"AB"}},
-      {"ESC at the end", "A" ESC, {"A"}},
-      {"an open sequence at the end", "A" ESC "[1;3", {"A"}},
+      {"a long bulletin keeps the rows that scrolled off", longBulletin, longRows},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(joined(textRows(page(c.ansi))), joined(c.rows)) << c.name;
+  }
+}
+
+// Glyphs a font may lack stand in cells of exactly one column; ASCII,
+// Latin-1, the box pieces and the shades need none.
+TEST(HtmlBulletinTest, GlyphsFontsMayLackStandInCellsOfTheirOwn) {
+  static const struct {
+    std::string ansi;
+    std::string markup;
+  } cases[] = {
+      {"a\x01"
+       "b",
+       "a<span class=\"g\">\u263A</span>b"},
+      {"\x03\x04\x05\x06\x0B\x0C\x0E\x0F\x12\x17\x1C\x7F",
+       [] {
+         std::string m;
+         for (const char* g : {"\u2665", "\u2666", "\u2663", "\u2660", "\u2642", "\u2640", "\u266B",
+                               "\u263C", "\u2195", "\u21A8", "\u221F", "\u2302"}) {
+           m += "<span class=\"g\">" + std::string(g) + "</span>";
+         }
+         return m;
+       }()},
+      {"\xE0\x9E\xFE",
+       "<span class=\"g\">\u03B1</span><span class=\"g\">\u20A7</span>"
+       "<span class=\"g\">\u25A0</span>"},
+      {"\xC9\xCD\xBB\xB0\xDB\x82\xAB\xFFz&",
+       "\u2554\u2550\u2557\u2591\u2588\u00E9\u00BD\u00A0z&amp;"},
+      {ESC "[1;33m\x02 x", "<span class=\"f11\"><span class=\"g\">\u263B</span> x</span>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(grid(page(c.ansi)), c.markup) << visible(c.ansi);
   }
 }
 
@@ -280,15 +326,29 @@ TEST(HtmlBulletinTest, TextAndTitleAreEscaped) {
 
 TEST(HtmlBulletinTest, IsOneSelfContainedPage) {
   const std::string html = page(ESC "[5mBlink" CRLF);
-  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"));
+  EXPECT_TRUE(html.starts_with(
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"));
   EXPECT_TRUE(html.ends_with("</pre>\n</body>\n</html>\n"));
   for (const char* absent : {"<script", "<link", "<img", "url(", "@import", "@font-face", "//"}) {
     EXPECT_EQ(html.find(absent), std::string::npos) << absent;
   }
-  EXPECT_NE(html.find("@media (prefers-reduced-motion:reduce){.k{animation:none}}"),
-            std::string::npos);
-  EXPECT_NE(html.find("width:80ch"), std::string::npos);
   EXPECT_EQ(html.find("<pre>"), html.rfind("<pre>"));
+  // The terminal: 80 columns, at least 25 rows of 1.1439 em, centred, and
+  // on a narrow screen a font that fits the width.
+  for (const char* rule :
+       {"width:80ch;max-width:100%;min-height:28.6em;margin:0 auto;", "line-height:1.1439;",
+        "font-size:min(16.61px,calc(100cqw/48.4))", "container-type:inline-size",
+        "\"DejaVu Sans Mono\",", "\"Droid Sans Mono\",", "monospace;",
+        ".g{display:inline-block;width:1ch;height:1.1439em;overflow:hidden;vertical-align:top}",
+        // Blinking, steady for those who ask for less motion and on paper,
+        // which keeps the backgrounds.
+        ".k{animation:k 1s step-end infinite}",
+        "@media (prefers-reduced-motion:reduce){.k{animation:none}}",
+        "@media print{html{background:none;-webkit-print-color-adjust:exact;"
+        "print-color-adjust:exact}body{padding:0}.k{animation:none}}"}) {
+    EXPECT_NE(html.find(rule), std::string::npos) << rule;
+  }
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -306,36 +366,32 @@ std::vector<std::string> splitRows(const std::string& bytes) {
   return rows;
 }
 
-// The plain bulletin's rows as the page should show them. The plain
-// bulletin has a row of 80 blanks where the ANSI one moves the cursor down:
-// the blanks take one row on a terminal that waits to wrap, as the page
-// does, the cursor-down and its line end two.
+// The plain bulletin's rows as a PC terminal shows them: a line of more
+// than 80 characters takes more rows, and one that fills its last row
+// leaves an empty row after it. The plain bulletin has a line of 80 blanks
+// where the ANSI one moves the cursor down a row: both leave two rows.
 std::vector<std::string> plainRows(std::string plain) {
   if (plain.starts_with("\x02\x0C")) plain.erase(0, 2);
   std::vector<std::string> rows;
-  for (const std::string& row : splitRows(plain)) {
-    if (row == std::string(80, ' ')) {
+  for (const std::string& line : splitRows(plain)) {
+    if (line == std::string(80, ' ')) {
       rows.insert(rows.end(), {"", ""});
-    } else {
-      rows.push_back(cp437ToUtf8(row));
+      continue;
     }
+    for (size_t at = 0; at < line.size(); at += 80)
+      rows.push_back(cp437ToUtf8(line.substr(at, 80)));
+    if (line.size() % 80 == 0) rows.emplace_back();
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   return rows;
 }
 
-size_t characters(const std::string& utf8) {
-  size_t count = 0;
-  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
 // Boards whose two bulletins differ in their text by design.
 const std::pair<const char*, const char*> kTextsDiffer[] = {
     {"delline_y", "the plain bulletin keeps the empty row under the credit line"},
-    {"box_5_centred", "a centred box's middle row can be a character longer in ANSI"},
-    {"box_u_centred_with_joins", "a centred box's middle row can be a character longer in ANSI"},
     {"box_6_centred_numbered", "the number stands elsewhere in a centred box's ANSI row"},
+    {"clrscreen_centred_page_and_utf8_bulletin",
+     "the number stands elsewhere in a centred box's ANSI row"},
 };
 
 bool textsDiffer(const std::string& board) {

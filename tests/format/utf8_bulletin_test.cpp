@@ -29,7 +29,11 @@ TEST(Utf8BulletinTest, KeepsSequencesAndControlsAndWritesEveryOtherByteAsItsGlyp
        "  \u2554\u2550\u2550\u2557" CRLF "  \u2551 x \u2551"},
       {"cursor down", ESC "[1B" CRLF, ESC "[1B" CRLF},
       {"the prompt's smiley", "continue \x01" CRLF, "continue \u263A" CRLF},
-      {"the clear-screen bytes", "\x02\x0C", "\u263B\x0C"},
+      {"the clear-screen bytes at the start clear a UTF-8 terminal's screen", "\x02\x0CNews" CRLF,
+       ESC "[2J" ESC "[HNews" CRLF},
+      {"the clear-screen bytes later", "x\x02\x0C", "x\u263B\x0C"},
+      {"0x02 at the start without 0x0C", "\x02x\x0C", "\u263Bx\x0C"},
+      {"0x02 alone", "\x02", "\u263B"},
       {"controls terminals obey", std::string("\0\x07\x08\x09\x0A\x0C\x0D\x1A", 8),
        std::string("\0\x07\x08\x09\x0A\x0C\x0D\x1A", 8)},
       {"other control bytes", "\x0B\x0E\x1C\x1F", "\u2642\u266B\u221F\u25BC"},
@@ -57,13 +61,15 @@ TEST(Utf8BulletinTest, EveryByteValueComesBack) {
   const std::string bytes = allBytes();
   const std::string utf8 = utf8Bulletin(bytes);
   std::string bytewise;
+  Utf8Bulletin fed;
   for (char byte : bytes) {
     std::string one = utf8Bulletin(std::string(1, byte));
     unsigned char b = static_cast<unsigned char>(byte);
     bool kept = (b >= 0x20 && b < 0x7F) || kObeyed.find(byte) != std::string_view::npos;
     EXPECT_EQ(one, kept ? std::string(1, byte) : std::string(cp437Glyph(b))) << "byte " << int(b);
-    appendUtf8Bulletin(bytewise, std::string_view(&byte, 1));
+    fed.feed(std::string_view(&byte, 1), bytewise);
   }
+  fed.finish(bytewise);
   EXPECT_EQ(bytewise, utf8);
   EXPECT_TRUE(detectEncoding(utf8).utf8);
   std::optional<std::string> back = ansiFromUtf8Bulletin(utf8);
@@ -79,6 +85,9 @@ TEST(Utf8BulletinTest, ReadingBackRefusesWhatNoBulletinHolds) {
   // writes that byte as it is.
   EXPECT_EQ(ansiFromUtf8Bulletin("\u2022\u25CB"), "\x07\x09");
   EXPECT_EQ(ansiFromUtf8Bulletin(""), "");
+  // ESC[2J ESC[H reads back as the clear-screen bytes only at the start.
+  EXPECT_EQ(ansiFromUtf8Bulletin(ESC "[2J" ESC "[Hx" ESC "[2J" ESC "[H"),
+            "\x02\x0Cx" ESC "[2J" ESC "[H");
 }
 
 // Every golden board's ANSI bulletin, converted in blocks and read back.
@@ -91,11 +100,16 @@ TEST(Utf8BulletinTest, GoldenBulletinsComeBackByteForByte) {
     if (!fs::exists(file)) continue;
     std::ifstream in(file, std::ios::binary);
     const std::string ansi{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string utf8;
-    for (size_t at = 0; at < ansi.size(); at += 7) {
-      appendUtf8Bulletin(utf8, std::string_view(ansi).substr(at, 7));
+    for (size_t block : {1, 7}) {
+      std::string utf8;
+      Utf8Bulletin fed;
+      for (size_t at = 0; at < ansi.size(); at += block) {
+        fed.feed(std::string_view(ansi).substr(at, block), utf8);
+      }
+      fed.finish(utf8);
+      EXPECT_EQ(utf8, utf8Bulletin(ansi)) << file << ", blocks of " << block;
     }
-    EXPECT_EQ(utf8, utf8Bulletin(ansi)) << file;
+    const std::string utf8 = utf8Bulletin(ansi);
     std::optional<std::string> back = ansiFromUtf8Bulletin(utf8);
     ASSERT_TRUE(back) << file;
     EXPECT_EQ(visible(*back), visible(ansi)) << file;

@@ -7,29 +7,31 @@ rendering of the same ANSI bulletin, cell by cell.
         DIR/probe.ans (every colour the program can ask for, in every
         combination of its colour table), for ansilove to render
     compare_render.py compare --glyphs GLYPHS.PNG --palette PROBE.PNG
-                              [--plain PLAIN.ASC] ANSILOVE.PNG SCREENSHOT.PNG PAGE.HTM
+                              ANSILOVE.PNG SCREENSHOT.PNG PAGE.HTM
 
 ansilove draws each cell as 8 x 16 pixels in two colours; which one is the
 glyph's is known from ansilove's own drawing of every glyph. On the
 screenshot, the terminal area is the one rectangle that is not the page's
 colour (the colour of the top left pixel); it is 80 columns wide and as many
-rows high as the page's <pre> has lines. Each cell's background is its most
-common colour; a cell has a glyph when some of its pixels stand off the
-background, and its foreground is the palette colour nearest to the pixel
-that stands off most. Backgrounds must match everywhere, foregrounds where
-both have a glyph, and glyphs must stand in the same cells. The comparison
-holds for glyphs that cover less than half their cell, as every glyph of a
-bulletin but the block pieces does.
+rows high as the page's <pre> has lines, 25 at least. Each cell's background
+is its most common colour; a cell has a glyph when some of its pixels stand
+off the background, and its foreground is the palette colour nearest to the
+pixel that stands off most. Backgrounds must match everywhere, foregrounds
+where both have a glyph, and glyphs must stand in the same cells; below
+ansilove's last row the terminal must be black. The comparison holds for
+glyphs that cover less than half their cell, as every glyph of a bulletin
+but the block pieces does.
 
-With --plain (the plain bulletin, whose rows are the terminal's rows), the
-corners of each double box and the sides between them must stand in one
-pixel column on the screenshot.
+The corners of each double box the page shows and the sides between them
+must stand in one pixel column on the screenshot.
 
 Standard library only.
 """
 
 import argparse
+import html as html_text
 import os
+import re
 import struct
 import sys
 import zlib
@@ -120,12 +122,23 @@ def most_common(colours):
     return max(counts.items(), key=lambda item: (item[1], item[0]))[0]
 
 
-def page_rows(html_path):
+SCREEN_ROWS = 25  # the terminal is never shorter
+
+
+def page_text_rows(html_path):
+    """The text of each row the page's <pre> holds (none when it is empty)."""
     with open(html_path, encoding="utf-8") as f:
         html = f.read()
     start = html.index("<pre>\n") + len("<pre>\n")
     end = html.index("</pre>", start)
-    return html[start:end].count("\n") + 1
+    if start == end:
+        return []
+    text = html_text.unescape(re.sub(r"<[^>]*>", "", html[start:end]))
+    return text.split("\n")
+
+
+def page_rows(html_path):
+    return len(page_text_rows(html_path))
 
 
 def glyph_masks(path):
@@ -159,6 +172,10 @@ class AnsiloveCells:
 
     def cell(self, row, column):
         """(background, foreground or None)."""
+        return self.cell_and_shape(row, column)[:2]
+
+    def cell_and_shape(self, row, column):
+        """(background, foreground or None, the glyph's pixels or None)."""
         pixels = {
             (x, y): self.pixels[row * 16 + y][column * 8 + x] for y in range(16) for x in range(8)
         }
@@ -167,16 +184,22 @@ class AnsiloveCells:
             counts[p] = counts.get(p, 0) + 1
         colours = sorted(counts, key=lambda c: (counts[c], c))
         if len(colours) == 1:
-            return colours[0], None
+            return colours[0], None, None
         # The glyph's colour is the one drawn in the shape of a glyph; where
         # both are (a glyph and its inverse), the one of fewer pixels.
         for front in colours:
             shape = frozenset(xy for xy, p in pixels.items() if p == front)
             if shape in self.masks:
                 back = [c for c in colours if c != front]
-                return back[0], front
+                return back[0], front, shape
         raise SystemExit("compare: ansilove's cell at row %d, column %d is no glyph"
                          % (row + 1, column + 1))
+
+
+class NoCells:
+    """What ansilove would draw of an empty file, which it refuses: nothing."""
+
+    rows = 0
 
 
 class ScreenshotGrid:
@@ -227,10 +250,16 @@ class ScreenshotGrid:
 
 
 def compare_cells(ansilove, screenshot, palette):
+    """Every cell of the terminal: ansilove's rows, then blank black rows
+    down to the terminal's last."""
     faults, glyphs = [], 0
-    for row in range(ansilove.rows):
+    black = min(palette)
+    for row in range(screenshot.rows):
         for column in range(COLUMNS):
-            want_back, want_front = ansilove.cell(row, column)
+            if row < ansilove.rows:
+                want_back, want_front = ansilove.cell(row, column)
+            else:
+                want_back, want_front = black, None
             got_back, got_front = screenshot.cell(row, column, palette)
             where = "row %d, column %d" % (row + 1, column + 1)
             if got_back != want_back:
@@ -249,25 +278,26 @@ def compare_cells(ansilove, screenshot, palette):
     return faults, glyphs
 
 
-def compare_boxes(plain_path, screenshot):
-    with open(plain_path, "rb") as f:
-        rows = f.read().split(b"\r\n")
+def compare_boxes(rows, screenshot):
+    """The double boxes of the page's rows: corners and sides in line."""
     faults, boxes = [], 0
     for top, line in enumerate(rows):
-        left = line.find(b"\xc9")
-        right = line.find(b"\xbb", left + 1)
+        left = line.find("\u2554")
+        right = line.find("\u2557", left + 1)
         if left < 0 or right < 0:
             continue
         boxes += 1
         bottom = top + 2
-        if bottom >= len(rows) or rows[bottom][left : left + 1] != b"\xc8":
+        if bottom >= len(rows) or rows[bottom][left : left + 1] != "\u255a":
             faults.append("box on row %d: no bottom corner two rows down" % (top + 1))
             continue
-        # The outer stroke of each corner and side, left and right.
-        pieces = {
-            "left": [(top, left), (top + 1, left), (bottom, left)],
-            "right": [(top, right), (top + 1, right), (bottom, right)],
-        }
+        # The outer stroke of each corner, and of each side that is a
+        # double line (a T-piece that joins a rule has ink to its edge).
+        pieces = {"left": [(top, left), (bottom, left)], "right": [(top, right), (bottom, right)]}
+        middle = rows[top + 1]
+        for side, column in (("left", left), ("right", right)):
+            if middle[column : column + 1] == "\u2551":
+                pieces[side].insert(1, (top + 1, column))
         for side, cells in pieces.items():
             strokes = []
             for row, column in cells:
@@ -283,9 +313,28 @@ def compare_boxes(plain_path, screenshot):
                         "box on row %d: %s corners and side stand in pixel columns %s"
                         % (top + 1, side, strokes)
                     )
-    if boxes == 0:
-        faults.append("the plain bulletin holds no double box")
     return faults, boxes
+
+
+def compare_page(ansilove, screenshot_path, page_path, palette):
+    """(differing cells, boxes out of line, boxes, notes) of a page's
+    screenshot against ansilove's cells (or NoCells)."""
+    rows = page_text_rows(page_path)
+    notes = []
+    # ansilove draws one blank row of a file that writes nothing.
+    rows_agree = len(rows) == ansilove.rows or (not rows and ansilove.rows == 1)
+    if not rows_agree:
+        notes.append("the page has %d rows, ansilove draws %d" % (len(rows), ansilove.rows))
+    screenshot = ScreenshotGrid(screenshot_path, max(len(rows), SCREEN_ROWS))
+    faults, _ = compare_cells(ansilove, screenshot, palette)
+    box_faults, boxes = compare_boxes(rows, screenshot)
+    notes += faults[:20] + box_faults[:10]
+    if faults:
+        notes.append("grid at x %d-%d, y %d-%d, cells %.3f x %.3f px"
+                     % (screenshot.left, screenshot.right, screenshot.top, screenshot.bottom,
+                        screenshot.cell_width, screenshot.cell_height))
+    differing = len(faults) if rows_agree else max(len(faults), 1)
+    return differing, len(box_faults), boxes, notes
 
 
 # The program's colour table: foregrounds 0-15, backgrounds 16-23.
@@ -336,7 +385,6 @@ def main(argv):
     parser = argparse.ArgumentParser(prog="compare_render.py compare")
     parser.add_argument("--glyphs", required=True)
     parser.add_argument("--palette", required=True)
-    parser.add_argument("--plain")
     parser.add_argument("ansilove")
     parser.add_argument("screenshot")
     parser.add_argument("page")
@@ -347,26 +395,12 @@ def main(argv):
     palette = sorted(AnsiloveCells(args.palette, masks).colours)
     if len(palette) != 16:
         raise SystemExit("compare: ansilove's palette shows %d colours, not 16" % len(palette))
-    ansilove = AnsiloveCells(args.ansilove, masks)
-    rows = page_rows(args.page)
-    if rows != ansilove.rows:
-        raise SystemExit("compare: the page has %d rows, ansilove draws %d" % (rows, ansilove.rows))
-    screenshot = ScreenshotGrid(args.screenshot, rows)
-    faults, glyph_count = compare_cells(ansilove, screenshot, palette)
-    box_faults, boxes = compare_boxes(args.plain, screenshot) if args.plain else ([], 0)
-    for fault in faults[:30] + box_faults[:10]:
-        print("compare: " + fault)
-    faults += box_faults
-    if faults:
-        print("compare: %d faults (grid at x %d-%d, y %d-%d, cells %.3f x %.3f)"
-              % (len(faults), screenshot.left, screenshot.right, screenshot.top,
-                 screenshot.bottom, screenshot.cell_width, screenshot.cell_height))
-        return 1
-    print(
-        "compare: %d x %d cells agree (%d with glyphs), %d boxes in line; cells %.3f x %.3f px"
-        % (COLUMNS, rows, glyph_count, boxes, screenshot.cell_width, screenshot.cell_height)
-    )
-    return 0
+    differing, boxes_out, boxes, notes = compare_page(
+        AnsiloveCells(args.ansilove, masks), args.screenshot, args.page, palette)
+    for note in notes:
+        print("compare: " + note)
+    print("compare: %d differing cells, %d of %d boxes out of line" % (differing, boxes_out, boxes))
+    return 1 if differing or boxes_out else 0
 
 
 if __name__ == "__main__":
