@@ -1,5 +1,6 @@
 #include "bulletin/dual_writer.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -129,7 +130,8 @@ class DualWriter::OtherForm {
   OtherForm(const OtherForm&) = delete;
   OtherForm& operator=(const OtherForm&) = delete;
 
-  virtual void take(std::shared_ptr<const std::string> block) = 0;
+  // The form's next block: `bytes`, which `holder` keeps until it lets go.
+  virtual void take(std::string_view bytes, std::shared_ptr<const void> holder) = 0;
   // Makes the form's end and waits until everything is written.
   virtual void finish() = 0;
   void commit() { file_->commit(); }
@@ -139,7 +141,7 @@ class DualWriter::OtherForm {
 
  protected:
   // A block is made a slice at a time, so that little is held.
-  static constexpr size_t kSlice = 1 << 18;
+  static constexpr size_t kSlice = 1 << 16;
   std::unique_ptr<ReplacementFile> file_;
 };
 
@@ -151,11 +153,11 @@ class Utf8Form : public DualWriter::OtherForm {
   using OtherForm::OtherForm;
   ~Utf8Form() override { discard(); }
 
-  void take(std::shared_ptr<const std::string> block) override {
-    stage_.run([this, block] {
-      for (size_t at = 0; at < block->size(); at += kSlice) {
+  void take(std::string_view bytes, std::shared_ptr<const void> holder) override {
+    stage_.run([this, bytes, holder = std::move(holder)] {
+      for (size_t at = 0; at < bytes.size(); at += kSlice) {
         made_.clear();
-        form_.feed(std::string_view(*block).substr(at, kSlice), made_);
+        form_.feed(bytes.substr(at, kSlice), made_);
         file_->write(made_);
       }
     });
@@ -187,21 +189,13 @@ class PageForm : public DualWriter::OtherForm {
       : OtherForm(std::move(file)), page_(title) {}
   ~PageForm() override { discard(); }
 
-  void take(std::shared_ptr<const std::string> block) override {
-    screenStage_.run([this, block] {
-      for (size_t at = 0; at < block->size(); at += kSlice) {
-        auto rows = std::make_shared<Rows>();
-        rows->rows.reserve(kSlice / 64);  // a bulletin's rows take 60 bytes or so
-        screen_.feed(std::string_view(*block).substr(at, kSlice), *rows);
-        markUp(std::move(rows), false);
-      }
-    });
+  void take(std::string_view bytes, std::shared_ptr<const void> holder) override {
+    screenStage_.run([this, bytes, holder = std::move(holder)] { screen_.feed(bytes, rows_); });
   }
   void finish() override {
     screenStage_.run([this] {
-      auto rows = std::make_shared<Rows>();
-      screen_.finish(*rows);
-      markUp(std::move(rows), true);
+      screen_.finish(rows_);
+      handRows(true);
     });
     screenStage_.drain();
     markStage_.drain();
@@ -213,22 +207,42 @@ class PageForm : public DualWriter::OtherForm {
   }
 
  private:
-  struct Rows : AnsiScreen::RowSink {
-    std::vector<AnsiScreen::Row> rows;
-    void takeRow(const AnsiScreen::Row& row) override { rows.push_back(row); }
+  using Rows = std::vector<AnsiScreen::Row>;
+  // The rows that left the screen, handed to the mark-up stage a batch at
+  // a time. The screen stage's.
+  struct Batch : AnsiScreen::RowSink {
+    // About as many bytes of page as a block of the bulletin makes.
+    static constexpr size_t kRows = 1024;
+    explicit Batch(PageForm& form) : form(form) {}
+    PageForm& form;
+    std::shared_ptr<Rows> rows;
+    void takeRow(const AnsiScreen::Row& row) override {
+      if (!rows) {
+        rows = std::make_shared<Rows>();
+        rows->reserve(kRows);
+      }
+      rows->push_back(row);
+      if (rows->size() >= kRows) form.handRows(false);
+    }
   };
 
-  void markUp(std::shared_ptr<const Rows> rows, bool last) {
+  // The batch so far to the mark-up stage; with `last`, the page's end too.
+  void handRows(bool last) {
+    std::shared_ptr<const Rows> rows = std::move(rows_.rows);
+    rows_.rows.reset();
     markStage_.run([this, rows, last] {
       made_.clear();
       page_.start(made_);
-      for (const AnsiScreen::Row& row : rows->rows) page_.addRow(row, made_);
+      if (rows) {
+        for (const AnsiScreen::Row& row : *rows) page_.addRow(row, made_);
+      }
       if (last) page_.finish(made_);
       file_->write(made_);
     });
   }
 
   AnsiScreen screen_;  // the screen stage's
+  Batch rows_{*this};  // the screen stage's
   HtmlPage page_;      // the mark-up stage's
   std::string made_;
   Stage markStage_;  // the screen stage hands its rows to this one
@@ -237,17 +251,52 @@ class PageForm : public DualWriter::OtherForm {
 
 }  // namespace
 
-DualWriter::DualWriter() = default;
+// The blocks a writer gathers its channels' bytes in, and those that its
+// other forms have let go, for the next block to use again. Blocks are let
+// go from the forms' threads.
+struct DualWriter::Block {
+  PageBlock bytes;
+};
+
+class DualWriter::Pool : public std::enable_shared_from_this<Pool> {
+ public:
+  // A block of room for at least `size` bytes, which goes back to the pool
+  // when the last holder lets it go.
+  std::shared_ptr<Block> take(size_t size) {
+    std::unique_ptr<Block> block;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!free_.empty()) {
+        block = std::move(free_.back());
+        free_.pop_back();
+      }
+    }
+    if (!block) block = std::make_unique<Block>();
+    block->bytes.reserve(size);
+    return std::shared_ptr<Block>(block.release(), [pool = shared_from_this()](Block* back) {
+      pool->giveBack(std::unique_ptr<Block>(back));
+    });
+  }
+
+ private:
+  void giveBack(std::unique_ptr<Block> block) {
+    std::lock_guard<std::mutex> hold(lock_);
+    // Enough for the blocks on their way through the forms' stages.
+    if (free_.size() < 4) free_.push_back(std::move(block));
+  }
+
+  std::mutex lock_;
+  std::vector<std::unique_ptr<Block>> free_;
+};
+
+DualWriter::DualWriter() : pool_(std::make_shared<Pool>()) {}
 DualWriter::~DualWriter() { discard(); }
 
 void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
                       std::unique_ptr<ReplacementFile> plain) {
   channels_[0].file = std::move(ansi);
   channels_[1].file = std::move(plain);
-  for (Channel& channel : channels_) {
-    channel.gathered.clear();
-    channel.gathered.reserve(kBlockSize + 4096);
-  }
+  for (Channel& channel : channels_) startBlock(channel);
 }
 
 void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_view htmlTitle,
@@ -257,6 +306,7 @@ void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_vi
   utf8_.reset();
   if (html) page_ = std::make_unique<PageForm>(std::move(html), htmlTitle);
   if (utf8) utf8_ = std::make_unique<Utf8Form>(std::move(utf8));
+  startBlock(channels_[0]);
 }
 
 void DualWriter::endPage() {
@@ -265,23 +315,55 @@ void DualWriter::endPage() {
   pageEnded_ = true;
 }
 
+void DualWriter::startBlock(Channel& channel) {
+  channel.block.reset();
+  channel.at = channel.limit = nullptr;
+  if (!channel.file) return;
+  const size_t size = &channel == &channels_[0] && (page_ || utf8_) ? kFormBlockSize : kBlockSize;
+  channel.block = pool_->take(size);
+  channel.at = channel.block->bytes.data();
+  channel.limit = channel.at + size;
+}
+
+void DualWriter::letGo(Channel& channel) {
+  channel.file.reset();
+  channel.block.reset();
+  channel.at = channel.limit = nullptr;
+}
+
+void DualWriter::writeInPieces(Channel& channel, std::string_view text) {
+  if (!channel.file) return;
+  while (!text.empty()) {
+    if (room(channel) == 0) hand(channel);
+    const size_t piece = std::min(room(channel), text.size());
+    copyIn(channel, text.substr(0, piece));
+    text.remove_prefix(piece);
+  }
+}
+
+void DualWriter::makeRoom(Channel& channel) {
+  if (channel.file) {
+    hand(channel);
+    return;
+  }
+  scratch_.reserve(kMostComposed);
+  channel.at = channel.limit = scratch_.data();
+}
+
 void DualWriter::hand(Channel& channel) {
-  // Cleared even when a write fails, so that nothing goes twice.
-  struct ClearAfterwards {
-    std::string& bytes;
-    ~ClearAfterwards() { bytes.clear(); }
-  } clear{channel.gathered};
-  channel.file->write(channel.gathered);
-  if (&channel != &channels_[0]) return;
+  char* const start = channel.block->bytes.data();
+  const std::string_view bytes(start, static_cast<size_t>(channel.at - start));
+  // Emptied even when the write fails, so that nothing goes twice.
+  channel.at = start;
+  channel.file->write(bytes);
+  if (&channel != &channels_[0] || bytes.empty()) return;
   OtherForm* page = pageEnded_ ? nullptr : page_.get();
   if (!page && !utf8_) return;
-  // The block goes to the other forms whole; the channel gathers anew.
-  auto block = std::make_shared<std::string>();
-  block->swap(channel.gathered);
-  channel.gathered.reserve(kBlockSize + 4096);
-  std::shared_ptr<const std::string> shared = std::move(block);
-  if (page) page->take(shared);
-  if (utf8_) utf8_->take(shared);
+  // The block goes to the other forms whole; the channel gathers in another.
+  std::shared_ptr<const void> held = std::move(channel.block);
+  startBlock(channel);
+  if (page) page->take(bytes, held);
+  if (utf8_) utf8_->take(bytes, held);
 }
 
 void DualWriter::close() {
@@ -300,7 +382,7 @@ void DualWriter::close() {
     discard();
     throw;
   }
-  for (Channel& channel : channels_) channel.file.reset();
+  for (Channel& channel : channels_) letGo(channel);
   page_.reset();
   utf8_.reset();
 }
@@ -308,8 +390,7 @@ void DualWriter::close() {
 void DualWriter::discard() noexcept {
   for (Channel& channel : channels_) {
     if (channel.file) channel.file->discard();
-    channel.file.reset();
-    channel.gathered.clear();
+    letGo(channel);
   }
   page_.reset();
   utf8_.reset();

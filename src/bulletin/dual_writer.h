@@ -8,11 +8,13 @@
 // puts the new ones in place together.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/page_block.h"
 
 namespace gazetron {
 
@@ -32,16 +34,41 @@ class DualWriter {
   void alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_view htmlTitle,
                  std::unique_ptr<ReplacementFile> utf8);
 
+  // Both inline: the walk writes every piece of every line through them.
   void write(int channel, std::string_view text) {
-    Channel& to = channels_[channel == kAnsi ? 0 : 1];
-    if (!to.file) return;
-    to.gathered.append(text);
-    if (to.gathered.size() >= kBlockSize) hand(to);
+    Channel& to = channelOf(channel);
+    if (text.size() <= room(to)) {
+      copyIn(to, text);
+      return;
+    }
+    writeInPieces(to, text);
   }
   void writeLine(int channel, std::string_view text) {
-    write(channel, text);
-    write(channel, "\r\n");
+    Channel& to = channelOf(channel);
+    if (text.size() + 2 <= room(to)) {
+      copyIn(to, text);
+      to.at[0] = '\r';
+      to.at[1] = '\n';
+      to.at += 2;
+      return;
+    }
+    writeInPieces(to, text);
+    writeInPieces(to, "\r\n");
   }
+  // The most one `compose` may make.
+  static constexpr size_t kMostComposed = 1 << 16;
+  // Up to `most` bytes (kMostComposed at most) made in place at the end of
+  // what the channel holds: `make(char* at)` writes them from `at` on and
+  // returns how many it wrote. What a channel without a file makes goes
+  // nowhere.
+  template <typename Make>
+  void compose(int channel, size_t most, Make&& make) {
+    Channel& to = channelOf(channel);
+    if (most > room(to)) makeRoom(to);
+    const size_t made = make(to.at);
+    if (to.file) to.at += made;
+  }
+
   // The page ends here: what channel 1 takes from now on goes to the ANSI
   // file and its UTF-8 form only.
   void endPage();
@@ -53,19 +80,44 @@ class DualWriter {
   void discard() noexcept;
 
  private:
-  // A bulletin is written a few bytes at a time: they gather here and go
-  // to the file a large block at a time.
+  // A bulletin is written a few bytes at a time: they gather in a block
+  // that goes to the file when it is full. The ANSI channel's blocks go on
+  // to its other forms, which take smaller ones, so that the blocks on their
+  // way through the other forms' threads hold little.
   static constexpr size_t kBlockSize = 1 << 20;
+  static constexpr size_t kFormBlockSize = 1 << 18;
+  class Pool;
+  struct Block;
   struct Channel {
     std::unique_ptr<ReplacementFile> file;
-    std::string gathered;
+    std::shared_ptr<Block> block;
+    char* at = nullptr;     // where the next byte goes
+    char* limit = nullptr;  // the end of the room; `at` itself without a file
   };
 
+  Channel& channelOf(int channel) { return channels_[channel == kAnsi ? 0 : 1]; }
+  static size_t room(const Channel& channel) {
+    return static_cast<size_t>(channel.limit - channel.at);
+  }
+  static void copyIn(Channel& channel, std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(channel.at, text.data(), text.size());
+    channel.at += text.size();
+  }
+  // The slow ways: a block that fills on the way, or no file.
+  void writeInPieces(Channel& channel, std::string_view text);
+  void makeRoom(Channel& channel);
+  // Gives the channel an empty block to gather in.
+  void startBlock(Channel& channel);
+  // The channel's file and block go; it writes nothing any more.
+  void letGo(Channel& channel);
   // Hands what a channel gathered to its file, and the ANSI channel's to
-  // its other forms too.
+  // its other forms too; the channel gathers anew.
   void hand(Channel& channel);
 
+  std::shared_ptr<Pool> pool_;  // before everything that holds its blocks
   Channel channels_[2];
+  PageBlock scratch_;  // where a channel without a file makes its bytes
 
  public:
   class OtherForm;  // the page's and the UTF-8 form's threads and file
