@@ -1,6 +1,10 @@
 #include "format/colour_markup.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "settings/numbers.h"
 #include "settings/tables.h"
@@ -37,43 +41,97 @@ void removeResetMarkers(std::string_view line, std::string& kept) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The forms of most lines in one pass: every "{" opens a "{0}" or a
-// well-formed "{bbffx}" of five digits in range, and no "}" stands alone.
-// Then no removal joins a new code, no code is malformed, and each code
-// simply becomes its sequence, or nothing in the plain form. False for any
-// other line, which takes the general conversions.
-bool simpleForms(const FixedTables& t, std::string_view line, double currentColour,
-                 std::string& ansi, std::string& plain) {
-  ansi.clear();
-  plain.clear();
-  const std::string_view current = colourSequence(t, currentColour);
-  size_t at = 0;
-  while (at < line.size()) {
-    size_t next = line.find('{', at);
-    if (next == std::string_view::npos) next = line.size();
-    std::string_view text = line.substr(at, next - at);
-    if (text.find('}') != std::string_view::npos) return false;
-    ansi.append(text);
-    plain.append(text);
-    if (next == line.size()) break;
-    std::string_view code = line.substr(next, kMarkerLength);
-    if (code.substr(0, 3) == "{0}") {
-      ansi += t.resetCode;
-      ansi += current;
-      at = next + 3;
+// Where the first "{" or "}" from `at` on is, or `end`: eight bytes at a
+// time, as most of a line is neither.
+const char* nextBrace(const char* at, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = kOnes * 0x80;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t open = word ^ (kOnes * '{');
+    const std::uint64_t close = word ^ (kOnes * '}');
+    // A byte of 0 in either marks a brace; the lowest mark is exact.
+    const std::uint64_t found =
+        ((open - kOnes) & ~open & kHighs) | ((close - kOnes) & ~close & kHighs);
+    if (found != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return at + std::countr_zero(found) / 8;
+      }
+      break;
+    }
+  }
+  while (at < end && *at != '{' && *at != '}') ++at;
+  return at;
+}
+
+void put(char*& to, const char* from, size_t count) {
+  if (count == 0) return;
+  std::memcpy(to, from, count);
+  to += count;
+}
+
+}  // namespace
+
+LineColour::LineColour(const FixedTables& tables, double currentColour)
+    : tables_(&tables),
+      resetToCurrent_(tables.resetCode + std::string(colourSequence(tables, currentColour))) {
+  // A seven-byte code becomes its sequence, a three-byte "{0}" the reset
+  // and the current colour; every other byte stays one byte.
+  const size_t marker = (tables.longestMarkerSequence + kMarkerLength - 1) / kMarkerLength;
+  const size_t reset = (resetToCurrent_.size() + 2) / 3;
+  expansion_ = std::max<size_t>({1, marker, reset});
+}
+
+std::optional<LineColour::Sizes> LineColour::convert(std::string_view line, char* ansi,
+                                                     char* plain) const {
+  const FixedTables& t = *tables_;
+  char* const ansiStart = ansi;
+  char* const plainStart = plain;
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  for (;;) {
+    const char* brace = nextBrace(at, end);
+    const auto stretch = static_cast<size_t>(brace - at);
+    put(ansi, at, stretch);
+    put(plain, at, stretch);
+    if (brace == end) break;
+    if (*brace == '}') return std::nullopt;
+    const auto left = static_cast<size_t>(end - brace);
+    if (left >= 3 && brace[1] == '0' && brace[2] == '}') {
+      put(ansi, resetToCurrent_.data(), resetToCurrent_.size());
+      at = brace + 3;
       continue;
     }
-    if (code.size() != kMarkerLength || code[0] != '{' || code[6] != '}') return false;
+    if (left < kMarkerLength || brace[6] != '}') return std::nullopt;
     for (size_t i = 1; i <= 5; ++i) {
-      if (!isDigit(code[i])) return false;
+      if (!isDigit(brace[i])) return std::nullopt;
     }
-    int background = (code[1] - '0') * 10 + (code[2] - '0');
-    int foreground = (code[3] - '0') * 10 + (code[4] - '0');
-    bool blink = code[5] == '1';
-    if (background >= 8 || foreground > 23) return false;
-    ansi += t.markerSequences[static_cast<size_t>((background * 24 + foreground) * 2 + blink)];
-    at = next + kMarkerLength;
+    const int background = (brace[1] - '0') * 10 + (brace[2] - '0');
+    const int foreground = (brace[3] - '0') * 10 + (brace[4] - '0');
+    const bool blink = brace[5] == '1';
+    if (background >= 8 || foreground > 23) return std::nullopt;
+    const std::string& sequence =
+        t.markerSequences[static_cast<size_t>((background * 24 + foreground) * 2 + blink)];
+    put(ansi, sequence.data(), sequence.size());
+    at = brace + kMarkerLength;
   }
+  return Sizes{static_cast<size_t>(ansi - ansiStart), static_cast<size_t>(plain - plainStart)};
+}
+
+namespace {
+
+// The forms of a line that LineColour converts in one pass, into strings;
+// false for any other line.
+bool simpleForms(const FixedTables& t, std::string_view line, double currentColour,
+                 std::string& ansi, std::string& plain) {
+  const LineColour colour(t, currentColour);
+  ansi.resize(colour.ansiRoom(line.size()));
+  plain.resize(line.size());
+  std::optional<LineColour::Sizes> sizes = colour.convert(line, ansi.data(), plain.data());
+  if (!sizes) return false;
+  ansi.resize(sizes->ansi);
+  plain.resize(sizes->plain);
   return true;
 }
 

@@ -39,6 +39,36 @@ ColourForms colourForms(const FixedTables& tables, std::string_view line, double
 void colourForms(const FixedTables& tables, std::string_view line, double currentColour,
                  ColourForms& forms);
 
+// The conversion of the many lines a run converts in one colour, made
+// straight into the caller's room; set up once for the colour.
+class LineColour {
+ public:
+  // `tables` must outlive the conversion.
+  LineColour(const FixedTables& tables, double currentColour);
+
+  // The room the ANSI form of a line of `size` bytes may take; its plain
+  // form takes `size` at most.
+  size_t ansiRoom(size_t size) const { return size * expansion_; }
+
+  struct Sizes {
+    size_t ansi;
+    size_t plain;
+  };
+  // Both forms of most lines in one pass, at `ansi` and `plain`: lines
+  // whose every "{" opens a "{0}" or a well-formed "{bbffx}" of five digits
+  // in range, and where no "}" stands alone. Then no removal joins a new
+  // code, no code is malformed, and each code simply becomes its sequence,
+  // or nothing in the plain form. Nothing for any other line, which takes
+  // the general conversions (colourForms); the room then holds nothing of
+  // use.
+  std::optional<Sizes> convert(std::string_view line, char* ansi, char* plain) const;
+
+ private:
+  const FixedTables* tables_;
+  std::string resetToCurrent_;  // what "{0}" becomes
+  size_t expansion_ = 1;
+};
+
 inline constexpr const char* kColourErrorMessage =
     "Error in colour code statement in following line :-";
 

@@ -1,5 +1,6 @@
 #include "format/entry_date.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "settings/numbers.h"
@@ -13,35 +14,38 @@ namespace {
 // The first month, in the year's order, whose name stands anywhere in the
 // line, a-z and A-Z alike; 0 for none.
 int monthNamedIn(const FixedTables& tables, std::string_view line) {
-  // A date line is short: upper-cased on the stack, or in room kept from
-  // entry to entry when it is not.
-  char shortLine[64];
-  thread_local std::string longLine;
-  char* upper = shortLine;
-  if (line.size() > sizeof shortLine) {
-    longLine.resize(line.size());
-    upper = longLine.data();
-  }
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-  }
-  for (int m = 1; m <= 12; ++m) {
-    const std::string& name = tables.upperMonthNames[static_cast<size_t>(m)];
-    if (name.empty()) return m;
-    for (size_t at = 0; at + name.size() <= line.size(); ++at) {
-      if (upper[at] != name[0]) continue;
+  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  int found = 13;
+  // Each place of the line is tried against the months whose name starts
+  // with its letter, before the month found so far.
+  for (size_t at = 0; at < line.size(); ++at) {
+    unsigned mask = tables.monthsByInitial[static_cast<unsigned char>(upper(line[at]))];
+    mask &= (1u << (found - 1)) - 1;
+    for (; mask != 0; mask &= mask - 1) {
+      const int m = std::countr_zero(mask) + 1;
+      const std::string& name = tables.upperMonthNames[static_cast<size_t>(m)];
+      if (name.size() > line.size() - at) continue;
       size_t k = 1;
-      while (k < name.size() && upper[at + k] == name[k]) ++k;
-      if (k == name.size()) return m;
+      while (k < name.size() && upper(line[at + k]) == name[k]) ++k;
+      if (k == name.size()) {
+        found = m;
+        break;
+      }
     }
+    if (found == 1) break;
   }
-  return 0;
+  return found == 13 ? 0 : found;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string padded(std::string part) { return part.size() == 1 ? "0" + part : part; }
+// A part of one character with a "0" before it, in `room`.
+std::string_view padded(std::string_view part, char (&room)[2]) {
+  if (part.size() != 1) return part;
+  room[0] = '0';
+  room[1] = part[0];
+  return std::string_view(room, 2);
+}
 
 // The digits of a date part with blanks ignored, when it is exactly
 // `length` digits.
@@ -69,8 +73,11 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
   if (firstDash == std::string_view::npos) return error(DateCheck::Fault::Dashes);
   size_t secondDash = line.find('-', firstDash + 1);
   if (secondDash == std::string_view::npos) return error(DateCheck::Fault::Dashes);
-  std::string first = padded(std::string(line.substr(0, firstDash)));
-  std::string second = padded(std::string(line.substr(firstDash + 1, secondDash - firstDash - 1)));
+  char firstRoom[2];
+  char secondRoom[2];
+  std::string_view first = padded(line.substr(0, firstDash), firstRoom);
+  std::string_view second =
+      padded(line.substr(firstDash + 1, secondDash - firstDash - 1), secondRoom);
   std::string_view year = line.substr(secondDash + 1);
 
   bool monthFirst = s.yourFormat == 3 || s.yourFormat == 4;
@@ -79,6 +86,7 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
 
   float monthNumber = readNumberIgnoringBlanks(month);
   char named[3] = {};
+  // A month of no number has its name in the line, as most do.
   if (monthNumber == 0) {
     if (int m = monthNamedIn(tables, line)) {
       named[0] = static_cast<char>('0' + m / 10);

@@ -23,6 +23,8 @@ float readNumber(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
+  // No digit and no point: no number, as in the month of "15-Mar-96".
+  if (i == text.size() || (!isDigit(text[i]) && text[i] != '.')) return negative ? -0.0f : 0.0f;
   // A whole number of up to seven digits is exact in a float: no need to
   // hand it to the general reading.
   {

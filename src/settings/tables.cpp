@@ -1,5 +1,7 @@
 #include "settings/tables.h"
 
+#include <algorithm>
+
 #include "platform/screen_size.h"
 #include "settings/numbers.h"
 
@@ -48,6 +50,7 @@ FixedTables buildFixedTables() {
         if (background > 0) sequence += t.colourTable[background + 16];
         if (foreground != 7) sequence += t.colourTable[foreground];
         if (blink == 1) sequence += t.blinkCode;
+        t.longestMarkerSequence = std::max(t.longestMarkerSequence, sequence.size());
       }
     }
   }
@@ -62,6 +65,10 @@ FixedTables buildFixedTables() {
     t.upperMonthNames[n] = months[n];
     for (char& c : t.upperMonthNames[n]) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    if (n > 0 && !t.upperMonthNames[n].empty()) {
+      t.monthsByInitial[static_cast<unsigned char>(t.upperMonthNames[n][0])] |=
+          static_cast<std::uint16_t>(1u << (n - 1));
     }
   }
   return t;

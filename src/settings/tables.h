@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,14 @@ struct FixedTables {
   std::string blankRule;                        // 80 spaces
   std::array<std::string, 13> monthNames;       // 0 empty, 1-12 "Jan".."Dec"
   std::array<std::string, 13> upperMonthNames;  // "JAN".."DEC"
-  std::string creditLine;                       // 78 characters
+  // By a byte: the months 1-12 whose upper-case name starts with it, month
+  // m in bit m - 1.
+  std::array<std::uint16_t, 256> monthsByInitial{};
+  std::string creditLine;  // 78 characters
   // What a well-formed code {bbffx} becomes, by background 0-7, foreground
   // 0-23 and blink: markerSequences[(bb * 24 + ff) * 2 + blink].
   std::array<std::string, 8 * 24 * 2> markerSequences;
+  size_t longestMarkerSequence = 0;  // of the markerSequences
 };
 
 FixedTables buildFixedTables();
