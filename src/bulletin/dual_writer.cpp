@@ -346,8 +346,9 @@ void DualWriter::makeRoom(Channel& channel) {
     hand(channel);
     return;
   }
-  scratch_.reserve(kMostComposed);
-  channel.at = channel.limit = scratch_.data();
+  PageBlock& scratch = scratch_[&channel == &channels_[0] ? 0 : 1];
+  scratch.reserve(kMostComposed);
+  channel.at = channel.limit = scratch.data();
 }
 
 void DualWriter::hand(Channel& channel) {

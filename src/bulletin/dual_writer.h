@@ -55,18 +55,26 @@ class DualWriter {
     writeInPieces(to, text);
     writeInPieces(to, "\r\n");
   }
-  // The most one `compose` may make.
+  // The most one `composeBoth` may make in a channel.
   static constexpr size_t kMostComposed = 1 << 16;
-  // Up to `most` bytes (kMostComposed at most) made in place at the end of
-  // what the channel holds: `make(char* at)` writes them from `at` on and
-  // returns how many it wrote. What a channel without a file makes goes
-  // nowhere.
+  struct Made {
+    size_t ansi = 0;
+    size_t plain = 0;
+  };
+  // Both forms of something made in place at the end of what the channels
+  // hold: up to `mostAnsi` bytes in channel 1 and `mostPlain` in channel 2,
+  // kMostComposed each at most. `make(char* ansi, char* plain)` writes them
+  // from there on and returns how many it wrote to each, as a Made. What a
+  // channel without a file is given goes nowhere.
   template <typename Make>
-  void compose(int channel, size_t most, Make&& make) {
-    Channel& to = channelOf(channel);
-    if (most > room(to)) makeRoom(to);
-    const size_t made = make(to.at);
-    if (to.file) to.at += made;
+  void composeBoth(size_t mostAnsi, size_t mostPlain, Make&& make) {
+    Channel& ansi = channels_[0];
+    Channel& plain = channels_[1];
+    if (mostAnsi > room(ansi)) makeRoom(ansi);
+    if (mostPlain > room(plain)) makeRoom(plain);
+    const Made made = make(ansi.at, plain.at);
+    if (ansi.file) ansi.at += made.ansi;
+    if (plain.file) plain.at += made.plain;
   }
 
   // The page ends here: what channel 1 takes from now on goes to the ANSI
@@ -117,7 +125,7 @@ class DualWriter {
 
   std::shared_ptr<Pool> pool_;  // before everything that holds its blocks
   Channel channels_[2];
-  PageBlock scratch_;  // where a channel without a file makes its bytes
+  PageBlock scratch_[2];  // where a channel without a file is given room
 
  public:
   class OtherForm;  // the page's and the UTF-8 form's threads and file

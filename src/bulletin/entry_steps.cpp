@@ -1,6 +1,8 @@
 #include "bulletin/entry_steps.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "bulletin/bulletin.h"
 #include "bulletin/fatal_error.h"
@@ -30,9 +32,11 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
                           long long headerLine, long long lastLine) {
   NewsFile& news = bulletin.news;
   const Settings& s = bulletin.settings;
-  const std::string dateLine(news.line(headerLine));
-  DateCheck check = checkEntryDate(bulletin.tables, s, dateLine, today);
+  // Read in place: nothing reads on in the file before the check is done.
+  const std::string_view line = news.line(headerLine);
+  DateCheck check = checkEntryDate(bulletin.tables, s, line, today);
   if (check.outcome == DateCheck::Outcome::Error) {
+    const std::string dateLine(line);
     fatalErrorScreen(bulletin, kDateLogMessage, kDateScreenMessage, dateLine,
                      placeOf({s.newsFileName, headerLine}) + ": a bad date \"" + dateLine +
                          "\": " + dateFaultText(check.fault));
@@ -52,10 +56,48 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
   return result;
 }
 
-size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
-                    const std::string& headlineAnsi, const std::string& headlinePlain,
+namespace {
+
+// The rows, each with its line end, at `at`; how many bytes they take.
+size_t writeRows(const std::array<BoxLayout::Row, 3>& rows, char* at) {
+  char* const start = at;
+  for (const BoxLayout::Row& row : rows) {
+    for (size_t i = 0; i < row.count; ++i) {
+      const std::string_view piece = row.pieces[i];
+      if (piece.empty()) continue;
+      std::memcpy(at, piece.data(), piece.size());
+      at += piece.size();
+    }
+    at[0] = '\r';
+    at[1] = '\n';
+    at += 2;
+  }
+  return static_cast<size_t>(at - start);
+}
+
+size_t rowsSize(const std::array<BoxLayout::Row, 3>& rows) {
+  return rows[0].size + rows[1].size + rows[2].size + 6;
+}
+
+}  // namespace
+
+size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, std::string_view date,
+                    std::string_view headlineAnsi, std::string_view headlinePlain,
                     long long width) {
   if (style.numbered) bulletin.entryCounter += bulletin.settings.revEntryNumber.on ? -1 : 1;
+  // An uncentred box goes out as its pieces, copied once.
+  BoxLayout layout;
+  if (uncentredBoxLayout(bulletin.tables, style, date, headlineAnsi, headlinePlain, width,
+                         bulletin.entryCounter, layout)) {
+    const size_t ansiSize = rowsSize(layout.ansi);
+    const size_t plainSize = rowsSize(layout.plain);
+    if (ansiSize <= DualWriter::kMostComposed && plainSize <= DualWriter::kMostComposed) {
+      bulletin.out.composeBoth(ansiSize, plainSize, [&layout](char* ansi, char* plain) {
+        return DualWriter::Made{writeRows(layout.ansi, ansi), writeRows(layout.plain, plain)};
+      });
+      return layout.plain[1].size;
+    }
+  }
   BoxRows& rows = bulletin.boxRows;
   entryBoxRows(bulletin.tables, style, date, headlineAnsi, headlinePlain, width,
                bulletin.entryCounter, rows);

@@ -48,8 +48,7 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
 // Writes the entry's box to both channels, stepping and showing the entry
 // counter when the style is numbered. Returns the width of its middle row
 // as it shows (the plain form's length).
-size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, const std::string& date,
-                    const std::string& headlineAnsi, const std::string& headlinePlain,
-                    long long width);
+size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, std::string_view date,
+                    std::string_view headlineAnsi, std::string_view headlinePlain, long long width);
 
 }  // namespace gazetron

@@ -1,5 +1,8 @@
 #include "bulletin/walk.h"
 
+#include <cstring>
+#include <optional>
+
 #include "bulletin/bulletin.h"
 #include "bulletin/entry_steps.h"
 #include "format/entry_box.h"
@@ -17,7 +20,14 @@ struct WalkPlan {
   WalkOrder order;
   CalendarDate today;
   BoxStyle box;
+  // The conversions of the body lines and the headlines.
+  LineColour text;
+  LineColour header;
 };
+
+// Lines up to this long are converted in one pass straight into the
+// outputs, when they can be; the rest take the general conversions.
+constexpr size_t kMostConvertedInPlace = 4096;
 
 TextSource newsLine(const Bulletin& b, long long n) { return {b.settings.newsFileName, n}; }
 
@@ -25,7 +35,7 @@ void noteWidth(Bulletin& b, long long n, size_t width, RunNotes::Wide what) {
   if (width > static_cast<size_t>(kScreenColumns)) b.notes.tooWide(newsLine(b, n), what, width);
 }
 
-void writeBodyLine(Bulletin& b, long long n) {
+void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
   std::string_view line = b.news.line(n);
   // A line without codes is both of its forms.
   if (line.find('{') == std::string_view::npos) {
@@ -33,6 +43,24 @@ void writeBodyLine(Bulletin& b, long long n) {
     b.out.writeLine(kPlain, line);
     noteWidth(b, n, line.size(), RunNotes::Wide::BodyLine);
     return;
+  }
+  if (line.size() <= kMostConvertedInPlace) {
+    bool converted = false;
+    size_t shown = 0;
+    b.out.composeBoth(
+        plan.text.ansiRoom(line.size()) + 2, line.size() + 2, [&](char* ansi, char* plain) {
+          std::optional<LineColour::Sizes> sizes = plan.text.convert(line, ansi, plain);
+          if (!sizes) return DualWriter::Made{};
+          converted = true;
+          shown = sizes->plain;
+          std::memcpy(ansi + sizes->ansi, "\r\n", 2);
+          std::memcpy(plain + sizes->plain, "\r\n", 2);
+          return DualWriter::Made{sizes->ansi + 2, sizes->plain + 2};
+        });
+    if (converted) {
+      noteWidth(b, n, shown, RunNotes::Wide::BodyLine);
+      return;
+    }
   }
   const MarkedLine& body = colourMarkup(b, line, b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
@@ -55,10 +83,28 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
     return false;
   }
   ++b.entriesWritten;
-  const MarkedLine& headline =
-      colourMarkup(b, b.news.line(header + 1), b.settings.headerColour, newsLine(b, header + 1));
-  long long width = static_cast<long long>(date.text.size() + headline.plain.size()) + 4;
-  size_t shown = drawEntryBox(b, plan.box, date.text, headline.ansi, headline.plain, width);
+  std::string_view line = b.news.line(header + 1);
+  std::string_view ansi;
+  std::string_view plain;
+  // Most headlines convert in one pass, on the stack.
+  char ansiRoom[4 * kMostConvertedInPlace];
+  char plainRoom[kMostConvertedInPlace];
+  std::optional<LineColour::Sizes> sizes;
+  if (line.size() <= kMostConvertedInPlace &&
+      plan.header.ansiRoom(line.size()) <= sizeof ansiRoom) {
+    sizes = plan.header.convert(line, ansiRoom, plainRoom);
+  }
+  if (sizes) {
+    ansi = std::string_view(ansiRoom, sizes->ansi);
+    plain = std::string_view(plainRoom, sizes->plain);
+  } else {
+    const MarkedLine& headline =
+        colourMarkup(b, line, b.settings.headerColour, newsLine(b, header + 1));
+    ansi = headline.ansi;
+    plain = headline.plain;
+  }
+  long long width = static_cast<long long>(date.text.size() + plain.size()) + 4;
+  size_t shown = drawEntryBox(b, plan.box, date.text, ansi, plain, width);
   noteWidth(b, header + 1, shown, RunNotes::Wide::HeadlineBox);
   b.out.write(kAnsi, b.colour(b.settings.textColour));
   return true;
@@ -75,7 +121,7 @@ void writeEntryGap(Bulletin& b) {
 bool writeNewestFirstEntry(Bulletin& b, const WalkPlan& plan, long long header,
                            long long entryEnd) {
   if (!writeEntryHeader(b, plan, header, entryEnd, nullptr)) return false;
-  for (long long n = header + 2; n <= entryEnd; ++n) writeBodyLine(b, n);
+  for (long long n = header + 2; n <= entryEnd; ++n) writeBodyLine(b, plan, n);
   writeEntryGap(b);
   return true;
 }
@@ -136,7 +182,7 @@ void walkOldestFirst(Bulletin& b, const WalkPlan& plan) {
         break;
       }
       // A body line on the last line is written like any other.
-      writeBodyLine(b, cursor);
+      writeBodyLine(b, plan, cursor);
     }
   }
 }
@@ -199,7 +245,9 @@ WalkOrder walkOrder(const Settings& settings) {
 void walk(Bulletin& b, WalkOrder order) {
   // Reverse numbers count down from one above the number of dividers.
   b.entryCounter = b.settings.reverseNumberOn() ? b.news.dividerCount() + 1 : 0;
-  const WalkPlan plan{order, b.platform.clock.today(), boxStyle(b.tables, b.settings)};
+  const WalkPlan plan{order, b.platform.clock.today(), boxStyle(b.tables, b.settings),
+                      LineColour(b.tables, b.settings.textColour),
+                      LineColour(b.tables, b.settings.headerColour)};
   if (order == WalkOrder::NewestFirst) {
     walkNewestFirst(b, plan);
   } else {

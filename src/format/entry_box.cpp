@@ -1,9 +1,11 @@
 #include "format/entry_box.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/screen_size.h"
@@ -18,6 +20,17 @@ namespace {
 std::string_view firstOf(const std::string& rule, long long k) {
   return std::string_view(rule).substr(
       0, static_cast<size_t>(std::clamp<long long>(k, 0, static_cast<long long>(rule.size()))));
+}
+
+// The row's pieces end to end in `row`, which keeps its room.
+void join(std::string& row, const BoxLayout::Row& pieces) {
+  row.resize(pieces.size);
+  char* at = row.data();
+  for (size_t i = 0; i < pieces.count; ++i) {
+    if (pieces.pieces[i].empty()) continue;
+    std::memcpy(at, pieces.pieces[i].data(), pieces.pieces[i].size());
+    at += pieces.pieces[i].size();
+  }
 }
 
 bool isOneOf(const std::string& piece, const char* a, const char* b) {
@@ -108,6 +121,28 @@ void overwriteShown(std::string& row, size_t fromEnd, std::string_view tag) {
     row[shown[first + i]] = tag[i];
 }
 
+// What follows an uncentred box's right side before its number: a rule or
+// blanks up to the number, or a rule to the screen's end.
+std::string_view headlineEnding(const FixedTables& t, const BoxStyle& style, long long width) {
+  if (style.family == BoxFamily::Rule) {
+    return firstOf(t.singleRule, style.numbered ? 60 - width : 73 - width);
+  }
+  return style.numbered ? firstOf(t.blankRule, 60 - width) : std::string_view();
+}
+
+// "(001)" at `at`; its length.
+size_t writeTag(long long counter, char* at) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, counter);
+  const auto length = static_cast<size_t>(result.ptr - digits);
+  const size_t zeros = length < 3 ? 3 - length : 0;
+  at[0] = '(';
+  std::memset(at + 1, '0', zeros);
+  std::memcpy(at + 1 + zeros, digits, length);
+  at[1 + zeros + length] = ')';
+  return length + zeros + 2;
+}
+
 }  // namespace
 
 std::string entryNumberText(long long counter) {
@@ -154,6 +189,26 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
                 style.headerColour + "  ", " " + box + p.rightSide, "  " + box + p.bottomLeft};
   style.plain = {"  " + p.topLeft, "  " + p.leftSide + " ", "  ", " " + p.rightSide,
                  "  " + p.bottomLeft};
+  if (style.centred) return style;
+
+  // An edge fill of a user-defined box may be as long as its setting: its
+  // rows are joined box by box instead.
+  constexpr size_t kJoinedEdges = 256;
+  if (p.edgeFill.size() < kJoinedEdges) {
+    for (size_t edge = 0; edge <= p.edgeFill.size(); ++edge) {
+      const std::string_view fill = std::string_view(p.edgeFill).substr(0, edge);
+      style.ansiJoined.top.push_back(style.ansi.topLead + std::string(fill) + p.topRight);
+      style.plainJoined.top.push_back(style.plain.topLead + std::string(fill) + p.topRight);
+      style.ansiJoined.bottom.push_back(style.ansi.bottomLead + std::string(fill) + p.bottomRight);
+      style.plainJoined.bottom.push_back(style.plain.bottomLead + std::string(fill) +
+                                         p.bottomRight);
+    }
+  }
+  for (long long width = 0; width < BoxStyle::kWidths; ++width) {
+    const std::string ending(headlineEnding(t, style, width));
+    style.ansiJoined.afterHeadline.push_back(style.ansi.afterHeadline + ending);
+    style.plainJoined.afterHeadline.push_back(style.plain.afterHeadline + ending);
+  }
   return style;
 }
 
@@ -163,6 +218,70 @@ BoxRows entryBoxRows(const FixedTables& tables, const BoxStyle& style, const std
   BoxRows rows;
   entryBoxRows(tables, style, date, headlineAnsi, headlinePlain, width, entryNumber, rows);
   return rows;
+}
+
+bool uncentredBoxLayout(const FixedTables& t, const BoxStyle& style, std::string_view date,
+                        std::string_view headlineAnsi, std::string_view headlinePlain,
+                        long long width, long long entryNumber, BoxLayout& layout) {
+  if (style.centred) return false;
+  for (size_t r = 0; r < 3; ++r) layout.ansi[r] = layout.plain[r] = {};
+  const BoxPieces& p = style.pieces;
+  const std::string_view tag(layout.tag, style.numbered ? writeTag(entryNumber, layout.tag) : 0);
+
+  const long long edges = static_cast<long long>(style.ansiJoined.top.size());
+  if (edges > 0) {
+    const auto edge = static_cast<size_t>(std::clamp<long long>(width, 0, edges - 1));
+    layout.ansi[0].add(style.ansiJoined.top[edge]);
+    layout.plain[0].add(style.plainJoined.top[edge]);
+    layout.ansi[2].add(style.ansiJoined.bottom[edge]);
+    layout.plain[2].add(style.plainJoined.bottom[edge]);
+  } else {
+    const std::string_view edge = firstOf(p.edgeFill, width);
+    for (auto [row, lead] : {std::pair{&layout.ansi[0], &style.ansi.topLead},
+                             std::pair{&layout.plain[0], &style.plain.topLead}}) {
+      row->add(*lead);
+      row->add(edge);
+      row->add(p.topRight);
+    }
+    for (auto [row, lead] : {std::pair{&layout.ansi[2], &style.ansi.bottomLead},
+                             std::pair{&layout.plain[2], &style.plain.bottomLead}}) {
+      row->add(*lead);
+      row->add(edge);
+      row->add(p.bottomRight);
+    }
+  }
+
+  const BoxStyle::Stretches& a = style.ansi;
+  const BoxStyle::Stretches& plain = style.plain;
+  BoxLayout::Row& ansiMiddle = layout.ansi[1];
+  BoxLayout::Row& plainMiddle = layout.plain[1];
+  ansiMiddle.add(a.middleLead);
+  ansiMiddle.add(date);
+  ansiMiddle.add(a.afterDate);
+  ansiMiddle.add(headlineAnsi);
+  plainMiddle.add(plain.middleLead);
+  plainMiddle.add(date);
+  plainMiddle.add(plain.afterDate);
+  plainMiddle.add(headlinePlain);
+  if (width >= 0 && width < BoxStyle::kWidths) {
+    ansiMiddle.add(style.ansiJoined.afterHeadline[static_cast<size_t>(width)]);
+    plainMiddle.add(style.plainJoined.afterHeadline[static_cast<size_t>(width)]);
+  } else {
+    const std::string_view ending = headlineEnding(t, style, width);
+    ansiMiddle.add(a.afterHeadline);
+    ansiMiddle.add(ending);
+    plainMiddle.add(plain.afterHeadline);
+    plainMiddle.add(ending);
+  }
+  if (style.numbered) {
+    ansiMiddle.add(tag);
+    plainMiddle.add(tag);
+    if (style.family == BoxFamily::Rule) {
+      ansiMiddle.add(firstOf(t.singleRule, 8));
+      plainMiddle.add(firstOf(t.singleRule, 8));
+    }
+  }
+  return true;
 }
 
 void entryBoxRows(const FixedTables& t, const BoxStyle& style, std::string_view date,
@@ -183,31 +302,12 @@ void entryBoxRows(const FixedTables& t, const BoxStyle& style, std::string_view 
   const std::string_view tag = tagText;
 
   if (!style.centred) {
-    // What follows the headline's right side: a rule or blanks up to the
-    // number.
-    std::string_view ending[4];
-    if (style.family == BoxFamily::Rule) {
-      if (style.numbered) {
-        ending[1] = firstOf(t.singleRule, 60 - width);
-        ending[2] = tag;
-        ending[3] = firstOf(t.singleRule, 8);
-      } else {
-        ending[1] = firstOf(t.singleRule, 73 - width);
-      }
-    } else if (style.numbered) {
-      ending[1] = firstOf(t.blankRule, 60 - width);
-      ending[2] = tag;
+    BoxLayout layout;
+    uncentredBoxLayout(t, style, date, headlineAnsi, headlinePlain, width, entryNumber, layout);
+    for (size_t r = 0; r < 3; ++r) {
+      join(rows.ansi[r], layout.ansi[r]);
+      join(rows.plain[r], layout.plain[r]);
     }
-    const BoxStyle::Stretches& a = style.ansi;
-    const BoxStyle::Stretches& plain = style.plain;
-    assignJoined(rows.ansi[0], {a.topLead, edge, p.topRight});
-    assignJoined(rows.plain[0], {plain.topLead, edge, p.topRight});
-    assignJoined(rows.ansi[1], {a.middleLead, date, a.afterDate, headlineAnsi, a.afterHeadline,
-                                ending[1], ending[2], ending[3]});
-    assignJoined(rows.plain[1], {plain.middleLead, date, plain.afterDate, headlinePlain,
-                                 plain.afterHeadline, ending[1], ending[2], ending[3]});
-    assignJoined(rows.ansi[2], {a.bottomLead, edge, p.bottomRight});
-    assignJoined(rows.plain[2], {plain.bottomLead, edge, p.bottomRight});
     return;
   }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gazetron {
 
@@ -46,6 +47,19 @@ struct BoxStyle {
   };
   Stretches ansi;
   Stretches plain;
+
+  // Whole stretches of an uncentred box's rows, joined once for the run:
+  // the top and bottom rows by the length of their edge (0 to the edge
+  // fill's length, when that is short), and what follows the headline by
+  // the box's width (0 to kWidths - 1).
+  static constexpr long long kWidths = 81;
+  struct Joined {
+    std::vector<std::string> top;
+    std::vector<std::string> bottom;
+    std::vector<std::string> afterHeadline;
+  };
+  Joined ansiJoined;
+  Joined plainJoined;
 };
 
 BoxStyle boxStyle(const FixedTables& tables, const Settings& settings);
@@ -64,6 +78,36 @@ BoxRows entryBoxRows(const FixedTables& tables, const BoxStyle& style, const std
 void entryBoxRows(const FixedTables& tables, const BoxStyle& style, std::string_view date,
                   std::string_view headlineAnsi, std::string_view headlinePlain, long long width,
                   long long entryNumber, BoxRows& rows);
+
+// The rows of an uncentred box as pieces end to end: the bytes that
+// entryBoxRows joins, for a writer that copies them out itself. The pieces
+// show the style's stretches, the texts given and the layout's own number
+// text, so a layout is filled where it stays.
+struct BoxLayout {
+  static constexpr size_t kMostPieces = 8;
+  struct Row {
+    std::array<std::string_view, kMostPieces> pieces;
+    size_t count = 0;
+    size_t size = 0;
+    void add(std::string_view piece) {
+      pieces[count++] = piece;
+      size += piece.size();
+    }
+  };
+  std::array<Row, 3> ansi;
+  std::array<Row, 3> plain;
+  char tag[32];  // "(001)"
+
+  BoxLayout() = default;
+  BoxLayout(const BoxLayout&) = delete;
+  BoxLayout& operator=(const BoxLayout&) = delete;
+};
+
+// The layout of one box, with the arguments of entryBoxRows; false for a
+// centred style, whose rows only entryBoxRows makes.
+bool uncentredBoxLayout(const FixedTables& tables, const BoxStyle& style, std::string_view date,
+                        std::string_view headlineAnsi, std::string_view headlinePlain,
+                        long long width, long long entryNumber, BoxLayout& layout);
 
 // A running number as a box shows it: at least three digits.
 std::string entryNumberText(long long counter);
