@@ -39,6 +39,13 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
 
   Utf8Detector detector;
   auto detect = [&detector](std::string_view block) { detector.feed(block); };
+  auto detectUnlessAscii = [&detector](std::string_view block, bool ascii) {
+    if (ascii) {
+      detector.feedAscii(block.size());
+    } else {
+      detector.feed(block);
+    }
+  };
   long long rawDividers = 0;
   if (reading.countDividers) {
     LineEnd lastEnd = LineEnd::None;
@@ -55,7 +62,8 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
     layout_.size = lines.bytesRead();
     layout_.endsWithLf = lastEnd != LineEnd::None;
   } else {
-    const LineEndCounter counted = countLines(*file_, stamp_.size, layout_.blockSize, detect);
+    const LineEndCounter counted =
+        countLines(*file_, stamp_.size, layout_.blockSize, detectUnlessAscii);
     layout_.size = counted.bytes();
     layout_.count = counted.lines();
     layout_.endsWithLf = counted.endsWithLineFeed();

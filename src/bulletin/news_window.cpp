@@ -1,6 +1,7 @@
 #include "bulletin/news_window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/line_splitter.h"
@@ -36,7 +37,7 @@ std::string_view NewsWindow::lineElsewhere(long long n) {
 void NewsWindow::forgetAfter(long long n) {
   last_ = nullptr;
   while (!chunks_.empty() && chunks_.back().first > n) {
-    recycle(std::move(chunks_.back().text));
+    recycle(std::move(chunks_.back()));
     chunks_.pop_back();
   }
   hint_ = 0;
@@ -44,8 +45,8 @@ void NewsWindow::forgetAfter(long long n) {
 
 void NewsWindow::forgetBefore(long long n) {
   last_ = nullptr;
-  while (!chunks_.empty() && chunks_.front().last() < n) {
-    recycle(std::move(chunks_.front().text));
+  while (!chunks_.empty() && chunks_.front().last < n) {
+    recycle(std::move(chunks_.front()));
     chunks_.pop_front();
   }
   hint_ = 0;
@@ -54,11 +55,10 @@ void NewsWindow::forgetBefore(long long n) {
 void NewsWindow::restart() {
   last_ = nullptr;
   while (!chunks_.empty()) {
-    recycle(std::move(chunks_.back().text));
+    recycle(std::move(chunks_.back()));
     chunks_.pop_back();
   }
   hint_ = 0;
-  pending_.clear();
   if (direction_ == Direction::Backward) {
     // The last line ends at the file's end, or just before its last LF.
     low_ = layout_.endsWithLf ? layout_.size - 1 : layout_.size;
@@ -80,141 +80,198 @@ const NewsWindow::Chunk* NewsWindow::find(long long n) {
   return nullptr;
 }
 
-// A buffer with room from an earlier block, when there is one.
-std::string NewsWindow::takeBuffer() {
-  std::string buffer;
+// A chunk with room from an earlier one, when there is one.
+NewsWindow::Chunk NewsWindow::takeChunk() {
+  Chunk chunk;
   if (!spare_.empty()) {
-    buffer = std::move(spare_.back());
+    chunk = std::move(spare_.back());
     spare_.pop_back();
   }
-  buffer.clear();
-  return buffer;
+  chunk.spans.clear();
+  return chunk;
 }
 
-void NewsWindow::recycle(std::string&& buffer) {
-  if (spare_.size() < 3 && buffer.capacity() <= 4 * layout_.blockSize) {
-    spare_.push_back(std::move(buffer));
+void NewsWindow::recycle(Chunk&& chunk) {
+  // The room of a line longer than a block goes.
+  if (spare_.size() < 2 && chunk.bytes.capacity() <= layout_.blockSize + PageBlock::kPage) {
+    spare_.push_back(std::move(chunk));
   }
 }
 
-// Reads `size` bytes at `offset` after the `head` bytes already in `raw`;
-// false when the file holds fewer now.
-bool NewsWindow::readInto(std::string& raw, std::uint64_t offset, size_t size) {
-  size_t head = raw.size();
-  raw.resize(head + size);
-  size_t got = size == 0 ? 0 : file_.readAt(offset, raw.data() + head, size);
-  raw.resize(head + got);
-  return got == size;
+size_t NewsWindow::readInto(Chunk& chunk, std::uint64_t offset, size_t size) {
+  chunk.bytes.reserve(size);
+  return size == 0 ? 0 : file_.readAt(offset, chunk.bytes.data(), size);
 }
 
-// Makes segments `from` to `to` of `raw` the lines numbered on from
-// `number`, leaving out numbers outside the file; segments after the last
-// LF ended with the file, or with an LF read earlier when `lastEndedByLf`.
-// Takes `raw` over when the lines are its own bytes.
-void NewsWindow::addChunk(std::string& raw, size_t from, size_t to, long long number,
-                          bool lastEndedByLf) {
-  Chunk chunk;
-  chunk.first = std::max(number, 1LL);
-  const bool convert = layout_.encoding.utf8;
-  if (convert) chunk.text = takeBuffer();
-  for (size_t j = from; j <= to; ++j, ++number) {
-    if (number < 1) continue;
-    if (number > layout_.count) {
-      changed_ = true;
-      break;
-    }
-    std::string_view line =
-        cutLineEnd(segment(raw, j), j < lineFeeds_.size() || lastEndedByLf).text;
-    if (!convert) {
-      chunk.spans.push_back({static_cast<size_t>(line.data() - raw.data()), line.size()});
-      continue;
-    }
-    size_t begin = chunk.text.size();
-    chunk.text += utf8FileLineToCp437(line, number, layout_.encoding).text;
-    chunk.spans.push_back({begin, chunk.text.size() - begin});
+long long NewsWindow::addChunk(Chunk&& chunk, size_t begin, size_t end, long long number,
+                               bool numberIsLast, Tail tail) {
+  char* const bytes = chunk.bytes.data();
+  auto add = [&chunk, bytes](size_t from, size_t to, bool endedByLf) {
+    const Line line = cutLineEnd(std::string_view(bytes + from, to - from), endedByLf);
+    chunk.spans.push_back({from, line.text.size()});
+  };
+  size_t start = begin;
+  forEachLineFeed(std::string_view(bytes + begin, end - begin), [&](size_t lf) {
+    add(start, begin + lf, true);
+    start = begin + lf + 1;
+  });
+  if (tail != Tail::None) add(start, end, tail == Tail::EndedByLf);
+
+  // Numbers outside the file are left out: the file changed since it was
+  // counted.
+  const auto lines = static_cast<long long>(chunk.spans.size());
+  long long first = numberIsLast ? number - lines + 1 : number;
+  if (first < 1) {
+    changed_ = true;
+    chunk.spans.erase(chunk.spans.begin(), chunk.spans.begin() + static_cast<std::ptrdiff_t>(
+                                                                     std::min(1 - first, lines)));
+    first = 1;
+  }
+  if (first + static_cast<long long>(chunk.spans.size()) - 1 > layout_.count) {
+    changed_ = true;
+    chunk.spans.resize(static_cast<size_t>(std::max(0LL, layout_.count - first + 1)));
   }
   if (chunk.spans.empty()) {
-    if (convert) recycle(std::move(chunk.text));
-    return;
+    recycle(std::move(chunk));
+    return lines;
   }
-  if (!convert) chunk.text = std::move(raw);
+  chunk.first = first;
+  chunk.last = first + static_cast<long long>(chunk.spans.size()) - 1;
+  if (layout_.encoding.utf8) {
+    // Converted where they stand: no line grows, so each goes at or
+    // before the place it was read to.
+    size_t to = chunk.spans.front().begin;
+    long long n = chunk.first;
+    for (Chunk::Span& span : chunk.spans) {
+      const size_t length = utf8FileLineToCp437At(std::string_view(bytes + span.begin, span.length),
+                                                  n++, layout_.encoding, bytes + to);
+      span = {to, length};
+      to += length;
+    }
+  }
   if (direction_ == Direction::Backward) {
     chunks_.push_front(std::move(chunk));
   } else {
     chunks_.push_back(std::move(chunk));
   }
   hint_ = 0;
+  return lines;
 }
 
-// Reads the block before the lines held, or more of a line longer than a
-// block. False once line 1 is held.
+std::optional<std::uint64_t> NewsWindow::lineStartBefore(std::uint64_t end) {
+  const size_t block = layout_.blockSize;
+  search_.reserve(block);
+  while (end > 0) {
+    const std::uint64_t from = end > block ? end - block : 0;
+    const auto size = static_cast<size_t>(end - from);
+    if (file_.readAt(from, search_.data(), size) != size) return std::nullopt;
+    const size_t lf = std::string_view(search_.data(), size).rfind('\n');
+    if (lf != std::string_view::npos) return from + lf + 1;
+    end = from;
+  }
+  return std::uint64_t{0};
+}
+
+std::uint64_t NewsWindow::lineFeedFrom(std::uint64_t start) {
+  const size_t block = layout_.blockSize;
+  search_.reserve(block);
+  while (start < layout_.size) {
+    const auto size = static_cast<size_t>(std::min<std::uint64_t>(block, layout_.size - start));
+    const size_t got = file_.readAt(start, search_.data(), size);
+    const size_t lf = findLineFeed(std::string_view(search_.data(), got), 0);
+    if (lf != std::string_view::npos) return start + lf;
+    start += got;
+    if (got != size) break;
+  }
+  return start;
+}
+
+// Reads the block before the lines held, its whole lines; a line longer
+// than a block is read whole. False once line 1 is held.
 bool NewsWindow::loadEarlier() {
   if (pendingLine_ < 1) return false;
-  size_t want = std::max(layout_.blockSize, pending_.size());
-  std::uint64_t from = low_ > want ? low_ - want : 0;
-  std::string raw = takeBuffer();
-  if (!readInto(raw, from, static_cast<size_t>(low_ - from))) {
+  const std::uint64_t end = low_;
+  std::uint64_t from = end > layout_.blockSize ? end - layout_.blockSize : 0;
+  Chunk chunk = takeChunk();
+  auto size = static_cast<size_t>(end - from);
+  bool whole = readInto(chunk, from, size) == size;
+  // The bytes up to the first LF end a line whose start is still to read,
+  // unless the block starts the file; they are read again with it.
+  size_t begin = 0;
+  if (whole && from > 0) {
+    const size_t lf = findLineFeed(std::string_view(chunk.bytes.data(), size), 0);
+    if (lf != std::string_view::npos) {
+      begin = lf + 1;
+    } else if (std::optional<std::uint64_t> start = lineStartBefore(from)) {
+      // One line longer than the block: read whole, from the LF before it.
+      from = *start > 0 ? *start - 1 : 0;
+      begin = *start > 0 ? 1 : 0;
+      size = static_cast<size_t>(end - from);
+      whole = readInto(chunk, from, size) == size;
+    } else {
+      whole = false;
+    }
+  }
+  if (!whole) {
     // The file was cut short under the run: its lines are not the ones
     // counted, and none is read any more.
     pendingLine_ = 0;
     changed_ = true;
-    recycle(std::move(raw));
+    recycle(std::move(chunk));
     return false;
   }
-  raw += pending_;
-  low_ = from;
-  findLineFeeds(raw, lineFeeds_);
-  const size_t last = lineFeeds_.size();
-  // Before the first LF: the end of a line whose start is still to read,
-  // unless the block starts the file.
-  const size_t firstWhole = from == 0 ? 0 : 1;
-  const long long lowest =
-      pendingLine_ - (static_cast<long long>(last) - static_cast<long long>(firstWhole));
-  if (from == 0) {
-    pending_.clear();
-    if (lowest != 1) changed_ = true;
-  } else {
-    std::string_view head = segment(raw, 0);
-    pending_.assign(head.data(), head.size());
-  }
   const bool lastEndedByLf = pendingLine_ < layout_.count || layout_.endsWithLf;
-  if (last >= firstWhole) addChunk(raw, firstWhole, last, lowest, lastEndedByLf);
-  pendingLine_ = from == 0 ? 0 : lowest - 1;
-  recycle(std::move(raw));
+  const long long lines = addChunk(std::move(chunk), begin, size, pendingLine_, true,
+                                   lastEndedByLf ? Tail::EndedByLf : Tail::FileEnd);
+  const long long lowest = pendingLine_ - lines + 1;
+  if (from == 0) {
+    if (lowest != 1) changed_ = true;
+    pendingLine_ = 0;
+  } else {
+    low_ = from + begin - 1;
+    pendingLine_ = lowest - 1;
+  }
   return true;
 }
 
-// Reads the block after the lines held. False at the end of the file.
+// Reads the block after the lines held, its whole lines; a line longer
+// than a block is read whole. False at the end of the file.
 bool NewsWindow::loadLater() {
-  if (nextLine_ > layout_.count || (high_ >= layout_.size && pending_.empty())) return false;
-  size_t want = std::max(layout_.blockSize, pending_.size());
-  std::uint64_t to = std::min<std::uint64_t>(layout_.size, high_ + want);
-  std::string raw = takeBuffer();
-  raw = pending_;
-  bool whole = readInto(raw, high_, static_cast<size_t>(to - high_));
-  high_ = whole ? to : layout_.size;
-  if (!whole) changed_ = true;
-  findLineFeeds(raw, lineFeeds_);
-  const bool atEnd = high_ >= layout_.size;
-  size_t last = lineFeeds_.size();  // the segment after the last LF
+  if (nextLine_ > layout_.count || high_ >= layout_.size) return false;
+  const std::uint64_t start = high_;
+  auto want = static_cast<size_t>(std::min<std::uint64_t>(layout_.size - start, layout_.blockSize));
+  Chunk chunk = takeChunk();
+  size_t got = readInto(chunk, start, want);
+  // A file cut short under the run ends where it now ends.
+  bool atEnd = got < want || start + got >= layout_.size;
+  if (got < want) changed_ = true;
+  size_t end = got;
   if (!atEnd) {
-    std::string_view tail = segment(raw, last);
-    pending_.assign(tail.data(), tail.size());
-  } else {
-    pending_.clear();
+    // The bytes after the last LF start a line whose end is still to
+    // read: they are read again with it.
+    const size_t lf = std::string_view(chunk.bytes.data(), got).rfind('\n');
+    if (lf != std::string_view::npos) {
+      end = lf + 1;
+    } else {
+      // One line longer than the block: read whole, up to its LF.
+      const std::uint64_t stop = lineFeedFrom(start + got);
+      want = static_cast<size_t>(std::min<std::uint64_t>(stop + 1, layout_.size) - start);
+      got = readInto(chunk, start, want);
+      atEnd = got < want || start + got >= layout_.size;
+      if (got < want) changed_ = true;
+      end = got;
+    }
   }
+  high_ = atEnd ? layout_.size : start + end;
   // At the end, bytes after the last LF are a last line without an end.
-  bool lastLine = atEnd && !segment(raw, last).empty();
-  long long first = nextLine_;
-  if (last > 0 || lastLine) {
-    addChunk(raw, 0, lastLine ? last : last - 1, first, false);
-  }
-  nextLine_ = first + static_cast<long long>(last) + (lastLine ? 1 : 0);
+  Tail tail = Tail::None;
+  if (atEnd && end > 0 && chunk.bytes.data()[end - 1] != '\n') tail = Tail::FileEnd;
+  const long long lines = addChunk(std::move(chunk), 0, end, nextLine_, false, tail);
+  nextLine_ += lines;
   if (atEnd && nextLine_ <= layout_.count) {
     nextLine_ = layout_.count + 1;
     changed_ = true;
   }
-  recycle(std::move(raw));
   return true;
 }
 

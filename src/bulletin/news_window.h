@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "format/encoding.h"
 #include "platform/files.h"
+#include "platform/page_block.h"
 
 namespace gazetron {
 
@@ -49,40 +51,52 @@ class NewsWindow {
   void forgetBefore(long long n);
 
  private:
-  // Whole lines of the file, numbered from `first`. A file read byte for
-  // byte keeps the block as it was read in `text`, and each line is a span
-  // of it; a UTF-8 file's lines are converted into `text` one after another.
+  // Whole lines of the file, numbered from `first` to `last`, each a span
+  // of the bytes read for them. A UTF-8 file's lines are converted where
+  // they stand.
   struct Chunk {
     struct Span {
       size_t begin;
       size_t length;
     };
     long long first = 0;
-    std::string text;
+    long long last = -1;
+    PageBlock bytes;
     std::vector<Span> spans;
 
-    long long last() const { return first + static_cast<long long>(spans.size()) - 1; }
-    bool holds(long long n) const { return !spans.empty() && n >= first && n <= last(); }
+    bool holds(long long n) const { return n >= first && n <= last; }
     std::string_view line(long long n) const {
       const Span& span = spans[static_cast<size_t>(n - first)];
-      return std::string_view(text).substr(span.begin, span.length);
+      return std::string_view(bytes.data() + span.begin, span.length);
     }
+  };
+  // How the bytes after a chunk's last LF stand.
+  enum class Tail {
+    None,       // they are no line (the next read starts with them)
+    EndedByLf,  // a line, up to an LF read before them
+    FileEnd,    // the file's last line, with no end
   };
 
   std::string_view lineElsewhere(long long n);
   void restart();
   const Chunk* find(long long n);
-  std::string takeBuffer();
-  void recycle(std::string&& buffer);
-  bool readInto(std::string& raw, std::uint64_t offset, size_t size);
-  // Segment j of `raw` runs from after LF j-1 to LF j, the last one from
-  // after the last LF to the end.
-  std::string_view segment(const std::string& raw, size_t j) const {
-    size_t begin = j == 0 ? 0 : lineFeeds_[j - 1] + 1;
-    size_t end = j < lineFeeds_.size() ? lineFeeds_[j] : raw.size();
-    return std::string_view(raw).substr(begin, end - begin);
-  }
-  void addChunk(std::string& raw, size_t from, size_t to, long long number, bool lastEndedByLf);
+  Chunk takeChunk();
+  void recycle(Chunk&& chunk);
+  // Reads up to `size` bytes at `offset` into the chunk; how many there
+  // were (fewer only when the file holds fewer now).
+  size_t readInto(Chunk& chunk, std::uint64_t offset, size_t size);
+  // Makes the bytes from `begin` to `end` of the chunk its lines and holds
+  // it: numbered on from `number`, or up to it when `numberIsLast`,
+  // leaving out numbers outside the file. Returns how many lines the bytes
+  // held, those left out included.
+  long long addChunk(Chunk&& chunk, size_t begin, size_t end, long long number, bool numberIsLast,
+                     Tail tail);
+  // For a line longer than a block: where the line that ends at `end`
+  // starts (after the LF before it, or 0; nothing when the file is cut
+  // short on the way), and where the LF after `start` is (or where the
+  // file's bytes end).
+  std::optional<std::uint64_t> lineStartBefore(std::uint64_t end);
+  std::uint64_t lineFeedFrom(std::uint64_t start);
   bool loadEarlier();
   bool loadLater();
 
@@ -93,17 +107,16 @@ class NewsWindow {
   size_t hint_ = 0;           // where the last line was found
   const Chunk* last_ = nullptr;
   bool changed_ = false;  // the file's lines are not the ones counted as it opened
-  std::vector<std::string> spare_;
-  std::vector<size_t> lineFeeds_;  // where the LFs of the block being cut are
-  std::string pending_;
+  std::vector<Chunk> spare_;
+  PageBlock search_;  // where a line longer than a block is looked through
 
-  // Backward: the bytes before `low_` are still to read, and `pending_`
-  // holds the end of line `pendingLine_`, read but not yet whole.
+  // Backward: the bytes before `low_` are still to read; line `pendingLine_`
+  // ends at `low_`, just before its LF.
   std::uint64_t low_ = 0;
   long long pendingLine_ = 0;
 
-  // Forward: the bytes from `high_` on are still to read, and `pending_`
-  // holds the start of line `nextLine_`.
+  // Forward: the bytes from `high_` on are still to read; line `nextLine_`
+  // starts there.
   std::uint64_t high_ = 0;
   long long nextLine_ = 1;
 };

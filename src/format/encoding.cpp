@@ -1,5 +1,6 @@
 #include "format/encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -139,6 +140,12 @@ void Utf8Detector::feed(std::string_view block) {
   }
 }
 
+void Utf8Detector::feedAscii(size_t size) {
+  // No ASCII byte is one of the mark's, or ends an open sequence.
+  seen_ += std::min(size, kByteOrderMark.size() - std::min(seen_, kByteOrderMark.size()));
+  if (size > 0 && expected_ > 0) valid_ = false;
+}
+
 FileEncoding Utf8Detector::result() const {
   return {valid_ && expected_ == 0 && multiByte_, head_ == kByteOrderMark.size()};
 }
@@ -174,6 +181,20 @@ Cp437Line utf8FileLineToCp437(std::string_view line, long long number,
                               const FileEncoding& encoding) {
   if (number == 1 && encoding.byteOrderMark) line = withoutByteOrderMark(line);
   return utf8LineToCp437(line);
+}
+
+size_t utf8FileLineToCp437At(std::string_view line, long long number, const FileEncoding& encoding,
+                             char* out) {
+  if (number == 1 && encoding.byteOrderMark) line = withoutByteOrderMark(line);
+  char* const start = out;
+  size_t at = 0;
+  while (at < line.size()) {
+    // Each byte is read before anything is written over it.
+    char32_t c = nextUtf8Character(line, at);
+    std::optional<unsigned char> byte = cp437ForCharacter(c);
+    *out++ = static_cast<char>(byte ? *byte : '?');
+  }
+  return static_cast<size_t>(out - start);
 }
 
 }  // namespace gazetron

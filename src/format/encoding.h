@@ -36,6 +36,9 @@ struct FileEncoding {
 class Utf8Detector {
  public:
   void feed(std::string_view block);
+  // The same for a block of `size` bytes known to be ASCII alone, without
+  // looking at them.
+  void feedAscii(size_t size);
   // The verdict on every byte fed so far, taken as the whole file: a
   // sequence still open at the end makes it no UTF-8.
   FileEncoding result() const;
@@ -80,5 +83,11 @@ std::string_view withoutByteOrderMark(std::string_view firstLine);
 // without the file's byte-order mark.
 Cp437Line utf8FileLineToCp437(std::string_view line, long long number,
                               const FileEncoding& encoding);
+
+// The text of utf8FileLineToCp437, without the list, written at `out`: in
+// place of the line itself or anywhere before it, since every character
+// takes one byte or more and becomes one. Returns the text's length.
+size_t utf8FileLineToCp437At(std::string_view line, long long number, const FileEncoding& encoding,
+                             char* out);
 
 }  // namespace gazetron

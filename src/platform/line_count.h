@@ -14,8 +14,9 @@ namespace gazetron {
 
 // The lines in the file's first `size` bytes (fewer, should it end
 // sooner), read in blocks of `blockSize`, each block shown to `eachBlock`
-// as it is read; `bytes()` says how many bytes there were.
+// as it is read, with whether it is ASCII alone; `bytes()` says how many
+// bytes there were.
 LineEndCounter countLines(InputFile& file, std::uint64_t size, size_t blockSize,
-                          const std::function<void(std::string_view block)>& eachBlock);
+                          const std::function<void(std::string_view block, bool ascii)>& eachBlock);
 
 }  // namespace gazetron

@@ -10,11 +10,16 @@
 //   ends with an LF has no empty line after it, and no bytes is no line.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gazetron {
 
@@ -32,6 +37,28 @@ inline size_t findLineFeed(std::string_view bytes, size_t from) {
   const void* found = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
   return found == nullptr ? std::string_view::npos
                           : static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
+}
+
+// Calls `each(size_t at)` for every LF in `bytes`, in order: sixteen bytes
+// at a time, then the LFs among them.
+template <typename Each>
+void forEachLineFeed(std::string_view bytes, Each&& each) {
+  const char* const data = bytes.data();
+  const size_t size = bytes.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+         mask != 0; mask &= mask - 1) {
+      each(i + static_cast<size_t>(std::countr_zero(mask)));
+    }
+  }
+#endif
+  for (; i < size; ++i) {
+    if (data[i] == '\n') each(i);
+  }
 }
 
 // Where every LF is in `bytes`, in order, in place of what `at` held.
@@ -53,7 +80,9 @@ inline Line cutLineEnd(std::string_view bytes, bool endedByLf) {
 // only the numbers. It counts exactly what the cuts above give.
 class LineEndCounter {
  public:
-  void feed(std::string_view block);
+  // Also tells whether the block holds a byte that is no ASCII (above
+  // 0x7F), which the same look at each byte finds.
+  bool feed(std::string_view block);
 
   // A last line without an end included.
   long long lines() const { return lineFeeds_ + (bytes_ > 0 && last_ != '\n' ? 1 : 0); }

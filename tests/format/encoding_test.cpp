@@ -46,6 +46,7 @@ const DetectCase kDetectCases[] = {
     {"sequence cut short by ASCII", "\xE2\x82 euro", false, false},
     {"half a byte-order mark", "\xEF\xBB", false, false},
     {"CP437 file that starts like a mark", BOM "\xC9\xCD\xBB", false, true},
+    {"a mark after the first bytes is no mark", "news" BOM "caf\xC3\xA9", true, false},
 };
 
 // Every case fed whole, in two blocks cut at every byte, and a byte at a
@@ -67,6 +68,18 @@ TEST(Utf8DetectorTest, GivesTheSameVerdictHoweverTheFileIsCut) {
     for (char byte : c.file) bytewise.feed(std::string_view(&byte, 1));
     EXPECT_EQ(bytewise.result().utf8, c.utf8) << c.name << ", byte by byte";
     EXPECT_EQ(bytewise.result().byteOrderMark, c.byteOrderMark) << c.name << ", byte by byte";
+    // As the news file's first pass feeds it: blocks of ASCII alone are
+    // only counted.
+    Utf8Detector counted;
+    for (char byte : c.file) {
+      if (static_cast<unsigned char>(byte) < 0x80) {
+        counted.feedAscii(1);
+      } else {
+        counted.feed(std::string_view(&byte, 1));
+      }
+    }
+    EXPECT_EQ(counted.result().utf8, c.utf8) << c.name << ", ASCII counted";
+    EXPECT_EQ(counted.result().byteOrderMark, c.byteOrderMark) << c.name << ", ASCII counted";
   }
 }
 

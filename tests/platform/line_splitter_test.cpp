@@ -77,6 +77,9 @@ const struct LineCase {
     {std::string("x\0y\xff\r\n\0", 7),
      {{std::string("x\0y\xff", 4), kCrLf}, {std::string("\0", 1), kNone}}},
     {"\x1a\r\n", {{"\x1a", kCrLf}}},
+    // A byte that is no ASCII well inside a run of sixteen.
+    {"0123456789abcdefghij\x80klmnopqrstuvwxyz\r\n",
+     {{"0123456789abcdefghij\x80klmnopqrstuvwxyz", kCrLf}}},
 };
 
 Cuts forwardLines(const std::string& bytes, size_t blockSize) {
@@ -124,7 +127,15 @@ void expectEveryReaderGives(const std::string& bytes, const Cuts& lines, size_t 
   EXPECT_EQ(forwardLines(bytes, blockSize), lines) << what;
 
   BytesFile file(bytes);
-  const LineEndCounter counted = countLines(file, bytes.size(), blockSize, {});
+  // Each block is told whether it is ASCII alone.
+  bool everyBlockTold = true;
+  const LineEndCounter counted =
+      countLines(file, bytes.size(), blockSize, [&](std::string_view block, bool ascii) {
+        const bool high = std::any_of(block.begin(), block.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        everyBlockTold = everyBlockTold && ascii == !high;
+      });
+  EXPECT_TRUE(everyBlockTold) << what;
   auto ending = [&](LineEnd end) {
     return static_cast<long long>(
         std::count_if(lines.begin(), lines.end(), [end](const Cut& c) { return c.end == end; }));
