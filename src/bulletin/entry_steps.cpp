@@ -63,10 +63,10 @@ size_t writeRows(const std::array<BoxLayout::Row, 3>& rows, char* at) {
   char* const start = at;
   for (const BoxLayout::Row& row : rows) {
     for (size_t i = 0; i < row.count; ++i) {
-      const std::string_view piece = row.pieces[i];
-      if (piece.empty()) continue;
-      std::memcpy(at, piece.data(), piece.size());
-      at += piece.size();
+      const BoxLayout::Row::Piece& piece = row.pieces[i];
+      if (piece.size == 0) continue;
+      std::memcpy(at, piece.data, piece.size);
+      at += piece.size;
     }
     at[0] = '\r';
     at[1] = '\n';

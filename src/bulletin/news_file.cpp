@@ -7,10 +7,6 @@
 
 namespace gazetron {
 
-bool isDivider(std::string_view line, std::string_view divider) {
-  return line == divider || line.substr(0, 3) == divider;
-}
-
 namespace {
 
 bool holdsDivider(std::string_view line, const std::string& divider) {

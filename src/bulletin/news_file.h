@@ -23,8 +23,13 @@
 namespace gazetron {
 
 // A line separates entries when it equals the divider, or when its first
-// three bytes (the whole line, if shorter) do. Exact bytes.
-bool isDivider(std::string_view line, std::string_view divider);
+// three bytes (the whole line, if shorter) do. Exact bytes. Inline: the
+// walk asks it of every line, and most lines differ at their first byte.
+inline bool isDivider(std::string_view line, std::string_view divider) {
+  if (divider.empty()) return line.empty();
+  if (line.empty() || line[0] != divider[0]) return false;
+  return line == divider || line.substr(0, 3) == divider;
+}
 
 // How much of the news file is read at a time.
 inline constexpr size_t kNewsBlockSize = 1 << 20;

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "settings/numbers.h"
 #include "settings/tables.h"
 
@@ -41,26 +45,19 @@ void removeResetMarkers(std::string_view line, std::string& kept) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Where the first "{" or "}" from `at` on is, or `end`: eight bytes at a
-// time, as most of a line is neither.
+// Where the first "{" or "}" from `at` on is, or `end`: sixteen bytes at
+// a time where the host has them, as most of a line is neither.
 const char* nextBrace(const char* at, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = kOnes * 0x80;
-  for (; end - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    const std::uint64_t open = word ^ (kOnes * '{');
-    const std::uint64_t close = word ^ (kOnes * '}');
-    // A byte of 0 in either marks a brace; the lowest mark is exact.
-    const std::uint64_t found =
-        ((open - kOnes) & ~open & kHighs) | ((close - kOnes) & ~close & kHighs);
-    if (found != 0) {
-      if constexpr (std::endian::native == std::endian::little) {
-        return at + std::countr_zero(found) / 8;
-      }
-      break;
-    }
+#if defined(__SSE2__)
+  const __m128i open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}');
+  for (; end - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int found =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close)));
+    if (found != 0) return at + std::countr_zero(static_cast<unsigned>(found));
   }
+#endif
   while (at < end && *at != '{' && *at != '}') ++at;
   return at;
 }

@@ -27,9 +27,10 @@ void join(std::string& row, const BoxLayout::Row& pieces) {
   row.resize(pieces.size);
   char* at = row.data();
   for (size_t i = 0; i < pieces.count; ++i) {
-    if (pieces.pieces[i].empty()) continue;
-    std::memcpy(at, pieces.pieces[i].data(), pieces.pieces[i].size());
-    at += pieces.pieces[i].size();
+    const BoxLayout::Row::Piece& piece = pieces.pieces[i];
+    if (piece.size == 0) continue;
+    std::memcpy(at, piece.data, piece.size);
+    at += piece.size;
   }
 }
 
@@ -224,7 +225,10 @@ bool uncentredBoxLayout(const FixedTables& t, const BoxStyle& style, std::string
                         std::string_view headlineAnsi, std::string_view headlinePlain,
                         long long width, long long entryNumber, BoxLayout& layout) {
   if (style.centred) return false;
-  for (size_t r = 0; r < 3; ++r) layout.ansi[r] = layout.plain[r] = {};
+  for (size_t r = 0; r < 3; ++r) {
+    layout.ansi[r].count = layout.plain[r].count = 0;
+    layout.ansi[r].size = layout.plain[r].size = 0;
+  }
   const BoxPieces& p = style.pieces;
   const std::string_view tag(layout.tag, style.numbered ? writeTag(entryNumber, layout.tag) : 0);
 

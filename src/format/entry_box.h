@@ -86,11 +86,15 @@ void entryBoxRows(const FixedTables& tables, const BoxStyle& style, std::string_
 struct BoxLayout {
   static constexpr size_t kMostPieces = 8;
   struct Row {
-    std::array<std::string_view, kMostPieces> pieces;
+    struct Piece {
+      const char* data;
+      size_t size;
+    };
+    Piece pieces[kMostPieces];  // the first `count` of them; the rest unset
     size_t count = 0;
     size_t size = 0;
     void add(std::string_view piece) {
-      pieces[count++] = piece;
+      pieces[count++] = {piece.data(), piece.size()};
       size += piece.size();
     }
   };

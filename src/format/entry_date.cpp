@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "settings/numbers.h"
 #include "settings/settings.h"
@@ -86,9 +88,11 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
 
   float monthNumber = readNumberIgnoringBlanks(month);
   char named[3] = {};
+  int namedMonth = 0;
   // A month of no number has its name in the line, as most do.
   if (monthNumber == 0) {
     if (int m = monthNamedIn(tables, line)) {
+      namedMonth = m;
       named[0] = static_cast<char>('0' + m / 10);
       named[1] = static_cast<char>('0' + m % 10);
       month = std::string_view(named, 2);
@@ -125,7 +129,7 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
   }
 
   std::string_view name;
-  auto index = roundHalfEven(monthNumber);
+  auto index = namedMonth != 0 ? std::optional<long long>(namedMonth) : roundHalfEven(monthNumber);
   if (index && *index >= 0 && *index <= 12) name = tables.monthNames[static_cast<size_t>(*index)];
   std::string_view parts[3] = {day, name, year};
   if (s.dateFormat == 1) {
@@ -138,8 +142,21 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
     parts[1] = day;
   }
   DateCheck check{DateCheck::Outcome::Text, {}, DateCheck::Fault::None};
-  check.text.reserve(parts[0].size() + parts[1].size() + parts[2].size() + 2);
-  check.text.append(parts[0]).append(1, '-').append(parts[1]).append(1, '-').append(parts[2]);
+  const size_t size = parts[0].size() + parts[1].size() + parts[2].size() + 2;
+  // A date text is short: joined on the stack, then taken at once.
+  char joined[64];
+  if (size > sizeof joined) {
+    check.text.reserve(size);
+    check.text.append(parts[0]).append(1, '-').append(parts[1]).append(1, '-').append(parts[2]);
+    return check;
+  }
+  char* at = joined;
+  for (size_t i = 0; i < 3; ++i) {
+    if (i > 0) *at++ = '-';
+    if (!parts[i].empty()) std::memcpy(at, parts[i].data(), parts[i].size());
+    at += parts[i].size();
+  }
+  check.text.assign(joined, size);
   return check;
 }
 

@@ -65,6 +65,12 @@ float readNumber(std::string_view text) {
 }
 
 float readNumberIgnoringBlanks(std::string_view text) {
+  // A text that starts with what no number starts with is none, as the
+  // month of "15-Mar-96" is.
+  if (!text.empty()) {
+    const char c = text[0];
+    if (!isBlank(c) && !isDigit(c) && c != '-' && c != '+' && c != '.') return 0.0f;
+  }
   bool anyBlank = false;
   for (char c : text) anyBlank = anyBlank || isBlank(c);
   if (!anyBlank) return readNumber(text);
