@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/copy_bytes.h"
 #include "platform/files.h"
 #include "platform/page_block.h"
 
@@ -108,8 +109,7 @@ class DualWriter {
     return static_cast<size_t>(channel.limit - channel.at);
   }
   static void copyIn(Channel& channel, std::string_view text) {
-    if (text.empty()) return;
-    std::memcpy(channel.at, text.data(), text.size());
+    copyBytes(channel.at, text.data(), text.size());
     channel.at += text.size();
   }
   // The slow ways: a block that fills on the way, or no file.

@@ -8,6 +8,7 @@
 #include "bulletin/fatal_error.h"
 #include "format/entry_box.h"
 #include "format/entry_date.h"
+#include "platform/copy_bytes.h"
 
 namespace gazetron {
 
@@ -64,8 +65,7 @@ size_t writeRows(const std::array<BoxLayout::Row, 3>& rows, char* at) {
   for (const BoxLayout::Row& row : rows) {
     for (size_t i = 0; i < row.count; ++i) {
       const BoxLayout::Row::Piece& piece = row.pieces[i];
-      if (piece.size == 0) continue;
-      std::memcpy(at, piece.data, piece.size);
+      copyBytes(at, piece.data, piece.size);
       at += piece.size;
     }
     at[0] = '\r';

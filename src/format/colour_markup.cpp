@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/copy_bytes.h"
 #include "settings/numbers.h"
 #include "settings/tables.h"
 
@@ -45,26 +46,35 @@ void removeResetMarkers(std::string_view line, std::string& kept) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Where the first "{" or "}" from `at` on is, or `end`: sixteen bytes at
-// a time where the host has them, as most of a line is neither.
-const char* nextBrace(const char* at, const char* end) {
+// Where the first "{" or "}" from `at` on is, or `end`, in a line that
+// starts at `start`: sixteen bytes at a time where the host has them, the
+// last sixteen of the line for the rest, as most of a line is neither.
+const char* nextBrace(const char* at, const char* end, const char* start) {
 #if defined(__SSE2__)
   const __m128i open = _mm_set1_epi8('{');
   const __m128i close = _mm_set1_epi8('}');
+  auto braces = [&](const char* from) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close))));
+  };
   for (; end - at >= 16; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const int found =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, close)));
-    if (found != 0) return at + std::countr_zero(static_cast<unsigned>(found));
+    if (const unsigned found = braces(at)) return at + std::countr_zero(found);
   }
+  if (at < end && end - start >= 16) {
+    const char* from = end - 16;
+    const unsigned found = braces(from) >> (at - from);
+    return found != 0 ? at + std::countr_zero(found) : end;
+  }
+#else
+  (void)start;
 #endif
   while (at < end && *at != '{' && *at != '}') ++at;
   return at;
 }
 
 void put(char*& to, const char* from, size_t count) {
-  if (count == 0) return;
-  std::memcpy(to, from, count);
+  copyBytes(to, from, count);
   to += count;
 }
 
@@ -88,7 +98,7 @@ std::optional<LineColour::Sizes> LineColour::convert(std::string_view line, char
   const char* at = line.data();
   const char* const end = at + line.size();
   for (;;) {
-    const char* brace = nextBrace(at, end);
+    const char* brace = nextBrace(at, end, line.data());
     const auto stretch = static_cast<size_t>(brace - at);
     put(ansi, at, stretch);
     put(plain, at, stretch);
