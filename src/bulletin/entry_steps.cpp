@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <tuple>
 
 #include "bulletin/bulletin.h"
 #include "bulletin/fatal_error.h"
@@ -79,7 +80,65 @@ size_t rowsSize(const std::array<BoxLayout::Row, 3>& rows) {
   return rows[0].size + rows[1].size + rows[2].size + 6;
 }
 
+// The pieces `from` to `to` of a row, one write each, however long: for
+// the boxes of long texts.
+void writePieces(DualWriter& out, int channel, const BoxLayout::Row& row, size_t from, size_t to) {
+  for (size_t i = from; i < std::min(to, row.count); ++i) {
+    out.write(channel, std::string_view(row.pieces[i].data, row.pieces[i].size));
+  }
+}
+
+// A box's top row, and its middle row up to the piece `until`.
+void writeRowsUpTo(DualWriter& out, const BoxLayout& layout, size_t until) {
+  for (int channel : {DualWriter::kAnsi, DualWriter::kPlain}) {
+    const auto& rows = channel == DualWriter::kAnsi ? layout.ansi : layout.plain;
+    writePieces(out, channel, rows[0], 0, rows[0].count);
+    out.write(channel, "\r\n");
+    writePieces(out, channel, rows[1], 0, until);
+  }
+}
+
+// The rest of a box's rows, from its middle row's piece `from` on, with
+// their line ends.
+void writeRowsFrom(DualWriter& out, const BoxLayout& layout, size_t from) {
+  for (int channel : {DualWriter::kAnsi, DualWriter::kPlain}) {
+    const auto& rows = channel == DualWriter::kAnsi ? layout.ansi : layout.plain;
+    writePieces(out, channel, rows[1], from, rows[1].count);
+    out.write(channel, "\r\n");
+    writePieces(out, channel, rows[2], 0, rows[2].count);
+    out.write(channel, "\r\n");
+  }
+}
+
 }  // namespace
+
+void writeConverted(Bulletin& bulletin, const LineColour& colour, std::string_view line) {
+  constexpr size_t kPiece = 4096;
+  for (size_t at = 0; at < line.size();) {
+    const size_t end = colour.pieceEnd(line, at, kPiece);
+    const std::string_view piece = line.substr(at, end - at);
+    bulletin.out.composeBoth(
+        colour.ansiRoom(piece.size()), piece.size(), [&colour, piece](char* ansi, char* plain) {
+          const std::optional<LineColour::Sizes> sizes = colour.convert(piece, ansi, plain);
+          return sizes ? DualWriter::Made{sizes->ansi, sizes->plain} : DualWriter::Made{};
+        });
+    at = end;
+  }
+}
+
+std::optional<size_t> drawEntryBoxConverting(Bulletin& bulletin, const BoxStyle& style,
+                                             std::string_view date, std::string_view headline,
+                                             const LineColour& colour, size_t plainSize,
+                                             long long width) {
+  if (style.centred) return std::nullopt;
+  if (style.numbered) bulletin.entryCounter += bulletin.settings.revEntryNumber.on ? -1 : 1;
+  BoxLayout layout;
+  uncentredBoxLayout(bulletin.tables, style, date, {}, {}, width, bulletin.entryCounter, layout);
+  writeRowsUpTo(bulletin.out, layout, layout.headlinePiece);
+  writeConverted(bulletin, colour, headline);
+  writeRowsFrom(bulletin.out, layout, layout.headlinePiece + 1);
+  return layout.plain[1].size + plainSize;
+}
 
 size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, std::string_view date,
                     std::string_view headlineAnsi, std::string_view headlinePlain,
@@ -95,8 +154,12 @@ size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, std::string_view 
       bulletin.out.composeBoth(ansiSize, plainSize, [&layout](char* ansi, char* plain) {
         return DualWriter::Made{writeRows(layout.ansi, ansi), writeRows(layout.plain, plain)};
       });
-      return layout.plain[1].size;
+    } else {
+      // A long date or headline: the pieces go as they are.
+      writeRowsUpTo(bulletin.out, layout, BoxLayout::kMostPieces);
+      writeRowsFrom(bulletin.out, layout, BoxLayout::kMostPieces);
     }
+    return layout.plain[1].size;
   }
   BoxRows& rows = bulletin.boxRows;
   entryBoxRows(bulletin.tables, style, date, headlineAnsi, headlinePlain, width,

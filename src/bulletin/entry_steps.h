@@ -3,6 +3,7 @@
 // entry, and writing the box to both outputs.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,5 +51,18 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
 // as it shows (the plain form's length).
 size_t drawEntryBox(Bulletin& bulletin, const BoxStyle& style, std::string_view date,
                     std::string_view headlineAnsi, std::string_view headlinePlain, long long width);
+
+// The same for a headline that `colour` converts (LineColour::convert) and
+// whose plain form is `plainSize` long, converted a piece at a time as it
+// is written, however long it is; nothing is written and nothing returned
+// for a centred style.
+std::optional<size_t> drawEntryBoxConverting(Bulletin& bulletin, const BoxStyle& style,
+                                             std::string_view date, std::string_view headline,
+                                             const LineColour& colour, size_t plainSize,
+                                             long long width);
+
+// Both forms of a line that `colour` converts, written a piece at a time,
+// without its line end.
+void writeConverted(Bulletin& bulletin, const LineColour& colour, std::string_view line);
 
 }  // namespace gazetron

@@ -78,10 +78,16 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
   dividerCount_ = 0;
   ForwardLines lines(*file_, layout_.size, layout_.blockSize);
   Line bytes;
+  std::string text;
   for (long long n = 1; n <= layout_.count && lines.next(bytes); ++n) {
+    if (!reading.listUnmapped) {
+      text.resize(bytes.text.size());
+      text.resize(utf8FileLineToCp437At(bytes.text, n, layout_.encoding, text.data()));
+      if (holdsDivider(text, reading.divider)) ++dividerCount_;
+      continue;
+    }
     Cp437Line line = utf8FileLineToCp437(bytes.text, n, layout_.encoding);
     if (reading.countDividers && holdsDivider(line.text, reading.divider)) ++dividerCount_;
-    if (!reading.listUnmapped) continue;
     for (const UnmappedCharacter& character : line.unmapped) {
       if (unmapped_.size() < kUnmappedListed) unmapped_.push_back({n, character});
       ++unmappedCount_;

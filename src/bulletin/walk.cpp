@@ -61,6 +61,13 @@ void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
       noteWidth(b, n, shown, RunNotes::Wide::BodyLine);
       return;
     }
+  } else if (std::optional<size_t> shown = plan.text.plainSize(line)) {
+    // A long line is converted a piece at a time as it goes out.
+    writeConverted(b, plan.text, line);
+    b.out.writeLine(kAnsi, "");
+    b.out.writeLine(kPlain, "");
+    noteWidth(b, n, *shown, RunNotes::Wide::BodyLine);
+    return;
   }
   const MarkedLine& body = colourMarkup(b, line, b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
@@ -93,6 +100,19 @@ bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long 
   if (line.size() <= kMostConvertedInPlace &&
       plan.header.ansiRoom(line.size()) <= sizeof ansiRoom) {
     sizes = plan.header.convert(line, ansiRoom, plainRoom);
+  }
+  std::optional<size_t> longPlain;
+  if (!sizes && line.size() > kMostConvertedInPlace && !plan.box.centred) {
+    longPlain = plan.header.plainSize(line);
+  }
+  if (longPlain) {
+    // A long headline is converted a piece at a time as its box goes out.
+    long long width = static_cast<long long>(date.text.size() + *longPlain) + 4;
+    std::optional<size_t> shown =
+        drawEntryBoxConverting(b, plan.box, date.text, line, plan.header, *longPlain, width);
+    noteWidth(b, header + 1, shown.value_or(0), RunNotes::Wide::HeadlineBox);
+    b.out.write(kAnsi, b.colour(b.settings.textColour));
+    return true;
   }
   if (sizes) {
     ansi = std::string_view(ansiRoom, sizes->ansi);
@@ -253,6 +273,9 @@ void walk(Bulletin& b, WalkOrder order) {
   } else {
     walkOldestFirst(b, plan);
   }
+  // The lines held go: a long one would stay beside what the finishing
+  // steps read.
+  b.news.forgetAfter(0);
   writeClosingPrompt(b);
   b.out.close();
   b.replaced = true;

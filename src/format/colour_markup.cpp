@@ -90,40 +90,78 @@ LineColour::LineColour(const FixedTables& tables, double currentColour)
   expansion_ = std::max<size_t>({1, marker, reset});
 }
 
-std::optional<LineColour::Sizes> LineColour::convert(std::string_view line, char* ansi,
-                                                     char* plain) const {
-  const FixedTables& t = *tables_;
-  char* const ansiStart = ansi;
-  char* const plainStart = plain;
+namespace {
+
+// The pieces of a line that LineColour converts, in order: each stretch of
+// text to `text(from, count)`, each code's sequence to `sequence`. False,
+// part way, for any other line.
+template <typename Text, typename Sequence>
+bool forEachPiece(const FixedTables& t, std::string_view line, const std::string& resetToCurrent,
+                  Text&& text, Sequence&& sequence) {
   const char* at = line.data();
   const char* const end = at + line.size();
   for (;;) {
     const char* brace = nextBrace(at, end, line.data());
-    const auto stretch = static_cast<size_t>(brace - at);
-    put(ansi, at, stretch);
-    put(plain, at, stretch);
-    if (brace == end) break;
-    if (*brace == '}') return std::nullopt;
+    text(at, static_cast<size_t>(brace - at));
+    if (brace == end) return true;
+    if (*brace == '}') return false;
     const auto left = static_cast<size_t>(end - brace);
     if (left >= 3 && brace[1] == '0' && brace[2] == '}') {
-      put(ansi, resetToCurrent_.data(), resetToCurrent_.size());
+      sequence(resetToCurrent);
       at = brace + 3;
       continue;
     }
-    if (left < kMarkerLength || brace[6] != '}') return std::nullopt;
+    if (left < kMarkerLength || brace[6] != '}') return false;
     for (size_t i = 1; i <= 5; ++i) {
-      if (!isDigit(brace[i])) return std::nullopt;
+      if (!isDigit(brace[i])) return false;
     }
     const int background = (brace[1] - '0') * 10 + (brace[2] - '0');
     const int foreground = (brace[3] - '0') * 10 + (brace[4] - '0');
     const bool blink = brace[5] == '1';
-    if (background >= 8 || foreground > 23) return std::nullopt;
-    const std::string& sequence =
-        t.markerSequences[static_cast<size_t>((background * 24 + foreground) * 2 + blink)];
-    put(ansi, sequence.data(), sequence.size());
+    if (background >= 8 || foreground > 23) return false;
+    sequence(t.markerSequences[static_cast<size_t>((background * 24 + foreground) * 2 + blink)]);
     at = brace + kMarkerLength;
   }
+}
+
+}  // namespace
+
+std::optional<LineColour::Sizes> LineColour::convert(std::string_view line, char* ansi,
+                                                     char* plain) const {
+  char* const ansiStart = ansi;
+  char* const plainStart = plain;
+  const bool converted = forEachPiece(
+      *tables_, line, resetToCurrent_,
+      [&](const char* from, size_t count) {
+        put(ansi, from, count);
+        put(plain, from, count);
+      },
+      [&](const std::string& sequence) { put(ansi, sequence.data(), sequence.size()); });
+  if (!converted) return std::nullopt;
   return Sizes{static_cast<size_t>(ansi - ansiStart), static_cast<size_t>(plain - plainStart)};
+}
+
+std::optional<size_t> LineColour::plainSize(std::string_view line) const {
+  size_t size = 0;
+  if (!forEachPiece(
+          *tables_, line, resetToCurrent_, [&size](const char*, size_t count) { size += count; },
+          [](const std::string&) {})) {
+    return std::nullopt;
+  }
+  return size;
+}
+
+size_t LineColour::pieceEnd(std::string_view line, size_t at, size_t most) const {
+  const size_t end = std::min(line.size(), at + std::max<size_t>(most, kMarkerLength));
+  if (end == line.size()) return end;
+  // Only the last "{" before the cut can open a code that it would cut.
+  const size_t from = end - std::min<size_t>(end - at, kMarkerLength - 1);
+  const size_t last = line.substr(from, end - from).rfind('{');
+  if (last == std::string_view::npos) return end;
+  const size_t brace = from + last;
+  const bool reset = brace + 2 < line.size() && line[brace + 1] == '0' && line[brace + 2] == '}';
+  const size_t codeEnd = brace + (reset ? 3 : kMarkerLength);
+  return codeEnd > end ? brace : end;
 }
 
 namespace {

@@ -62,6 +62,13 @@ class LineColour {
   // the general conversions (colourForms); the room then holds nothing of
   // use.
   std::optional<Sizes> convert(std::string_view line, char* ansi, char* plain) const;
+  // For a line that `convert` takes, without making its forms: the length
+  // of its plain form. Nothing for any other line.
+  std::optional<size_t> plainSize(std::string_view line) const;
+  // Where a line that `convert` takes may be cut, so that it converts a
+  // piece at a time: the end of the longest piece from `at` on, of `most`
+  // bytes at most (seven at least), that cuts no code in two.
+  size_t pieceEnd(std::string_view line, size_t at, size_t most) const;
 
  private:
   const FixedTables* tables_;

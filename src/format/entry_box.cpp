@@ -262,6 +262,7 @@ bool uncentredBoxLayout(const FixedTables& t, const BoxStyle& style, std::string
   ansiMiddle.add(a.middleLead);
   ansiMiddle.add(date);
   ansiMiddle.add(a.afterDate);
+  layout.headlinePiece = ansiMiddle.count;
   ansiMiddle.add(headlineAnsi);
   plainMiddle.add(plain.middleLead);
   plainMiddle.add(date);

@@ -100,7 +100,8 @@ struct BoxLayout {
   };
   std::array<Row, 3> ansi;
   std::array<Row, 3> plain;
-  char tag[32];  // "(001)"
+  size_t headlinePiece = 0;  // which piece of a middle row is the headline
+  char tag[32];              // "(001)"
 
   BoxLayout() = default;
   BoxLayout(const BoxLayout&) = delete;

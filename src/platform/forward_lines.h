@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/line_splitter.h"
+#include "platform/page_block.h"
 
 namespace gazetron {
 
@@ -38,13 +39,19 @@ class ForwardLines {
 
  private:
   bool fill();
+  // Reads on from `offset_` a block at a time, each kept as it is, up to
+  // the block that holds an LF or the end; then gives the buffer room for
+  // them and the `kept` bytes it holds, exactly, and puts them in.
+  void readLongLine(size_t kept);
+  bool readBlock(PageBlock& into, size_t at, size_t* got);
 
   InputFile& file_;
   std::uint64_t size_;
   size_t blockSize_;
   BlockObserver eachBlock_;
   std::uint64_t offset_ = 0;
-  std::string buffer_;
+  PageBlock buffer_;
+  size_t held_ = 0;  // bytes in the buffer
   size_t start_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,6 +256,54 @@ TEST(ColourMarkupTest, LinesOfAnyBytesFollowTheStepsLiterally) {
         << visible(line);
   }
   EXPECT_GT(converted, 1000);  // the sample reaches the ANSI pass often enough
+}
+
+// A long line is converted a piece at a time, cut where no code is cut:
+// the pieces' forms are the line's, and the plain form's length is known
+// before any is made.
+TEST(ColourMarkupTest, APieceAtATimeGivesTheLinesForms) {
+  static const std::vector<std::string> pieces = {"{0}", "{01140}", "{00071}", "text ",
+                                                  "x",   "0",       "}",       "{0"};
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1);
+  int simple = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    for (int n = i % 40; n > 0; --n) line += pieces[pick(random)];
+    const LineColour colour(tables(), i % 24);
+    std::string ansi(colour.ansiRoom(line.size()), '\0');
+    std::string plain(line.size(), '\0');
+    std::optional<LineColour::Sizes> whole = colour.convert(line, ansi.data(), plain.data());
+    std::optional<size_t> plainSize = colour.plainSize(line);
+    ASSERT_EQ(plainSize.has_value(), whole.has_value()) << visible(line);
+    if (!whole) continue;
+    ++simple;
+    ansi.resize(whole->ansi);
+    plain.resize(whole->plain);
+    EXPECT_EQ(*plainSize, plain.size()) << visible(line);
+    ColourForms forms = colourForms(tables(), line, i % 24);
+    ASSERT_FALSE(forms.error) << visible(line);
+    EXPECT_EQ(visible(ansi), visible(forms.ansi)) << visible(line);
+    for (size_t most : {size_t{1}, size_t{7}, size_t{8}, size_t{10}, size_t{64}}) {
+      std::string ansiPieces;
+      std::string plainPieces;
+      for (size_t at = 0; at < line.size();) {
+        const size_t end = colour.pieceEnd(line, at, most);
+        ASSERT_GT(end, at) << visible(line);
+        const std::string_view piece = std::string_view(line).substr(at, end - at);
+        std::string a(colour.ansiRoom(piece.size()), '\0');
+        std::string p(piece.size(), '\0');
+        std::optional<LineColour::Sizes> sizes = colour.convert(piece, a.data(), p.data());
+        ASSERT_TRUE(sizes) << visible(line) << ", cut at " << at << " and " << end;
+        ansiPieces.append(a, 0, sizes->ansi);
+        plainPieces.append(p, 0, sizes->plain);
+        at = end;
+      }
+      EXPECT_EQ(visible(ansiPieces), visible(ansi)) << visible(line) << ", pieces of " << most;
+      EXPECT_EQ(visible(plainPieces), visible(plain)) << visible(line) << ", pieces of " << most;
+    }
+  }
+  EXPECT_GT(simple, 300);
 }
 
 }  // namespace
