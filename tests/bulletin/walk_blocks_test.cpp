@@ -8,6 +8,8 @@
 
 #include "bulletin/bulletin.h"
 #include "bulletin/walk.h"
+#include "format/colour_markup.h"
+#include "format/entry_box.h"
 #include "support/fake_platform.h"
 #include "support/settings_for_tests.h"
 #include "support/visible.h"
@@ -78,6 +80,46 @@ TEST(WalkInBlocks, AnyBlockSizeGivesTheSameBulletinsAndDropsTheSameLines) {
       EXPECT_EQ(blocks.kept, whole.kept) << what;
     }
   }
+}
+
+// A headline and a body line much longer than a block, with codes, go out a
+// piece at a time: they read as the conversions of the whole lines make
+// them, in their boxes and on their own.
+TEST(WalkInBlocks, LongLinesGoOutAsTheirWholeForms) {
+  std::string headline;
+  std::string body;
+  for (int n = 0; headline.size() < 100000; ++n) {
+    headline += "Head {01140}" + std::to_string(n) + "{0} and more ";
+    body += "Body {00112}" + std::to_string(n) + "{0} text {07231}x{0}";
+  }
+  FakePlatform fake;
+  const Settings settings =
+      settingsFrom({"DATEFORMAT 2", "YOURFORMAT 1", "DIVIDER ---", "BOXTYPE 6", "ENTRYNUMBER Y",
+                    "HEADERCOLOUR 14", "TEXTCOLOUR 3"});
+  const FixedTables tables = buildFixedTables();
+  const std::string errorFilePath;
+  Bulletin bulletin{fake.platform(), settings, tables, errorFilePath};
+  fake.files.write("NEWS.TXT", "15-03-96\r\n" + headline + "\r\n" + body + "\r\n---\r\n");
+  ASSERT_TRUE(bulletin.news.open(fake.files, "NEWS.TXT", {"---", false, false, 4096}));
+  bulletin.out.open(fake.files.openReplacement("NEWS.ANS", Keep::Nothing),
+                    fake.files.openReplacement("NEWS.ASC", Keep::Nothing));
+  walk(bulletin, WalkOrder::NewestFirst);
+
+  const ColourForms head = colourForms(tables, headline, settings.headerColour);
+  const ColourForms text = colourForms(tables, body, settings.textColour);
+  ASSERT_FALSE(head.error || text.error);
+  const std::string date = "15-Mar-1996";
+  const BoxRows rows = entryBoxRows(tables, boxStyle(tables, settings), date, head.ansi, head.plain,
+                                    static_cast<long long>(date.size() + head.plain.size()) + 4, 1);
+  const std::string ansi = fake.files.read("NEWS.ANS");
+  const std::string plain = fake.files.read("NEWS.ASC");
+  const std::string textColour(colourSequence(tables, settings.textColour));
+  EXPECT_NE(ansi.find(rows.ansi[0] + "\r\n" + rows.ansi[1] + "\r\n" + rows.ansi[2] + "\r\n" +
+                      textColour + text.ansi + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(plain.find(rows.plain[0] + "\r\n" + rows.plain[1] + "\r\n" + rows.plain[2] + "\r\n" +
+                       text.plain + "\r\n"),
+            std::string::npos);
 }
 
 }  // namespace
