@@ -1,22 +1,32 @@
 #!/bin/sh
 # Times whole runs of the program on generated news files of 100,000,
 # 1,000,000 and 5,000,000 lines and on a typical board of 900 lines, each
-# beside the floor it is measured against in the same run: copying the news
-# file twice with cp, and for the board's own file starting /bin/true. It
-# reports each run's peak memory too. Then it times the 1,000,000-line board
-# once more with the web page and the UTF-8 bulletin on (HTMLBULLETIN Y,
-# UTF8BULLETIN Y), beside the same run without them, and prints the ratio
-# (GAZETRON_BENCH_WEB_LINES sets the size; 0 leaves this out).
+# beside its floors in interleaved rounds: the floor program (bench/floor.cpp:
+# the news file read once in 1 MiB blocks, and outputs of the run's own sizes
+# written through temporary files, flushed and renamed as the program does),
+# copying the news file twice with cp, and for the board's own file starting
+# /bin/true. Each figure is the median of the rounds, each ratio the median
+# of the rounds' ratios. It reports each run's peak memory too. Then it
+# times the 1,000,000-line board once more with the web page and the UTF-8
+# bulletin on (HTMLBULLETIN Y, UTF8BULLETIN Y), beside the same run without
+# them and beside the floor program writing its four outputs
+# (GAZETRON_BENCH_WEB_LINES sets the size; 0 leaves this out), and last the
+# peak memory of a board whose one body line is 50 MB of text with colour
+# codes, with both web outputs and expiry on (GAZETRON_BENCH_LONG_LINE sets
+# the line's length; 0 leaves this out).
 #
 #   bench/run-sizes.sh [path/to/gazetron]
 #
-# Without a path the program is built in build/ first. The boards are made
-# on /dev/shm when there is one (GAZETRON_BENCH_DIR names another place), so
-# that the disk's own speed stays out of the figures. Timing uses hyperfine
-# when it is installed (apt-get install hyperfine), otherwise a loop over
-# `date +%s.%N`; peak memory needs GNU time (apt-get install time). Every
-# run is a real one: settings read, entries numbered and boxed, both
-# bulletins written, no expiry, no copies, no preview.
+# Without a path the program is built in build/ first. The floor program is
+# the one the bench build made beside the program (build/bench/gazetron_floor,
+# GAZETRON_BENCH_FLOOR names another), or else compiled from bench/floor.cpp
+# with c++. The boards are made on /dev/shm when there is one
+# (GAZETRON_BENCH_DIR names another place), so that the disk's own speed
+# stays out of the figures; GAZETRON_BENCH_ROUNDS sets the rounds (5).
+# Timing uses hyperfine when it is installed (apt-get install hyperfine),
+# otherwise a loop over `date +%s.%N`; peak memory needs GNU time (apt-get
+# install time). Every run is a real one: settings read, entries numbered
+# and boxed, both bulletins written, no expiry, no copies, no preview.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ $# -ge 1 ]; then
@@ -27,6 +37,7 @@ else
   binary="$top/build/gazetron"
 fi
 sizes=${GAZETRON_BENCH_SIZES:-"900 100000 1000000 5000000"}
+rounds=${GAZETRON_BENCH_ROUNDS:-5}
 
 place=${GAZETRON_BENCH_DIR:-}
 if [ -z "$place" ]; then
@@ -35,6 +46,12 @@ fi
 scratch=$(mktemp -d "$place/gazetron-bench-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 trap 'exit 1' INT TERM
+
+floor=${GAZETRON_BENCH_FLOOR:-$(dirname "$binary")/bench/gazetron_floor}
+if [ ! -x "$floor" ]; then
+  floor="$scratch/gazetron_floor"
+  ${CXX:-c++} -std=c++20 -O2 -o "$floor" "$top/bench/floor.cpp"
+fi
 
 # A board's settings: newest on top, numbered entries in box style 5, the
 # usual colours, dates shown as dd-Mon-yyyy.
@@ -73,25 +90,56 @@ news() {
   }'
 }
 
-# Seconds per run of the command line $2, the mean of $1 runs.
-time_runs() {
+# The mean seconds per run of each command line, one to a line, for $1 runs
+# of each, after a warm-up run: the commands take turns.
+time_commands() {
   runs=$1
-  command=$2
+  shift
   if command -v hyperfine >/dev/null 2>&1; then
-    hyperfine -N --warmup 3 --runs "$runs" --export-json "$scratch/timing.json" \
-      "$command" >/dev/null 2>&1
-    sed -n 's/^ *"mean": *\([0-9.e+-]*\),*$/\1/p' "$scratch/timing.json" | head -n 1
+    hyperfine -N --warmup 1 --runs "$runs" --export-json "$scratch/timing.json" "$@" \
+      >/dev/null 2>&1
+    sed -n 's/^ *"mean": *\([0-9.e+-]*\),*$/\1/p' "$scratch/timing.json"
   else
-    eval "$command" >/dev/null
-    start=$(date +%s.%N)
-    i=0
-    while [ "$i" -lt "$runs" ]; do
+    for command in "$@"; do
       eval "$command" >/dev/null
-      i=$((i + 1))
+      start=$(date +%s.%N)
+      i=0
+      while [ "$i" -lt "$runs" ]; do
+        eval "$command" >/dev/null
+        i=$((i + 1))
+      done
+      end=$(date +%s.%N)
+      echo "$start $end $runs" | awk '{ printf "%.6f\n", ($2 - $1) / $3 }'
     done
-    end=$(date +%s.%N)
-    echo "$start $end $runs" | awk '{ printf "%.6f\n", ($2 - $1) / $3 }'
   fi
+}
+
+# Rounds of the commands taking turns; prints the median of each command's
+# rounds and, after them, the median of each round's ratio of the first
+# command to each of the others.
+interleaved() {
+  runs=$1
+  shift
+  : > "$scratch/rounds"
+  round=0
+  while [ "$round" -lt "$rounds" ]; do
+    time_commands "$runs" "$@" | tr '\n' ' ' >> "$scratch/rounds"
+    echo >> "$scratch/rounds"
+    round=$((round + 1))
+  done
+  awk -v n="$#" '
+    function median(values, count,   i, j, t) {
+      for (i = 1; i <= count; i++)
+        for (j = i + 1; j <= count; j++)
+          if (values[j] < values[i]) { t = values[i]; values[i] = values[j]; values[j] = t }
+      return count % 2 ? values[(count + 1) / 2] : (values[count / 2] + values[count / 2 + 1]) / 2
+    }
+    { rows++; for (c = 1; c <= n; c++) t[c, rows] = $c }
+    END {
+      for (c = 1; c <= n; c++) { for (r = 1; r <= rows; r++) v[r] = t[c, r]; printf "%.6f ", median(v, rows) }
+      for (c = 2; c <= n; c++) { for (r = 1; r <= rows; r++) v[r] = t[1, r] / t[c, r]; printf "%.2f ", median(v, rows) }
+      printf "\n"
+    }' "$scratch/rounds"
 }
 
 peak_kib() {
@@ -103,14 +151,25 @@ peak_kib() {
   fi
 }
 
+# The floor program's command line for the outputs the last run wrote.
+floor_command() {
+  command="$floor NEWS.TXT"
+  for output in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
+    [ -f "$output" ] && command="$command FLOOR${output#NEWS}=$(wc -c < "$output")"
+  done
+  echo "$command"
+}
+
 ms() { echo "$1" | awk '{ printf "%.1f", $1 * 1000 }'; }
-ratio() { echo "$1 $2" | awk '{ printf "%.2f", $1 / $2 }'; }
+mb() { echo "$1" | awk '{ printf "%.1f", $1 / 1000000 }'; }
 
 echo "program: $binary"
-echo "timing:  $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo 'date loop')"
+echo "floor:   $floor"
+echo "timing:  $(command -v hyperfine >/dev/null 2>&1 && echo hyperfine || echo 'date loop'), medians of $rounds interleaved rounds"
 echo "boards:  $scratch"
 echo
-printf '%9s %10s %11s %13s %9s %10s\n' lines "file MB" "program ms" "floor ms" "x floor" "peak KiB"
+printf '%9s %8s %10s %10s %8s %14s %6s %9s\n' lines "file MB" "program ms" "floor ms" "x floor" \
+  "other ms" "x it" "peak KiB"
 for lines in $sizes; do
   board="$scratch/board-$lines"
   mkdir -p "$board"
@@ -118,53 +177,83 @@ for lines in $sizes; do
   news "$lines" > "$board/NEWS.TXT"
   bytes=$(wc -c < "$board/NEWS.TXT")
   case $lines in
-    5000000) runs=5 ;;
-    1000000) runs=10 ;;
-    100000) runs=20 ;;
-    *) runs=100 ;;
+    5000000) runs=1 ;;
+    1000000) runs=3 ;;
+    100000) runs=5 ;;
+    *) runs=20 ;;
   esac
   cd "$board"
   export GAZETRON="$board"
-  seconds=$(time_runs "$runs" "$binary")
+  "$binary" >/dev/null
   if [ "$lines" -le 10000 ]; then
-    floor_name="/bin/true"
-    floor=$(time_runs "$runs" /bin/true)
+    other_name="/bin/true"
+    other="/bin/true"
   else
-    floor_name="cp twice"
-    floor=$(time_runs "$runs" "sh -c 'cp NEWS.TXT copy-1; cp NEWS.TXT copy-2'")
-    rm -f copy-1 copy-2
+    other_name="cp twice"
+    other="sh -c 'cp NEWS.TXT copy-1; cp NEWS.TXT copy-2'"
   fi
+  set -- $(interleaved "$runs" "$binary" "$(floor_command)" "$other")
   peak=$(peak_kib)
   unset GAZETRON
-  printf '%9s %10s %11s %13s %9s %10s\n' "$lines" \
-    "$(echo "$bytes" | awk '{ printf "%.1f", $1 / 1000000 }')" "$(ms "$seconds")" \
-    "$(ms "$floor") $floor_name" "$(ratio "$seconds" "$floor")" "$peak"
+  printf '%9s %8s %10s %10s %8s %14s %6s %9s\n' "$lines" "$(mb "$bytes")" "$(ms "$1")" \
+    "$(ms "$2")" "$4" "$(ms "$3") $other_name" "$5" "$peak"
+  cd "$scratch"
   rm -rf "$board"
 done
 
 web_lines=${GAZETRON_BENCH_WEB_LINES:-1000000}
 if [ "$web_lines" -gt 0 ]; then
   echo
-  printf '%9s %10s %13s %13s %9s %10s\n' lines "file MB" "web ms" "without ms" "x without" "peak KiB"
+  printf '%9s %8s %10s %10s %8s %14s %6s %9s\n' lines "file MB" "web ms" "floor ms" "x floor" \
+    "without ms" "x it" "peak KiB"
   board="$scratch/board-web"
   mkdir -p "$board"
   config > "$board/GAZETRON.CFG"
+  printf '%s\r\n' "HTMLBULLETIN Y" "UTF8BULLETIN Y" >> "$board/GAZETRON.CFG"
+  config > "$board/PLAIN.CFG"
   news "$web_lines" > "$board/NEWS.TXT"
+  mkdir -p "$board/without"
+  ln -s ../NEWS.TXT "$board/without/NEWS.TXT"
+  cp "$board/PLAIN.CFG" "$board/without/GAZETRON.CFG"
   bytes=$(wc -c < "$board/NEWS.TXT")
   cd "$board"
   export GAZETRON="$board"
-  without=$(time_runs 10 "$binary")
-  printf '%s\r\n' "HTMLBULLETIN Y" "UTF8BULLETIN Y" >> GAZETRON.CFG
-  web=$(time_runs 10 "$binary")
+  "$binary" >/dev/null
+  # The run without the web outputs works in a board of its own beside.
+  without="sh -c 'cd without && GAZETRON=\"\$PWD\" exec \"$binary\"'"
+  set -- $(interleaved 3 "$binary" "$(floor_command)" "$without")
   peak=$(peak_kib)
   unset GAZETRON
-  printf '%9s %10s %13s %13s %9s %10s\n' "$web_lines" \
-    "$(echo "$bytes" | awk '{ printf "%.1f", $1 / 1000000 }')" "$(ms "$web")" "$(ms "$without")" \
-    "$(ratio "$web" "$without")" "$peak"
+  printf '%9s %8s %10s %10s %8s %14s %6s %9s\n' "$web_lines" "$(mb "$bytes")" "$(ms "$1")" \
+    "$(ms "$2")" "$4" "$(ms "$3")" "$5" "$peak"
+  cd "$scratch"
+  rm -rf "$board"
+fi
+
+long_line=${GAZETRON_BENCH_LONG_LINE:-50000000}
+if [ "$long_line" -gt 0 ]; then
+  echo
+  printf '%12s %10s %14s\n' "line bytes" "peak KiB" "bound KiB"
+  board="$scratch/board-long"
+  mkdir -p "$board"
+  config | sed 's/^DELENTRY 0/DELENTRY 99999999/' > "$board/GAZETRON.CFG"
+  printf '%s\r\n' "HTMLBULLETIN Y" "UTF8BULLETIN Y" >> "$board/GAZETRON.CFG"
+  awk -v size="$long_line" 'BEGIN {
+    piece = "Upload your best screens: the top three get {01150}extra{0} time. "
+    printf "1-Jan-96\r\nOne long line\r\n"
+    for (n = 0; n + length(piece) <= size; n += length(piece)) printf "%s", piece
+    printf "\r\n---\r\n"
+  }' > "$board/NEWS.TXT"
+  cd "$board"
+  export GAZETRON="$board"
+  peak=$(peak_kib)
+  unset GAZETRON
+  printf '%12s %10s %14s\n' "$long_line" "$peak" "$((16384 + 2 * long_line / 1024))"
+  cd "$scratch"
   rm -rf "$board"
 fi
 echo
-echo "targets: 900 lines at most 2.5 x /bin/true; 1,000,000 lines at most 4 x cp"
-echo "twice, 5,000,000 at most 5.5 times the 1,000,000-line time; peak memory at"
-echo "most 16 MiB (16384 KiB) at every size; with the web page and the UTF-8"
-echo "bulletin on, at most 1.6 x the same run without them"
+echo "targets: 1,000,000 lines at most 2 x the floor program, 900 lines at most"
+echo "2 x /bin/true; peak memory at most 16 MiB (16384 KiB) at every size, and"
+echo "16 MiB + 2 bytes per byte of the longest line; with the web page and the"
+echo "UTF-8 bulletin on, at most 1.6 x the same run without them"
