@@ -21,7 +21,8 @@ int monthNamedIn(const FixedTables& tables, std::string_view line) {
   // Each place of the line is tried against the months whose name starts
   // with its letter, before the month found so far.
   for (size_t at = 0; at < line.size(); ++at) {
-    unsigned mask = tables.monthsByInitial[static_cast<unsigned char>(upper(line[at]))];
+    unsigned mask = tables.monthsByInitial[static_cast<unsigned char>(line[at])];
+    if (mask == 0) continue;
     mask &= (1u << (found - 1)) - 1;
     for (; mask != 0; mask &= mask - 1) {
       const int m = std::countr_zero(mask) + 1;

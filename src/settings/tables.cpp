@@ -67,8 +67,12 @@ FixedTables buildFixedTables() {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
     if (n > 0 && !t.upperMonthNames[n].empty()) {
-      t.monthsByInitial[static_cast<unsigned char>(t.upperMonthNames[n][0])] |=
-          static_cast<std::uint16_t>(1u << (n - 1));
+      const char initial = t.upperMonthNames[n][0];
+      const auto bit = static_cast<std::uint16_t>(1u << (n - 1));
+      t.monthsByInitial[static_cast<unsigned char>(initial)] |= bit;
+      if (initial >= 'A' && initial <= 'Z') {
+        t.monthsByInitial[static_cast<unsigned char>(initial + 32)] |= bit;
+      }
     }
   }
   return t;

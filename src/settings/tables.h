@@ -23,8 +23,8 @@ struct FixedTables {
   std::string blankRule;                        // 80 spaces
   std::array<std::string, 13> monthNames;       // 0 empty, 1-12 "Jan".."Dec"
   std::array<std::string, 13> upperMonthNames;  // "JAN".."DEC"
-  // By a byte: the months 1-12 whose upper-case name starts with it, month
-  // m in bit m - 1.
+  // By a byte: the months 1-12 whose name starts with it, a-z and A-Z
+  // alike, month m in bit m - 1.
   std::array<std::uint16_t, 256> monthsByInitial{};
   std::string creditLine;  // 78 characters
   // What a well-formed code {bbffx} becomes, by background 0-7, foreground
