@@ -306,7 +306,6 @@ void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_vi
   utf8_.reset();
   if (html) page_ = std::make_unique<PageForm>(std::move(html), htmlTitle);
   if (utf8) utf8_ = std::make_unique<Utf8Form>(std::move(utf8));
-  startBlock(channels_[0]);
 }
 
 void DualWriter::endPage() {
@@ -319,10 +318,9 @@ void DualWriter::startBlock(Channel& channel) {
   channel.block.reset();
   channel.at = channel.limit = nullptr;
   if (!channel.file) return;
-  const size_t size = &channel == &channels_[0] && (page_ || utf8_) ? kFormBlockSize : kBlockSize;
-  channel.block = pool_->take(size);
+  channel.block = pool_->take(kBlockSize);
   channel.at = channel.block->bytes.data();
-  channel.limit = channel.at + size;
+  channel.limit = channel.at + kBlockSize;
 }
 
 void DualWriter::letGo(Channel& channel) {

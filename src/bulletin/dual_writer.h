@@ -90,11 +90,11 @@ class DualWriter {
 
  private:
   // A bulletin is written a few bytes at a time: they gather in a block
-  // that goes to the file when it is full. The ANSI channel's blocks go on
-  // to its other forms, which take smaller ones, so that the blocks on their
-  // way through the other forms' threads hold little.
-  static constexpr size_t kBlockSize = 1 << 20;
-  static constexpr size_t kFormBlockSize = 1 << 18;
+  // that goes to the file when it is full. A block is small enough that
+  // its bytes are still in the processor's cache when the host copies them
+  // to the file, and that the ANSI channel's blocks on their way through
+  // its other forms' threads hold little.
+  static constexpr size_t kBlockSize = 1 << 18;
   class Pool;
   struct Block;
   struct Channel {

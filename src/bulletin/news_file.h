@@ -31,8 +31,9 @@ inline bool isDivider(std::string_view line, std::string_view divider) {
   return line == divider || line.substr(0, 3) == divider;
 }
 
-// How much of the news file is read at a time.
-inline constexpr size_t kNewsBlockSize = 1 << 20;
+// How much of the news file is read at a time: little enough that a block
+// is still in the processor's cache as its lines are cut and written.
+inline constexpr size_t kNewsBlockSize = 1 << 18;
 
 // What the run wants to know of the news file as it is opened.
 struct NewsReading {
