@@ -4,9 +4,10 @@
 # whole-run tests included), then runs gazetron.exe on a copy of the example
 # board and checks that it writes the same bulletin as the Linux build, makes
 # the PATH and ALTNEWS copies through the real command interpreter and ends
-# on the finish screen with status 0. Last, gazetron.exe runs at a console
-# that Wine shows in a tmux pseudo-terminal, and the lines it writes on
-# stderr under its screens are checked there.
+# on the finish screen with status 0, and that a run removes only its own
+# stale temporary files. Then gazetron.exe runs at a console that Wine shows
+# in a tmux pseudo-terminal, and the lines it writes on stderr under its
+# screens are checked there.
 #
 # Then builds the Windows package with scripts/package-windows.sh, unpacks
 # the zip into a fresh Wine prefix of its own, runs the example board with
@@ -95,6 +96,10 @@ wine_run() {  # seconds, command...
 say "making a fresh Wine prefix"
 wine_run 180 wineboot --init </dev/null >"$work/wineboot.log" 2>&1 ||
   fail "wineboot could not make the prefix: $(tail -5 "$work/wineboot.log")"
+# A second drive letter for drive C:, as a SUBST or a share mapped twice
+# gives one: the tests of the home directory's lock meet one directory
+# under both letters.
+ln -sfn ../drive_c "$WINEPREFIX/dosdevices/y:"
 
 for binary in "$format_tests_exe" "$tests_exe"; do
   say "running $(basename "$binary") under Wine"
@@ -163,6 +168,31 @@ for board in "$linux_board" "$windows_board"; do
   printf '24-Dec-96\r\nA second night\r\nThe copies are replaced.\r\n---\r\n' >>"$board/NEWS.TXT"
 done
 run_boards "second run"
+
+# What a killed run left: the next run removes its own temporary file once
+# it is a minute old, and leaves a fresh one and, run as root, one of
+# another user (Wine gives a file of another Unix user another owner).
+printf x >"$windows_board/.gazetron-Stale1"
+printf x >"$windows_board/.gazetron-Fresh1"
+touch -d '-2 hours' "$windows_board/.gazetron-Stale1"
+if [ "$(id -u)" -eq 0 ]; then
+  printf x >"$windows_board/.gazetron-Other1"
+  chown 65534:65534 "$windows_board/.gazetron-Other1"
+  touch -d '-2 hours' "$windows_board/.gazetron-Other1"
+fi
+status=0
+(cd "$windows_board" && GAZETRON="$(to_wine_path "$windows_board")" wine_run 120 "$exe" \
+  </dev/null >"$work/windows-sweep.log" 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "gazetron.exe ended with status $status (sweep): $(cat "$work/windows-sweep.log")"
+[ ! -e "$windows_board/.gazetron-Stale1" ] || fail "a killed run's temporary file was left"
+[ -e "$windows_board/.gazetron-Fresh1" ] || fail "a temporary file less than a minute old was removed"
+if [ "$(id -u)" -eq 0 ]; then
+  [ -e "$windows_board/.gazetron-Other1" ] || fail "another user's temporary file was removed"
+  say "the sweep: a stale temporary file removed; a fresh one and another user's kept"
+else
+  say "the sweep: a stale temporary file removed, a fresh one kept (another user's needs root)"
+fi
+rm -f "$windows_board"/.gazetron-*
 
 # ---- at the console: Wine's console in a tmux pseudo-terminal ----
 # Wine draws the Windows console on the terminal it was started from, so the

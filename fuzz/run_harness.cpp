@@ -188,6 +188,14 @@ class FencedFiles : public FileSystemWrapper {
     if (!directory.empty() && !isInside(names_.resolve(directory), root_)) return;
     target().removeStaleTemporaries(directory);
   }
+  // The directory cleared is where the link leads, which must be inside too.
+  void removeStaleTemporariesBehindLink(const std::string& name) override {
+    if (name.empty() || name.find('\0') != std::string::npos) return;
+    std::error_code error;
+    std::string real = fs::weakly_canonical(names_.resolve(name), error).string();
+    if (error || !isInside(names_.resolve(name), root_) || !isInside(real, root_)) return;
+    target().removeStaleTemporariesBehindLink(name);
+  }
 
   struct Replaced {
     std::string bytes;

@@ -49,6 +49,10 @@ class FileSystemWrapper : public FileSystem {
     beforeCall("removeStaleTemporaries", directory);
     target_.removeStaleTemporaries(directory);
   }
+  void removeStaleTemporariesBehindLink(const std::string& name) override {
+    beforeCall("removeStaleTemporariesBehindLink", name);
+    target_.removeStaleTemporariesBehindLink(name);
+  }
 
   FileSystem& target() const { return target_; }
 

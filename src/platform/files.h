@@ -88,9 +88,23 @@ enum class Keep {
 
 // Held by the one run that works on a directory; the host drops it when the
 // process ends, however it ends, so no stale lock is ever left behind.
+//
+// A lock the host could not give for another reason than another run
+// holding it (a file system without locks, a directory this user may not
+// open) holds nothing and says why: the run goes on, but a second run at the
+// same time would not be noticed.
 class DirectoryLock {
  public:
+  DirectoryLock() = default;
+  explicit DirectoryLock(std::string notHeldBecause) : notHeldBecause_(std::move(notHeldBecause)) {}
   virtual ~DirectoryLock() = default;
+
+  // Empty for a lock that holds, and for a directory that is not there (no
+  // run can work in it); otherwise the host's reason, naming the directory.
+  const std::string& notHeldBecause() const { return notHeldBecause_; }
+
+ private:
+  std::string notHeldBecause_;
 };
 
 // The operations only a host can do; everything else about files is said
@@ -115,12 +129,21 @@ class FileSystem {
   // The host's name for the file, as given to other programs.
   virtual std::string hostName(const std::string& name) = 0;
   // The lock of a directory for this run, or null when another run holds
-  // it. A directory that cannot be opened needs no lock: the lock is then an
-  // empty one, and the run meets the directory's error where it uses it.
+  // it. It is the directory's own, however the name is spelled: every name
+  // that leads to the directory meets the same lock. A directory that is
+  // not there needs none: the lock is then an empty one, and the run meets
+  // the error where it uses the directory.
   virtual std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) = 0;
-  // Removes this program's own temporary files that a run killed outright
-  // left in a directory, none that a live run is still writing.
+  // Removes the temporary files that a run of this program killed outright
+  // left in a directory, and nothing else: a file of this program's
+  // temporary name pattern, a plain file (no directory, no link) of the user
+  // this run runs as, that no live program holds and that has not changed
+  // for a minute.
   virtual void removeStaleTemporaries(const std::string& directory) = 0;
+  // The same, when the name is a link to a file in another directory, for
+  // that directory: a replacement that keeps the old file is made there.
+  // Nothing otherwise; a host that never follows such a link does nothing.
+  virtual void removeStaleTemporariesBehindLink(const std::string& /*name*/) {}
 };
 
 // True when anything is at the name (see FileStamp::taken); false for a

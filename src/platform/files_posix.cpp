@@ -113,6 +113,49 @@ bool isTemporaryName(const char* name) {
   return true;
 }
 
+// A temporary file a killed run of this user left: a plain file with the
+// one name its run gave it, unchanged for a minute. A live run holds a lock
+// on the file it writes, which is tried on the open file.
+bool looksStale(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+         st.st_mtime + kStaleSeconds < ::time(nullptr);
+}
+
+// Everything is done relative to the directory once opened, and the file is
+// looked at before it is opened, so a name changed meanwhile (a link, a
+// FIFO, a device, another user's file put in its place) is left alone.
+void removeStaleTemporariesIn(const std::string& hostDirectory) {
+  int directoryFd = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd < 0) return;
+  DIR* dir = ::fdopendir(directoryFd);
+  if (dir == nullptr) {
+    ::close(directoryFd);
+    return;
+  }
+  std::vector<std::string> candidates;
+  while (dirent* entry = ::readdir(dir)) {
+    if (isTemporaryName(entry->d_name)) candidates.push_back(entry->d_name);
+  }
+  for (const std::string& name : candidates) {
+    struct stat before;
+    if (::fstatat(directoryFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !looksStale(before)) {
+      continue;
+    }
+    int fd = ::openat(directoryFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened, now;
+    if (::fstat(fd, &opened) == 0 && looksStale(opened) && opened.st_dev == before.st_dev &&
+        opened.st_ino == before.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(directoryFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
+      ::unlinkat(directoryFd, name.c_str(), 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 // Closes the descriptor however its owner ends, even when a constructor
 // that reads throws.
 struct Descriptor {
@@ -374,42 +417,47 @@ FileStamp PosixFileSystem::stamp(const std::string& name) {
 
 std::string PosixFileSystem::hostName(const std::string& name) { return resolve(name); }
 
+// The lock is the directory's inode's, which every spelling of its name
+// reaches: a link to it, a bind mount, "." and ".." on the way.
 std::unique_ptr<DirectoryLock> PosixFileSystem::lockDirectory(const std::string& name) {
   const std::string& host = resolve(name);
   int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return std::make_unique<DirectoryLock>();
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (fd < 0) {
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return std::make_unique<DirectoryLock>();
+    return std::make_unique<DirectoryLock>(host + ": it cannot be opened: " + std::strerror(error));
+  }
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
     int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) return nullptr;
-    return std::make_unique<DirectoryLock>();
+    return std::make_unique<DirectoryLock>(host + ": " + std::strerror(error));
   }
   return std::make_unique<PosixDirectoryLock>(fd);
 }
 
 void PosixFileSystem::removeStaleTemporaries(const std::string& directory) {
   if (directory.empty() || directory.find('\0') != std::string::npos) return;
-  const std::string& host = names_.resolve(directory);
-  DIR* dir = ::opendir(host.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (dirent* entry = ::readdir(dir)) {
-    if (isTemporaryName(entry->d_name)) stale.push_back(joinPath(host, entry->d_name));
+  removeStaleTemporariesIn(names_.resolve(directory));
+}
+
+void PosixFileSystem::removeStaleTemporariesBehindLink(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return;
+  const std::string& host = names_.resolve(name);
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+  std::string target = linkTarget(host);
+  if (target == host) return;  // it leads nowhere
+  struct stat own, other;
+  std::string directory = parentDirectory(target);
+  if (::stat(parentDirectory(host).c_str(), &own) == 0 && ::stat(directory.c_str(), &other) == 0 &&
+      own.st_dev == other.st_dev && own.st_ino == other.st_ino) {
+    return;  // the link's own directory, which the run clears anyway
   }
-  ::closedir(dir);
-  for (const std::string& path : stale) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st;
-    // A live run holds a lock on the file it writes; one just made may not
-    // hold it yet, so a file is stale only when it has not changed for a
-    // while.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_mtime + kStaleSeconds < ::time(nullptr) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      ::unlink(path.c_str());
-    }
-    ::close(fd);
-  }
+  removeStaleTemporariesIn(directory);
 }
 
 }  // namespace gazetron

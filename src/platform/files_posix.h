@@ -19,6 +19,7 @@ class PosixFileSystem : public FileSystem {
   std::string hostName(const std::string& name) override;
   std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
   void removeStaleTemporaries(const std::string& directory) override;
+  void removeStaleTemporariesBehindLink(const std::string& name) override;
 
  private:
   const std::string& resolve(const std::string& name);

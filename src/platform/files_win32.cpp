@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "platform/platform_error.h"
 #include "platform/windows_api.h"
 
+// After <windows.h>, which it needs.
+#include <aclapi.h>
+
 namespace gazetron {
 
 namespace {
@@ -17,6 +21,9 @@ namespace {
 constexpr DWORD kBlockSize = 1 << 16;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr char kTemporaryPrefix[] = ".gazetron-";
+// How long a temporary file has to be left alone before a later run takes
+// it for the remains of a run that was killed, in the host's 100 ns units.
+constexpr std::int64_t kStaleTime = 60LL * 10000000;
 
 [[noreturn]] void fail(DWORD error, const std::string& name, const std::string& hostPath) {
   throw PlatformError(win32DosErrorText(error), name, hostPath + ": " + win32ErrorMessage(error));
@@ -370,21 +377,56 @@ class Win32DirectoryLock : public DirectoryLock {
   std::string name_;
 };
 
-std::string lockName(const std::string& namespacePrefix, const std::string& directory) {
-  std::string path = upperCased(fullPath(directory));
-  while (path.size() > 3 && isSeparator(path.back())) path.pop_back();
-  std::uint64_t hash = 1469598103934665603ull;
-  for (char c : path) {
-    hash ^= static_cast<unsigned char>(c == '/' ? '\\' : c);
-    hash *= 1099511628211ull;
+// The lock's name: the directory's volume and its file index, which every
+// name of the directory leads to ("\\?\" names, links, short names, other
+// drive letters for the same directory).
+std::string lockName(const std::string& namespacePrefix, const BY_HANDLE_FILE_INFORMATION& info) {
+  char name[64];
+  std::snprintf(name, sizeof name, "gazetron-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
+                info.nFileIndexHigh, info.nFileIndexLow);
+  return namespacePrefix + name;
+}
+
+// True when the file belongs to the user this process runs as (or to the
+// owner its new files are given, which for an administrator may be the
+// administrators' group).
+bool ownedByThisUser(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                        nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
   }
-  char hex[17];
-  for (int i = 15; i >= 0; --i) {
-    hex[i] = "0123456789abcdef"[hash & 15];
-    hash >>= 4;
+  bool mine = false;
+  HANDLE token = nullptr;
+  if (owner != nullptr && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    for (TOKEN_INFORMATION_CLASS which : {TokenUser, TokenOwner}) {
+      DWORD size = 0;
+      ::GetTokenInformation(token, which, nullptr, 0, &size);
+      std::vector<char> buffer(size);
+      if (size == 0 || !::GetTokenInformation(token, which, buffer.data(), size, &size)) continue;
+      PSID sid = which == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                    : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+      if (::EqualSid(owner, sid)) mine = true;
+    }
+    ::CloseHandle(token);
   }
-  hex[16] = '\0';
-  return namespacePrefix + "gazetron-" + hex;
+  ::LocalFree(descriptor);
+  return mine;
+}
+
+// A temporary file that a killed run of this user left, opened alone (no
+// live run has it open, or the opening fails): a plain file with one name,
+// unchanged for a minute.
+bool isStale(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return false;
+  constexpr DWORD kNotPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  if ((info.dwFileAttributes & kNotPlain) != 0 || info.nNumberOfLinks != 1) return false;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return timeOf(info.ftLastWriteTime) + kStaleTime < timeOf(now) && ownedByThisUser(file);
 }
 
 }  // namespace
@@ -517,16 +559,49 @@ std::string Win32FileSystem::hostName(const std::string& name) { return hostPath
 
 std::unique_ptr<DirectoryLock> Win32FileSystem::lockDirectory(const std::string& name) {
   std::string host = hostPath(name);
-  if (!isDirectory(*this, name)) return std::make_unique<DirectoryLock>();
+  // Through links, to the directory itself.
+  HANDLE directory = ::CreateFileA(host.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY) {
+      return std::make_unique<DirectoryLock>();
+    }
+    return std::make_unique<DirectoryLock>(host +
+                                           ": it cannot be opened: " + win32ErrorMessage(error));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = ::GetFileInformationByHandle(directory, &info) != 0;
+  DWORD error = known ? 0 : ::GetLastError();
+  ::CloseHandle(directory);
+  if (!known) {
+    return std::make_unique<DirectoryLock>(host + ": " + win32ErrorMessage(error));
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return std::make_unique<DirectoryLock>();
+  }
+  if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0) {
+    return std::make_unique<DirectoryLock>(host + ": its file system tells no file index");
+  }
   // Global, so that a scheduled task and a run at the console see each
-  // other; where the session may not make global names, local.
-  std::string lock = lockName("Global\\", host);
+  // other. A global name this run may not open is held by a run of another
+  // account; where the session may make no global names at all, local.
+  std::string lock = lockName("Global\\", info);
   HANDLE mutex = ::CreateMutexA(nullptr, FALSE, lock.c_str());
+  if (mutex == nullptr && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    HANDLE other = ::OpenMutexA(SYNCHRONIZE, FALSE, lock.c_str());
+    DWORD opened = other != nullptr ? ERROR_SUCCESS : ::GetLastError();
+    if (other != nullptr) ::CloseHandle(other);
+    if (opened != ERROR_FILE_NOT_FOUND) return nullptr;
+  }
   if (mutex == nullptr) {
-    lock = lockName("Local\\", host);
+    lock = lockName("Local\\", info);
     mutex = ::CreateMutexA(nullptr, FALSE, lock.c_str());
   }
-  if (mutex == nullptr) return std::make_unique<DirectoryLock>();
+  if (mutex == nullptr) {
+    return std::make_unique<DirectoryLock>(host + ": " + win32ErrorMessage(::GetLastError()));
+  }
   HeldLocks& held = heldLocks();
   std::lock_guard<std::mutex> guard(held.lock);
   DWORD waited = held.names.count(lock) != 0 ? WAIT_TIMEOUT : ::WaitForSingleObject(mutex, 0);
@@ -547,18 +622,24 @@ void Win32FileSystem::removeStaleTemporaries(const std::string& directory) {
   if (search == INVALID_HANDLE_VALUE) return;
   std::vector<std::string> stale;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        isTemporaryName(found.cFileName)) {
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((found.dwFileAttributes & kNotPlain) == 0 && isTemporaryName(found.cFileName)) {
       stale.push_back(host + found.cFileName);
     }
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
   for (const std::string& path : stale) {
-    // Opening it alone fails while a live run still writes it; otherwise
-    // it goes when it is closed.
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    // Opening it alone fails while any program has it open; a link is
+    // opened itself, never followed.
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE | READ_CONTROL, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    if (isStale(file)) {
+      FILE_DISPOSITION_INFO remove{};
+      remove.DeleteFile = TRUE;
+      ::SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+    }
+    ::CloseHandle(file);
   }
 }
 

@@ -103,4 +103,6 @@ FileStamp DryFileSystem::stamp(const std::string& name) {
 
 void DryFileSystem::removeStaleTemporaries(const std::string&) {}
 
+void DryFileSystem::removeStaleTemporariesBehindLink(const std::string&) {}
+
 }  // namespace gazetron

@@ -28,6 +28,7 @@ class DryFileSystem : public FileSystemWrapper {
   void remove(const std::string& name) override;
   FileStamp stamp(const std::string& name) override;
   void removeStaleTemporaries(const std::string& directory) override;
+  void removeStaleTemporariesBehindLink(const std::string& name) override;
 
   // The host name of every file the run would have written or removed.
   enum class Change { Written, Removed };

@@ -97,6 +97,8 @@ void removeStaleTemporaries(RunContext& ctx) {
     cleared.push_back(host);
     files.removeStaleTemporaries(directory);
   }
+  // The news file's rewrite is made where a link at its name leads.
+  files.removeStaleTemporariesBehindLink(ctx.settings.newsFileName);
 }
 
 // The one line a log ends with: when, what was done, how it ended.

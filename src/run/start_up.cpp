@@ -106,6 +106,12 @@ void startUp(RunContext& ctx) {
                           "another run of GAZETRON is working in this home directory; this run "
                           "changed nothing: run it again when the other has finished");
     }
+    if (!ctx.lock->notHeldBecause().empty()) {
+      ctx.warnings.push_back(ctx.homeDir + " cannot be locked for this run (" +
+                             ctx.lock->notHeldBecause() +
+                             "): a second run working in it at the same time would not be noticed");
+      writeErrorLine(ctx, ctx.warnings.back());
+    }
   }
   ctx.tables = buildFixedTables();
   loadSettings(ctx);

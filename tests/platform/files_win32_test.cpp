@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +18,9 @@
 #include "platform/platform_error.h"
 #include "platform/windows_api.h"
 #include "support/test_board.h"
+
+// After <windows.h>, which it needs.
+#include <winioctl.h>
 
 // The program's import slots of two host calls, as the linker names them.
 extern "C" decltype(&::FlushFileBuffers) __imp_FlushFileBuffers;
@@ -119,7 +125,7 @@ TEST_F(Win32FilesTest, TrailingBlanksInNamePartsAreIgnored) {
   EXPECT_TRUE(isDirectory(files_, "BBS  "));
 }
 
-TEST_F(Win32FilesTest, StampsLocksAndStaleTemporaries) {
+TEST_F(Win32FilesTest, StampsTellFilesApartAndKnowReadOnlyOnes) {
   writeFile(path("NEWS.TXT"), "news");
   EXPECT_EQ(files_.stamp("news.txt").identity, files_.stamp(path("NEWS.TXT")).identity);
   EXPECT_NE(files_.stamp("NEWS.TXT").identity, files_.stamp("NEWS.ASC").identity);
@@ -128,22 +134,242 @@ TEST_F(Win32FilesTest, StampsLocksAndStaleTemporaries) {
   ::SetFileAttributesA(path("NEWS.TXT").c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(isWritable(files_, "NEWS.TXT"));
   ::SetFileAttributesA(path("NEWS.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
 
-  auto lock = files_.lockDirectory(dir_.path());
+// The volume and file index of what a name leads to, or "" for nothing.
+std::string identityOf(const std::string& name) {
+  HANDLE file =
+      ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = ::GetFileInformationByHandle(file, &info) != 0;
+  ::CloseHandle(file);
+  if (!known) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+         ":" + std::to_string(info.nFileIndexLow);
+}
+
+// Makes `link` a junction to `target`, as "mklink /J" does; false where
+// the host makes none.
+bool makeJunction(const std::string& link, const std::string& target) {
+  if (!::CreateDirectoryA(link.c_str(), nullptr)) return false;
+  HANDLE directory =
+      ::CreateFileA(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool made = false;
+  if (directory != INVALID_HANDLE_VALUE) {
+    // A mount point's reparse data: tag, length, the substitute name's
+    // offset and length, the print name's, then the names, each ended by
+    // a zero character.
+    std::wstring substitute = L"\\??\\" + std::wstring(target.begin(), target.end());
+    std::vector<char> data(16 + (substitute.size() + 2) * sizeof(wchar_t), '\0');
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    const WORD length = static_cast<WORD>(data.size() - 8);
+    const WORD names[4] = {0, static_cast<WORD>(substitute.size() * sizeof(wchar_t)),
+                           static_cast<WORD>((substitute.size() + 1) * sizeof(wchar_t)), 0};
+    std::memcpy(data.data(), &tag, sizeof tag);
+    std::memcpy(data.data() + 4, &length, sizeof length);
+    std::memcpy(data.data() + 8, names, sizeof names);
+    std::memcpy(data.data() + 16, substitute.c_str(), substitute.size() * sizeof(wchar_t));
+    DWORD returned = 0;
+    made = ::DeviceIoControl(directory, FSCTL_SET_REPARSE_POINT, data.data(),
+                             static_cast<DWORD>(data.size()), nullptr, 0, &returned, nullptr) != 0;
+    ::CloseHandle(directory);
+  }
+  if (!made) ::RemoveDirectoryA(link.c_str());
+  return made;
+}
+
+// Other names of `directory` than the one it was made under, each where the
+// host has one: the "\\?\" form, its short name, a junction to it (made in
+// `scratch`), and the same directory under another drive letter (one that
+// DefineDosDevice gives it, or one that shows the same tree, as
+// ci/windows.sh sets up). What a host cannot show is named in `missing`.
+// Wine makes no junctions and opens nothing through a drive letter that
+// DefineDosDevice made.
+std::vector<std::string> otherSpellings(const std::string& directory, const std::string& scratch,
+                                        std::string& missing) {
+  const std::string identity = identityOf(directory);
+  std::vector<std::string> spellings = {"\\\\?\\" + directory};
+  char shortName[MAX_PATH];
+  DWORD length = ::GetShortPathNameA(directory.c_str(), shortName, MAX_PATH);
+  if (length > 0 && length < MAX_PATH && directory != shortName) {
+    spellings.push_back(shortName);
+  } else {
+    missing += " a short name;";
+  }
+  if (makeJunction(scratch + "\\LINK", directory)) {
+    spellings.push_back(scratch + "\\LINK");
+  } else {
+    missing += " a junction;";
+  }
+  std::string drive;
+  DWORD drives = ::GetLogicalDrives();
+  for (char letter = 'Z'; letter >= 'D' && drive.empty(); --letter) {
+    std::string root = std::string(1, letter) + ":";
+    if ((drives & (1u << (letter - 'A'))) == 0) {
+      if (::DefineDosDeviceA(0, root.c_str(), directory.c_str())) {
+        if (identityOf(root + "\\") == identity) drive = root + "\\";
+        ::DefineDosDeviceA(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, root.c_str(),
+                           directory.c_str());
+        if (!drive.empty()) ::DefineDosDeviceA(0, root.c_str(), directory.c_str());
+      }
+    } else if (std::toupper(static_cast<unsigned char>(directory[0])) != letter &&
+               identityOf(root + directory.substr(2)) == identity) {
+      drive = root + directory.substr(2);
+    }
+  }
+  if (drive.empty()) {
+    missing += " another drive letter;";
+  } else {
+    spellings.push_back(drive);
+  }
+  return spellings;
+}
+
+// Runs the program with GAZETRON set to `home`; its exit status, and its
+// error stream in `errors`.
+DWORD runProgram(const std::string& home, const std::string& scratch, std::string& errors) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const std::string errorFile = scratch + "\\errors.txt";
+  HANDLE error = ::CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE nothing =
+      ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = nothing;
+  startup.hStdError = error;
+  ::SetEnvironmentVariableA("GAZETRON", home.c_str());
+  std::string line = std::string("\"") + GAZETRON_BINARY + "\"";
+  PROCESS_INFORMATION child{};
+  DWORD status = 255;
+  if (::CreateProcessA(GAZETRON_BINARY, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       scratch.c_str(), &startup, &child)) {
+    ::WaitForSingleObject(child.hProcess, INFINITE);
+    ::GetExitCodeProcess(child.hProcess, &status);
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+  }
+  ::SetEnvironmentVariableA("GAZETRON", nullptr);
+  ::CloseHandle(error);
+  ::CloseHandle(nothing);
+  errors = readFile(errorFile);
+  return status;
+}
+
+// The lock is the directory's own (its volume and file index), so every
+// name of it meets the same lock, in this process and in another run.
+TEST_F(Win32FilesTest, OneLockOfADirectoryAtATimeHoweverItIsNamed) {
+  const std::string home = path("Board home");
+  fs::create_directory(home);
+  std::string missing;
+  std::vector<std::string> spellings = otherSpellings(home, dir_.path(), missing);
+  std::string lowered = home;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::replace(lowered.begin(), lowered.end(), '\\', '/');
+  spellings.insert(spellings.end(), {home + "\\", lowered + "/", home + "\\..\\Board home"});
+  if (!missing.empty()) std::printf("not shown on this host:%s\n", missing.c_str());
+
+  auto lock = files_.lockDirectory(home);
   ASSERT_NE(lock, nullptr);
-  Win32FileSystem other(dir_.path());
-  EXPECT_EQ(other.lockDirectory(dir_.path() + "\\"), nullptr);
+  EXPECT_EQ(lock->notHeldBecause(), "");
+  for (const std::string& spelling : spellings) {
+    Win32FileSystem other(dir_.path());
+    EXPECT_EQ(other.lockDirectory(spelling), nullptr) << spelling;
+  }
+  std::string errors;
+  EXPECT_EQ(runProgram(spellings.front(), dir_.path(), errors), 1u) << errors;
+  EXPECT_NE(errors.find("gazetron: Sharing violation: "), std::string::npos) << errors;
+  EXPECT_NE(files_.lockDirectory(dir_.path()), nullptr) << "the directory above is another one";
   lock.reset();
-  EXPECT_NE(other.lockDirectory(dir_.path()), nullptr);
+  EXPECT_NE(Win32FileSystem(dir_.path()).lockDirectory(spellings.back()), nullptr);
+  auto missingLock = files_.lockDirectory("NOWHERE");
+  ASSERT_NE(missingLock, nullptr);
+  EXPECT_EQ(missingLock->notHeldBecause(), "");
+}
 
-  writeFile(path(".gazetron-AbC123"), "left by a killed run");
-  writeFile(path(".gazetron-12-3.tmp"), "left by an earlier version");
-  writeFile(path(".gazetron-toolong1"), "not ours");
+// Sets the file's (or directory's) last write to `seconds` ago.
+void age(const std::string& name, long seconds) {
+  HANDLE file = ::CreateFileA(name.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{};
+  time.LowPart = now.dwLowDateTime;
+  time.HighPart = now.dwHighDateTime;
+  time.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ull;
+  FILETIME then{time.LowPart, time.HighPart};
+  EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &then)) << name;
+  ::CloseHandle(file);
+}
+
+// A killed run's temporary file goes once it is a minute old and nothing
+// holds it open; every other name, however like one it looks, stays even
+// when it is old. (Wine gives a file no other owner than the user who made
+// it; the test of another user's file is in ci/windows.sh.)
+TEST_F(Win32FilesTest, OnlyStaleTemporaryFilesOfThisProgramAreRemoved) {
+  constexpr long kDay = 24 * 60 * 60;
+  const struct {
+    const char* name;
+    long secondsOld;
+    bool removed;
+  } cases[] = {
+      {".gazetron-AbC123", kDay, true},
+      {".gazetron-70secs", 70, true},
+      // The names earlier versions gave them.
+      {".gazetron-12-3.tmp", kDay, true},
+      // A run that was just killed, or one still at work.
+      {".gazetron-fresh1", 0, false},
+      {".gazetron-50secs", 50, false},
+      // Not this program's.
+      {".gazetron-toolong1", kDay, false},
+      {".gazetron-ab_c12", kDay, false},
+      {"NEWS.TXT", kDay, false},
+  };
+  std::vector<std::string> left;
+  for (const auto& c : cases) {
+    writeFile(path(c.name), "x");
+    age(path(c.name), c.secondsOld);
+    if (!c.removed) left.push_back(c.name);
+  }
+  // Under the name, but nothing a run leaves: a directory, a file with a
+  // second name, one another program holds open.
+  fs::create_directory(path(".gazetron-dir123"));
+  writeFile(path(".gazetron-twice1"), "x");
+  ASSERT_TRUE(
+      ::CreateHardLinkA(path("twice.txt").c_str(), path(".gazetron-twice1").c_str(), nullptr));
+  writeFile(path(".gazetron-held12"), "x");
+  for (const char* name : {".gazetron-dir123", ".gazetron-twice1", ".gazetron-held12"}) {
+    age(path(name), kDay);
+    left.push_back(name);
+  }
+  left.push_back("twice.txt");
+  HANDLE held = ::CreateFileA(path(".gazetron-held12").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // A live run's, however old it looks.
   auto live = files_.openReplacement("NEWS.ANS");
+  for (const std::string& name : names()) {
+    if (std::find(left.begin(), left.end(), name) == left.end() &&
+        std::none_of(std::begin(cases), std::end(cases),
+                     [&](const auto& c) { return name == c.name; })) {
+      age(path(name), kDay);
+    }
+  }
+
   files_.removeStaleTemporaries(dir_.path());
-  EXPECT_EQ(names().size(), 3u) << "the live temporary file, .gazetron-toolong1, NEWS.TXT";
+  ::CloseHandle(held);
   live->commit();
-  EXPECT_EQ(names(), (std::vector<std::string>{".gazetron-toolong1", "NEWS.ANS", "NEWS.TXT"}));
+  left.push_back("NEWS.ANS");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(names(), left);
 }
 
 TEST_F(Win32FilesTest, ACopyIsAReplacementOfItsTarget) {
