@@ -112,7 +112,9 @@ class FileSystem {
   // A name with no file is no error: there is nothing left to remove.
   virtual void remove(const std::string& name) = 0;
   virtual FileStamp stamp(const std::string& name) = 0;
-  // The host's name for the file, as given to other programs.
+  // The host's name for the file, as given to other programs and shown to
+  // the operator: the absolute path, each part that exists in the case the
+  // host keeps it ("/" between parts on POSIX, drive and "\" on Windows).
   virtual std::string hostName(const std::string& name) = 0;
   // The lock of a directory for this run, or null when another run holds
   // it. A directory that cannot be opened needs no lock: the lock is then an

@@ -63,6 +63,48 @@ std::string fullPath(const std::string& path) {
   return full.empty() ? path : full;
 }
 
+// A full path as the disk spells it: every part that exists in the case it
+// was made in (the drive letter a capital), the parts that do not as
+// written. "\\?\" and device paths are left as they are.
+std::string spelledOnDisk(std::string full) {
+  size_t start = 0;  // where the parts below the root begin
+  if (full.size() >= 3 && full[1] == ':' && isSeparator(full[2])) {
+    if (full[0] >= 'a' && full[0] <= 'z') full[0] = static_cast<char>(full[0] - 32);
+    start = 3;
+  } else if (full.rfind("\\\\", 0) == 0 && full.rfind("\\\\?\\", 0) != 0 &&
+             full.rfind("\\\\.\\", 0) != 0) {
+    // \\server\share\: the share is the root.
+    size_t server = full.find('\\', 2);
+    size_t share = server == std::string::npos ? server : full.find('\\', server + 1);
+    if (share == std::string::npos) return full;
+    start = share + 1;
+  } else {
+    return full;
+  }
+  std::string spelled = full.substr(0, start);
+  bool onDisk = true;
+  while (start < full.size()) {
+    size_t end = full.find('\\', start);
+    if (end == std::string::npos) end = full.size();
+    std::string part = full.substr(start, end - start);
+    // A wildcard would find some other entry.
+    if (onDisk && !part.empty() && part.find_first_of("*?") == std::string::npos) {
+      WIN32_FIND_DATAA found{};
+      HANDLE search = ::FindFirstFileA((spelled + part).c_str(), &found);
+      if (search != INVALID_HANDLE_VALUE) {
+        ::FindClose(search);
+        part = found.cFileName;
+      } else {
+        onDisk = false;
+      }
+    }
+    spelled += part;
+    if (end < full.size()) spelled.push_back('\\');
+    start = end + 1;
+  }
+  return spelled;
+}
+
 void writeAll(HANDLE file, std::string_view bytes, const std::string& name,
               const std::string& hostPath) {
   while (!bytes.empty()) {
@@ -513,7 +555,9 @@ FileStamp Win32FileSystem::stamp(const std::string& name) {
   return stamp;
 }
 
-std::string Win32FileSystem::hostName(const std::string& name) { return hostPath(name); }
+std::string Win32FileSystem::hostName(const std::string& name) {
+  return spelledOnDisk(fullPath(hostPath(name)));
+}
 
 std::unique_ptr<DirectoryLock> Win32FileSystem::lockDirectory(const std::string& name) {
   std::string host = hostPath(name);

@@ -25,6 +25,7 @@ namespace {
 
 using testing::readFile;
 using testing::TempDir;
+using testing::upperCased;
 using testing::writeFile;
 namespace fs = std::filesystem;
 
@@ -43,6 +44,24 @@ class Win32FilesTest : public ::testing::Test {
   TempDir dir_;
   Win32FileSystem files_{dir_.path()};
 };
+
+// The name the operator is shown: the full path with its drive, "\\"
+// between parts, each part that exists in the case it was made in, the
+// rest as written.
+TEST_F(Win32FilesTest, TheHostNameIsTheFullPathInTheCaseOnDisk) {
+  fs::create_directory(path("Bbs"));
+  writeFile(path("Bbs\\News.asc"), "x");
+  for (const char* name : {"bbs/NEWS.ASC", "BBS\\news.ASC  ", "bbs\\.\\..\\BBS\\NEWS.ASC"}) {
+    const std::string spelled = files_.hostName(name);
+    EXPECT_EQ(upperCased(spelled), upperCased(path("BBS\\NEWS.ASC"))) << name;
+    EXPECT_TRUE(spelled.ends_with("\\Bbs\\News.asc")) << spelled;
+    EXPECT_EQ(spelled.find('/'), std::string::npos) << spelled;
+    ASSERT_GE(spelled.size(), 3u);
+    EXPECT_TRUE(spelled[0] >= 'A' && spelled[0] <= 'Z' && spelled[1] == ':' && spelled[2] == '\\')
+        << spelled;
+  }
+  EXPECT_TRUE(files_.hostName("bbs\\New\\NEWS.ANS").ends_with("\\Bbs\\New\\NEWS.ANS"));
+}
 
 TEST_F(Win32FilesTest, BytesGoOutAndComeBackUntranslated) {
   const std::string last = std::string("\x1a\xcd\xba") + '\0' + "end";
@@ -96,8 +115,8 @@ TEST_F(Win32FilesTest, AReplacementReplacesOnlyWhenCommittedAndAppendAddsAtTheEn
 TEST_F(Win32FilesTest, RelativeNamesAreTakenFromTheWorkingDirectory) {
   fs::create_directory(path("BBS"));
   writeFile(path("BBS\\NEWS.ASC"), "x");
-  EXPECT_EQ(files_.hostName("BBS\\NEWS.ASC"), path("BBS\\NEWS.ASC"));
-  EXPECT_EQ(files_.hostName(path("NEWS.ASC")), path("NEWS.ASC"));
+  EXPECT_EQ(upperCased(files_.hostName("BBS\\NEWS.ASC")), upperCased(path("BBS\\NEWS.ASC")));
+  EXPECT_EQ(upperCased(files_.hostName(path("NEWS.ASC"))), upperCased(path("NEWS.ASC")));
   EXPECT_TRUE(exists(files_, "BBS\\NEWS.ASC"));
   EXPECT_TRUE(exists(files_, "bbs\\news.asc"));  // Windows is case-blind
   EXPECT_TRUE(exists(files_, "BBS"));
