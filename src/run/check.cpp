@@ -1,6 +1,7 @@
 #include "run/check.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/platform_error.h"
 #include "platform/screen_size.h"
 #include "run/dry_platform.h"
+#include "run/host_spelling.h"
 #include "run/run.h"
 #include "run/run_context.h"
 
@@ -50,16 +52,18 @@ std::string codePointText(char32_t codePoint) {
   return text;
 }
 
-void reportUnmapped(Console& console, const std::string& name,
+// One line of the report, its names as the host spells them.
+using Say = std::function<void(const std::string& line)>;
+
+void reportUnmapped(const Say& say, const std::string& name,
                     const std::vector<UnmappedNote>& listed, long long count) {
   for (const UnmappedNote& note : listed) {
-    console.writeLine("no CP437 form: line " + std::to_string(note.line) + " of " + name + ": " +
-                      codePointText(note.character.codePoint) + ", character " +
-                      std::to_string(note.character.index + 1) + ", shows as \"?\"");
+    say("no CP437 form: line " + std::to_string(note.line) + " of " + name + ": " +
+        codePointText(note.character.codePoint) + ", character " +
+        std::to_string(note.character.index + 1) + ", shows as \"?\"");
   }
   if (count > static_cast<long long>(listed.size())) {
-    console.writeLine(
-        "no CP437 form: " + std::to_string(count - static_cast<long long>(listed.size())) +
+    say("no CP437 form: " + std::to_string(count - static_cast<long long>(listed.size())) +
         " more in " + name);
   }
 }
@@ -105,37 +109,35 @@ int runCheck(Platform& platform) {
   const int status = runWith(ctx);
 
   Console& console = platform.console;
+  const Say say = [&](const std::string& line) { console.writeLine(spelledForHost(ctx, line)); };
   const Settings& s = ctx.settings;
-  console.writeLine(
-      "GAZETRON --check: " +
+  say("GAZETRON --check: " +
       (ctx.configFilePath.empty() ? std::string("no configuration") : ctx.configFilePath) +
       (s.newsFileName.empty() ? std::string() : " and " + s.newsFileName) +
       ", read as a run would; nothing was written, deleted or run");
-  for (const std::string& warning : ctx.warnings) console.writeLine("warning: " + warning);
+  for (const std::string& warning : ctx.warnings) say("warning: " + warning);
   if (!ctx.configFilePath.empty() && exists(ctx.platform.files, ctx.configFilePath)) {
-    console.writeLine("encoding: " + encodingText(ctx.configFilePath, ctx.configEncoding));
-    reportUnmapped(console, ctx.configFilePath, ctx.configUnmapped, ctx.configUnmappedCount);
+    say("encoding: " + encodingText(ctx.configFilePath, ctx.configEncoding));
+    reportUnmapped(say, ctx.configFilePath, ctx.configUnmapped, ctx.configUnmappedCount);
   }
   const NewsFile& news = ctx.bulletin.news;
   if (news.count() > 0) {
-    console.writeLine("encoding: " + encodingText(s.newsFileName, news.encoding()));
-    reportUnmapped(console, s.newsFileName, news.unmapped(), news.unmappedCount());
+    say("encoding: " + encodingText(s.newsFileName, news.encoding()));
+    reportUnmapped(say, s.newsFileName, news.unmapped(), news.unmappedCount());
   }
   const bool rewrites =
       s.delFile.on && s.delEntry != 0 && (status == kExitFinished || status == kExitCopyNotMade);
   for (const std::string& entry : notes.expired) {
-    console.writeLine("expires: " + entry +
-                      (rewrites ? " (leaves the bulletin and the news file)"
-                                : " (leaves the bulletin; the news file keeps it)"));
+    say("expires: " + entry +
+        (rewrites ? " (leaves the bulletin and the news file)"
+                  : " (leaves the bulletin; the news file keeps it)"));
   }
-  for (const std::string& wide : notes.tooWideLines) {
-    console.writeLine("too wide: " + wide);
-  }
-  for (const std::string& clash : notes.clashes) console.writeLine("clash: " + clash);
+  for (const std::string& wide : notes.tooWideLines) say("too wide: " + wide);
+  for (const std::string& clash : notes.clashes) say("clash: " + clash);
   // The line the run's end would put on the error stream.
-  if (status != kExitFinished && !notes.end.empty()) console.writeLine("stops: " + notes.end);
-  console.writeLine("The run would end with exit status " + std::to_string(status) + " (" +
-                    meaningOf(status) + ").");
+  if (status != kExitFinished && !notes.end.empty()) say("stops: " + notes.end);
+  say("The run would end with exit status " + std::to_string(status) + " (" + meaningOf(status) +
+      ").");
   console.flush();
   return status;
 }

@@ -13,6 +13,7 @@
 #include "finish/rewrite.h"
 #include "platform/platform_error.h"
 #include "run/check.h"
+#include "run/host_spelling.h"
 #include "run/name_clashes.h"
 #include "run/run_context.h"
 #include "run/start_up.h"
@@ -20,7 +21,7 @@
 namespace gazetron {
 
 void writeErrorLine(RunContext& ctx, std::string_view text) {
-  ctx.platform.process.reportError("gazetron: " + std::string(text));
+  ctx.platform.process.reportError("gazetron: " + spelledForHost(ctx, text));
 }
 
 namespace {
@@ -212,7 +213,7 @@ int run(Platform& platform) {
   RunContext ctx(platform);
   int status = runWith(ctx);
   if (!ctx.showedBanner && platform.console.isLog()) {
-    platform.console.writeLine(summaryLine(ctx, status));
+    platform.console.writeLine(spelledForHost(ctx, summaryLine(ctx, status)));
     platform.console.flush();
   }
   return status;

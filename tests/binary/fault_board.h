@@ -117,8 +117,10 @@ class FaultBoard {
   void writeNews(const std::string& bytes) { writeFile(home + "/NEWS.TXT", bytes); }
   std::string news() const { return readFile(home + "/NEWS.TXT"); }
   std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
-  // The news file's name as the program forms and shows it.
+  // The news file's name as the program forms it and its screens show it,
+  // and as the error stream names it, spelled as the host spells it.
   std::string newsName() const { return upperCased(home) + "\\NEWS.TXT"; }
+  std::string newsHostName() const { return home + "/NEWS.TXT"; }
 
   struct Result {
     int status = -1;

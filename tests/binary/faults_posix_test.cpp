@@ -42,14 +42,14 @@ TEST(FaultsPosix, AFullDiskStopsTheRunAndKeepsTheNewsFile) {
       {"output directory",
        {{"FILENAME", "FULL\\NEWS"}},
        "mkdir -p FULL && mount -t tmpfs -o size=16k tmpfs FULL",
-       "FULL\\NEWS.A"},
+       "/work/FULL/NEWS.A"},
       // The home is a tmpfs filled to the last block, and an expired entry
       // makes the run write the news file anew.
       {"news file's directory",
        {{"DELENTRY", "1"}},
        "mount -t tmpfs -o size=256k tmpfs \"$BOARD\" && cp \"$STAGE\"/* \"$BOARD\"/ && "
        "{ dd if=/dev/zero of=\"$BOARD\"/filler bs=4k 2>/dev/null; true; }",
-       "\\NEWS.TXT"},
+       "/board/NEWS.TXT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
@@ -90,7 +90,7 @@ TEST(FaultsPosix, AFileSizeLimitStopsTheRunLikeAFullDisk) {
   auto run = board.run("", "trap '' XFSZ; ulimit -f 16");
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
   EXPECT_TRUE(contains(run.log, "Writing files\nDisk full\nNEWS.A")) << run.log;
-  EXPECT_TRUE(contains(run.errors, "gazetron: Disk full: NEWS.A")) << run.errors;
+  EXPECT_TRUE(contains(run.errors, "gazetron: Disk full: " + board.work + "/NEWS.A")) << run.errors;
   expectSameNews(board.news(), news);
 }
 
@@ -143,8 +143,8 @@ TEST(FaultsPosix, AHomeThatCannotBeWritten) {
       expectSameNews(board.news(), news);
     }
     if (c.failingFile) {
-      EXPECT_TRUE(contains(run.errors, "gazetron: " + c.message + ": " + upperCased(board.home) +
-                                           "\\" + c.failingFile))
+      EXPECT_TRUE(
+          contains(run.errors, "gazetron: " + c.message + ": " + board.home + "/" + c.failingFile))
           << run.errors;
     } else {
       EXPECT_EQ(run.errors, "");
@@ -165,8 +165,7 @@ TEST(FaultsPosix, AHomeOnAReadOnlyMount) {
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
   EXPECT_TRUE(contains(run.log, "Permission denied\n")) << run.log;
   // The configuration is only read; the news file cannot be rewritten.
-  EXPECT_TRUE(
-      contains(run.errors, "gazetron: Permission denied: " + upperCased(board.home) + "\\NEWS.TXT"))
+  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsHostName()))
       << run.errors;
   EXPECT_TRUE(contains(run.errors, "the news file is read-only")) << run.errors;
   expectSameNews(board.news(), news);
@@ -187,7 +186,7 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_TRUE(contains(deleted.log, " INPUT FILE " + board.newsName() + " MISSING \n"))
       << deleted.log;
   EXPECT_TRUE(contains(deleted.errors,
-                       "gazetron: the news file " + board.newsName() + " is missing or empty"))
+                       "gazetron: the news file " + board.newsHostName() + " is missing or empty"))
       << deleted.errors;
   EXPECT_EQ(listing(board.home), std::set<std::string>{"GAZETRON.CFG"});
 
@@ -198,7 +197,7 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_EQ(directory.status, 1) << directory.log << directory.errors;
   EXPECT_TRUE(contains(directory.log, "Permission denied\n" + board.newsName() + "\n"))
       << directory.log;
-  EXPECT_TRUE(contains(directory.errors, "gazetron: Permission denied: " + board.newsName()))
+  EXPECT_TRUE(contains(directory.errors, "gazetron: Permission denied: " + board.newsHostName()))
       << directory.errors;
   EXPECT_TRUE(contains(directory.errors, "Is a directory")) << directory.errors;
   EXPECT_EQ(readFile(board.home + "/NEWS.TXT/keep"), "kept");
@@ -214,16 +213,21 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
 TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
   struct Case {
     const char* path;
+    const char* hostPath;  // as the error stream spells it, under the work directory
     bool removeBbs;
     std::set<std::string> workAfter;
     const char* plainFile = nullptr;  // made in the work directory first
   } cases[] = {
-      {"GONE\\TXT", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs"}},
+      {"GONE\\TXT", "GONE/TXT", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs"}},
       // The directory went away but its parent is there: DOS copy would
       // have made a file of that name.
-      {"BBS", true, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"}},
+      {"BBS", "BBS", true, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"}},
       // A file where the directory should be stays as it is.
-      {"NOTES", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs", "notes"}, "notes"},
+      {"NOTES",
+       "notes",
+       false,
+       {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs", "notes"},
+       "notes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -236,8 +240,9 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
     EXPECT_EQ(run.status, 5) << run.log << run.errors;
     EXPECT_TRUE(contains(run.log, std::string("Copying files to ") + c.path + "\n")) << run.log;
     EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
-    EXPECT_TRUE(contains(run.errors, "gazetron: 8 of 8 copies were not made: NEWS.ASC to " +
-                                         std::string(c.path) + "\\NEWS.ASC (PATH " + c.path +
+    const std::string path = board.work + "/" + c.hostPath;
+    EXPECT_TRUE(contains(run.errors, "gazetron: 8 of 8 copies were not made: " + board.work +
+                                         "/NEWS.ASC to " + path + "/NEWS.ASC (PATH " + path +
                                          " is not a directory)"))
         << run.errors;
     EXPECT_EQ(listing(board.work), c.workAfter);

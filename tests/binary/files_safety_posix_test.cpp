@@ -98,7 +98,8 @@ TEST(FilesSafety, AFaultHalfWayKeepsLastNightsBulletins) {
   board.writeNews(news);
   auto run = board.run();
   EXPECT_EQ(run.status, 2) << run.log << run.errors;
-  EXPECT_TRUE(contains(run.errors, "line 3 of " + board.newsName() + ": a malformed colour code"))
+  EXPECT_TRUE(
+      contains(run.errors, "line 3 of " + board.newsHostName() + ": a malformed colour code"))
       << run.errors;
   EXPECT_EQ(readFile(board.work + "/NEWS.ANS"), ansi);
   EXPECT_EQ(readFile(board.work + "/NEWS.ASC"), plain);
@@ -232,7 +233,7 @@ TEST(FilesSafety, TheRewriteKeepsLoneLineFeedsAndRefusesAReadOnlyNewsFile) {
   ::chmod((board.home + "/NEWS.TXT").c_str(), 0444);
   run = board.run();
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
-  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsName()))
+  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsHostName()))
       << run.errors;
   EXPECT_TRUE(contains(run.errors, "read-only")) << run.errors;
   expectSameNews(board.news(), news);

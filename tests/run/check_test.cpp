@@ -104,12 +104,12 @@ TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
   EXPECT_EQ(board.run(), 2);
   const std::string& report = board.screen().transcript();
   for (const char* expected : {
-           "GAZETRON --check: /BOARD\\GAZETRON.CFG and /BOARD\\NEWS.TXT, read as a run would; "
+           "GAZETRON --check: board/GAZETRON.CFG and board/NEWS.TXT, read as a run would; "
            "nothing was written, deleted or run\n",
-           "warning: line 8 of /BOARD\\GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?\n",
-           "warning: line 9 of /BOARD\\GAZETRON.CFG: DELFILE NO reads as O, which is on; write "
+           "warning: line 8 of board/GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?\n",
+           "warning: line 9 of board/GAZETRON.CFG: DELFILE NO reads as O, which is on; write "
            "DELFILE N\n",
-           "stops: line 10 of /BOARD\\NEWS.TXT: a malformed colour code in \"Bad {x} code\"",
+           "stops: line 10 of board/NEWS.TXT: a malformed colour code in \"Bad {x} code\"",
            "The run would end with exit status 2 (a colour code or date fault).\n",
        }) {
     EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin:\n" << report;
@@ -125,9 +125,9 @@ TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
   EXPECT_EQ(oldest.run(), 0);
   const std::string& second = oldest.screen().transcript();
   for (const std::string& expected : {
-           std::string("expires: line 1 of /BOARD\\NEWS.TXT: \"01-01-96\", \"Old headline\" "
+           std::string("expires: line 1 of board/NEWS.TXT: \"01-01-96\", \"Old headline\" "
                        "(leaves the bulletin and the news file)\n"),
-           std::string("too wide: line 7 of /BOARD\\NEWS.TXT: the line is 90 characters wide once "
+           std::string("too wide: line 7 of board/NEWS.TXT: the line is 90 characters wide once "
                        "its codes are removed; the screen has 80\n"),
        }) {
     EXPECT_NE(second.find(expected), std::string::npos) << expected << "\nin:\n" << second;
@@ -162,7 +162,7 @@ TEST(Check, SaysWhetherAnExpiredEntryLeavesTheNewsFileAsTheRunWouldDo) {
     setUp(checked, c.board);
     checked.process.commandLineText = "--check";
     EXPECT_EQ(checked.run(), c.status);
-    const std::string line = "expires: line 1 of /BOARD\\NEWS.TXT: \"01-03-96\", ";
+    const std::string line = "expires: line 1 of board/NEWS.TXT: \"01-03-96\", ";
     const std::string& report = checked.screen().transcript();
     size_t at = report.find(line);
     ASSERT_NE(at, std::string::npos) << report;
@@ -198,8 +198,8 @@ TEST(Check, CallsALineTooWideOnlyPastEightyColumns) {
   }
   const std::string tail = " characters wide once its codes are removed; the screen has 80";
   EXPECT_EQ(tooWide, (std::vector<std::string>{
-                         "too wide: line 4 of /BOARD\\NEWS.TXT: the line is 81" + tail,
-                         "too wide: line 6 of /BOARD\\NEWS.TXT: the line is 81" + tail,
+                         "too wide: line 4 of board/NEWS.TXT: the line is 81" + tail,
+                         "too wide: line 6 of board/NEWS.TXT: the line is 81" + tail,
                      }))
       << report;
 }
@@ -212,7 +212,7 @@ TEST(Check, ListsAHundredCharactersWithoutACp437FormAndCountsTheRest) {
   const struct {
     const char* file;
     bool inConfig;
-  } cases[] = {{"/BOARD\\NEWS.TXT", false}, {"/BOARD\\GAZETRON.CFG", true}};
+  } cases[] = {{"board/NEWS.TXT", false}, {"board/GAZETRON.CFG", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     TestBoard board;
@@ -249,13 +249,13 @@ TEST(Check, SaysHowEachFileIsReadAndWhatHasNoCp437Form) {
   EXPECT_EQ(board.run(), 0);
   const std::string& report = board.screen().transcript();
   for (const char* expected : {
-           "encoding: /BOARD\\GAZETRON.CFG is read as UTF-8: each character becomes its code "
+           "encoding: board/GAZETRON.CFG is read as UTF-8: each character becomes its code "
            "page 437 byte\n",
-           "no CP437 form: line 8 of /BOARD\\GAZETRON.CFG: U+2713, character 14, shows as \"?\"\n",
-           "encoding: /BOARD\\NEWS.TXT is read as UTF-8 (its byte-order mark left out): each "
+           "no CP437 form: line 8 of board/GAZETRON.CFG: U+2713, character 14, shows as \"?\"\n",
+           "encoding: board/NEWS.TXT is read as UTF-8 (its byte-order mark left out): each "
            "character becomes its code page 437 byte\n",
-           "no CP437 form: line 3 of /BOARD\\NEWS.TXT: U+2713, character 3, shows as \"?\"\n",
-           "no CP437 form: line 3 of /BOARD\\NEWS.TXT: U+2605, character 9, shows as \"?\"\n",
+           "no CP437 form: line 3 of board/NEWS.TXT: U+2713, character 3, shows as \"?\"\n",
+           "no CP437 form: line 3 of board/NEWS.TXT: U+2605, character 9, shows as \"?\"\n",
        }) {
     EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin:\n" << report;
   }
@@ -267,7 +267,7 @@ TEST(Check, SaysHowEachFileIsReadAndWhatHasNoCp437Form) {
   bytes.process.commandLineText = "--check";
   EXPECT_EQ(bytes.run(), 0);
   EXPECT_NE(bytes.screen().transcript().find(
-                "encoding: /BOARD\\NEWS.TXT is read byte for byte, as code page 437\n"),
+                "encoding: board/NEWS.TXT is read byte for byte, as code page 437\n"),
             std::string::npos)
       << bytes.screen().transcript();
   EXPECT_EQ(bytes.screen().transcript().find("no CP437 form"), std::string::npos);
@@ -280,11 +280,15 @@ TEST(Check, ListsEveryClash) {
   board.process.commandLineText = "--check";
   EXPECT_EQ(board.run(), 1);
   const std::string& report = board.screen().transcript();
-  EXPECT_NE(report.find("clash: NEWS.ASC: it is the news file /BOARD\\NEWS.ASC, which the plain "
-                        "bulletin would overwrite"),
+  // NEWS.ASC and .\NEWS.ASC are one file, spelled the one way the host does.
+  EXPECT_NE(report.find("clash: board/NEWS.ASC: it is the news file board/NEWS.ASC, which the "
+                        "plain bulletin would overwrite"),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("clash: .\\NEWS.ASC: it is the news file"), std::string::npos) << report;
+  EXPECT_NE(report.find("clash: board/NEWS.ASC: it is the news file board/NEWS.ASC, which a copy "
+                        "of board/NEWS.ASC would overwrite"),
+            std::string::npos)
+      << report;
 }
 
 TEST(Help, PrintsTheUsageAndTouchesNothing) {
@@ -353,8 +357,8 @@ TEST(Warnings, GoToTheErrorStreamAndTheRunGoesOn) {
   EXPECT_EQ(board.run(), 0);
   EXPECT_EQ(board.process.errors,
             (std::vector<std::string>{
-                "gazetron: line 8 of /BOARD\\GAZETRON.CFG: BOXTPYE: did you mean BOXTYPE?",
-                "gazetron: line 9 of /BOARD\\GAZETRON.CFG: PREVIEW YES reads as S, which is off; "
+                "gazetron: line 8 of board/GAZETRON.CFG: BOXTPYE: did you mean BOXTYPE?",
+                "gazetron: line 9 of board/GAZETRON.CFG: PREVIEW YES reads as S, which is off; "
                 "write PREVIEW Y"}));
   EXPECT_NE(board.screen().transcript().find("Finished"), std::string::npos);
 }
