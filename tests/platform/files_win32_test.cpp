@@ -322,6 +322,49 @@ TEST_F(Win32FilesTest, TheRewriteKeepsTheNewsFilesHiddenAndSystemMarks) {
   EXPECT_EQ(::GetFileAttributesA(path("NEWS.TXT").c_str()) & kMarks, kMarks);
 }
 
+// What the host would refuse a replacement, asked before anything is
+// written, is what the replacement itself then meets; asking changes
+// nothing. A read-only file is one Windows replaces with no other file.
+TEST_F(Win32FilesTest, AReplacementRefusedBeforehandIsOneThatWouldFail) {
+  fs::create_directory(path("NEWS.HTM"));
+  writeFile(path("NEWS.ASC"), "last night");
+  ASSERT_TRUE(::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_READONLY));
+  const struct {
+    const char* name;
+    Keep keep;
+    const char* refused;  // the DOS text, or null
+  } cases[] = {
+      {"NOWHERE\\NEWS.ASC", Keep::Nothing, kPathNotFound},
+      {"NEWS.HTM", Keep::Nothing, kPermissionDenied},
+      {"NEWS.ASC", Keep::Nothing, kPermissionDenied},
+      {"NEWS.ASC", Keep::OwnerAndMode, kPermissionDenied},
+      {"NEWS.ANS", Keep::Nothing, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto refusal = files_.replacementRefused(c.name, c.keep);
+    ASSERT_EQ(refusal.has_value(), c.refused != nullptr)
+        << (refusal ? refusal->hostReason() : "not refused");
+    std::string met = "no error";
+    try {
+      auto out = files_.openReplacement(c.name, c.keep);
+      out->write("tonight");
+      out->commit();
+    } catch (const PlatformError& error) {
+      met = error.dosText();
+    }
+    EXPECT_EQ(met, c.refused ? c.refused : "no error");
+    if (refusal) {
+      EXPECT_EQ(refusal->dosText(), c.refused) << refusal->hostReason();
+    }
+  }
+  EXPECT_NE(files_.replacementRefused("NEWS.ASC")->hostReason().find("read-only"),
+            std::string::npos);
+  ::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(readFile(path("NEWS.ASC")), "last night");
+  EXPECT_EQ(names(), (std::vector<std::string>{"NEWS.ANS", "NEWS.ASC", "NEWS.HTM"}));
+}
+
 // Whole runs on the disk: a name that would overwrite the news file stops
 // the run, and a PATH holding a command separator is only ever a name.
 TEST(Win32Runs, ClashesAndPathsAreNames) {
