@@ -15,6 +15,7 @@
 #include "run/check.h"
 #include "run/host_spelling.h"
 #include "run/name_clashes.h"
+#include "run/preflight.h"
 #include "run/run_context.h"
 #include "run/start_up.h"
 
@@ -124,9 +125,12 @@ std::string summaryLine(RunContext& ctx, int status) {
 int runSteps(RunContext& ctx) {
   Platform& platform = ctx.platform;
   startUp(ctx);
+  ctx.outputs = outputNames(ctx.settings);
+  // Before the editor too: a run that cannot finish stops before anybody
+  // edits for it.
+  preflight(ctx);
   editorStep(ctx);
   loadNews(ctx);
-  ctx.outputs = outputNames(ctx.settings);
   std::vector<PlatformError> clashes = findNameClashes(ctx);
   for (const PlatformError& clash : clashes) ctx.bulletin.notes.clash(clash);
   if (!clashes.empty()) throw clashes.front();

@@ -131,11 +131,12 @@ class FaultBoard {
   // Runs the program in `work` with stdin and stdout not terminals. The
   // shell `setup` runs first and `after` once the program has ended (both
   // inside `prefix`, a command that runs the rest, such as another user's
-  // or a private mount namespace's). PATH is `searchPath` for the program.
+  // or a private mount namespace's). PATH is `searchPath` for the program,
+  // and `arguments` its command line.
   Result run(const std::string& prefix = "", const std::string& setup = "",
              const std::string& after = "") {
-    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) + " \"$0\"\nstatus=$?\n" +
-                         after + "\nexit $status\n";
+    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) + " \"$0\" " + arguments +
+                         "\nstatus=$?\n" + after + "\nexit $status\n";
     std::string command = "cd " + shellQuoted(work) +
                           " && timeout -k 5 60 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "
                           "GAZETRON=" +
@@ -150,6 +151,7 @@ class FaultBoard {
   }
 
   std::string searchPath = "/usr/bin:/bin";
+  std::string arguments;
 
  private:
   TempDir dir_;

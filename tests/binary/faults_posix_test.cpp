@@ -94,6 +94,10 @@ TEST(FaultsPosix, AFileSizeLimitStopsTheRunLikeAFullDisk) {
   expectSameNews(board.news(), news);
 }
 
+// A home the user may not write stops the run before anything changes
+// whenever the run would need it: for the rewrite of expired entries, for
+// a news file that has to be made, and for the error log a fatal error
+// would write. `--check` says so first, with the same status.
 TEST(FaultsPosix, AHomeThatCannotBeWritten) {
   std::optional<std::string> prefix = unprivilegedPrefix();
   if (!prefix) {
@@ -105,19 +109,27 @@ TEST(FaultsPosix, AHomeThatCannotBeWritten) {
     std::map<std::string, std::string> settings;
     bool newsPresent;
     mode_t fileMode;
+    mode_t homeMode;
     int status;
     std::string message;  // on the log and, for a failure, on stderr
     const char* failingFile;
   } cases[] = {
       // Expired entries have to leave the news file, which needs a new file
       // beside it.
-      {"expired entries", {{"DELENTRY", "1"}}, true, 0666, 1, "Permission denied", "NEWS.TXT"},
-      // Nothing has to be written in the home.
-      {"nothing expired", {}, true, 0666, 0, "Finished", nullptr},
+      {"expired entries",
+       {{"DELENTRY", "1"}},
+       true,
+       0666,
+       0555,
+       1,
+       "Permission denied",
+       "NEWS.TXT"},
+      // A fatal error would write its log there.
+      {"nothing expired", {}, true, 0666, 0555, 1, "Permission denied", "gazetron.err"},
       // A missing news file is made empty first; that needs the directory.
-      {"news file missing", {}, false, 0666, 1, "Permission denied", "NEWS.TXT"},
+      {"news file missing", {}, false, 0666, 0555, 1, "Permission denied", "NEWS.TXT"},
       // An existing configuration is only read.
-      {"settings read-only", {}, true, 0444, 0, "Finished", nullptr},
+      {"settings read-only", {}, true, 0444, 0777, 0, "Finished", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,10 +144,17 @@ TEST(FaultsPosix, AHomeThatCannotBeWritten) {
     for (const std::string& dir : {board.work, board.work + "/bbs", board.work + "/bbs/txt"}) {
       ::chmod(dir.c_str(), 0777);
     }
-    ::chmod(board.home.c_str(), 0555);
+    ::chmod(board.home.c_str(), c.homeMode);
+    board.arguments = "--check";
+    auto check = board.run(*prefix);
+    board.arguments = "";
     auto run = board.run(*prefix);
     ::chmod(board.home.c_str(), 0755);
 
+    EXPECT_EQ(check.status, c.status) << check.log << check.errors;
+    EXPECT_TRUE(
+        contains(check.log, "The run would end with exit status " + std::to_string(c.status)))
+        << check.log;
     EXPECT_EQ(run.status, c.status) << run.log << run.errors;
     EXPECT_TRUE(contains(run.log, c.message + "\n")) << run.log;
     EXPECT_EQ(listing(board.home), before);
@@ -143,9 +162,15 @@ TEST(FaultsPosix, AHomeThatCannotBeWritten) {
       expectSameNews(board.news(), news);
     }
     if (c.failingFile) {
-      EXPECT_TRUE(
-          contains(run.errors, "gazetron: " + c.message + ": " + board.home + "/" + c.failingFile))
-          << run.errors;
+      const std::string line = "gazetron: " + c.message + ": " + board.home + "/" + c.failingFile +
+                               " (" + board.home +
+                               ": user nobody (uid 65534) may not make files in this directory; ";
+      if (::geteuid() == 0) {
+        EXPECT_TRUE(contains(run.errors, line)) << run.errors;
+        EXPECT_TRUE(contains(check.log, "stops: " + line.substr(10))) << check.log;
+      }
+      EXPECT_TRUE(contains(run.errors, "nothing was changed")) << run.errors;
+      EXPECT_EQ(listing(board.work), (std::set<std::string>{"bbs"})) << "no bulletin was written";
     } else {
       EXPECT_EQ(run.errors, "");
       EXPECT_TRUE(listing(board.work).count("NEWS.ANS"));
@@ -167,7 +192,9 @@ TEST(FaultsPosix, AHomeOnAReadOnlyMount) {
   // The configuration is only read; the news file cannot be rewritten.
   EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsHostName()))
       << run.errors;
-  EXPECT_TRUE(contains(run.errors, "the news file is read-only")) << run.errors;
+  EXPECT_TRUE(contains(run.errors, board.home + ": the file system is mounted read-only"))
+      << run.errors;
+  EXPECT_TRUE(listing(board.work).count("NEWS.ANS") == 0) << "stopped before the bulletins";
   expectSameNews(board.news(), news);
 }
 
