@@ -150,8 +150,9 @@ std::string expiryText(const FixedTables& tables, float delEntry, CalendarDate t
   return text;
 }
 
-// What the run would write, as the host names each file.
-std::map<std::string, std::string> whatIsWritten(RunContext& ctx) {
+// What each file the run would change is, by its host name; `written`
+// for what it would write, otherwise for what it would remove.
+std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) {
   FileSystem& files = ctx.platform.files;
   std::map<std::string, std::string> labels;
   auto label = [&](const std::string& name, std::string what) {
@@ -165,7 +166,8 @@ std::map<std::string, std::string> whatIsWritten(RunContext& ctx) {
   label(ctx.outputs.plain, "the plain bulletin");
   label(ctx.outputs.html, "the web page");
   label(ctx.outputs.utf8, "the UTF-8 bulletin");
-  label(ctx.settings.newsFileName, "the news file");
+  label(ctx.settings.newsFileName,
+        written ? "the news file, without its expired entries" : "the news file");
   label(ctx.errorFilePath, "the error log of the fatal error");
   label(ctx.configFilePath, "the configuration");
   if (!ctx.outputs.ansi.empty()) {
@@ -224,10 +226,12 @@ int runCheck(Platform& platform) {
   for (const std::string& wide : notes.tooWideLines) say("too wide: " + wide);
   for (const std::string& clash : notes.clashes) say("clash: " + clash);
   // Each file the run would leave changed, as the host names it.
-  const auto labels = whatIsWritten(ctx);
+  const auto writes = whatIsChanged(ctx, true);
+  const auto removes = whatIsChanged(ctx, false);
   for (const DryFileSystem::Changed& changed : dry.files.changes()) {
     const bool removed = changed.change == DryFileSystem::Change::Removed;
     if (removed && !changed.existed) continue;  // made and removed again
+    const auto& labels = removed ? removes : writes;
     auto label = labels.find(changed.hostName);
     say((removed ? "removes: " : "writes: ") + changed.hostName +
         (label == labels.end() ? std::string() : " (" + label->second + ")"));

@@ -240,7 +240,7 @@ TEST(Check, SaysWhereTheExpiryLimitFallsAndEveryFileTheRunWouldWrite) {
       << report;
   EXPECT_NE(report.find("\nwrites: board/NEWS.ANS (the ANSI bulletin)\n"
                         "writes: board/NEWS.ASC (the plain bulletin)\n"
-                        "writes: board/NEWS.TXT (the news file)\n"
+                        "writes: board/NEWS.TXT (the news file, without its expired entries)\n"
                         "writes: board/TXT/NEWS.ASC (a copy of board/NEWS.ASC)\n"
                         "writes: board/TXT/NEWS.ANS (a copy of board/NEWS.ANS)\n"
                         "writes: board/TXT/ALTNEWS.ASC (a copy of board/TXT/NEWS.ASC)\n"
