@@ -6,13 +6,14 @@
 
 #include <atomic>
 #include <cstring>
-#include <initializer_list>
 
 namespace gazetron {
 
 namespace {
 
 constexpr int kSlots = 32;
+
+constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 struct Slot {
   std::atomic<bool> held{false};
@@ -36,7 +37,7 @@ extern "C" void onFatalSignal(int signal) {
 
 void installExitActions() {
   if (g_installed.exchange(true)) return;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : kExitSignals) {
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
     sigemptyset(&action.sa_mask);
@@ -62,5 +63,14 @@ void releaseTemporary(int slot) {
 }
 
 void setTerminalRestore(void (*restore)()) { g_restoreTerminal.store(restore); }
+
+ExitSignalsHeld::ExitSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kExitSignals) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+ExitSignalsHeld::~ExitSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace gazetron

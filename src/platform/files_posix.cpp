@@ -281,10 +281,13 @@ class PosixReplacementFile : public ReplacementFile {
         joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) fail(errno, dosName_, target_);
-    temporary_ = name.data();
-    slot_ = holdTemporary(temporary_.c_str());
+    {
+      ExitSignalsHeld held;
+      fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd_ < 0) fail(errno, dosName_, target_);
+      temporary_ = name.data();
+      slot_ = holdTemporary(temporary_.c_str());
+    }
     ::flock(fd_, LOCK_EX | LOCK_NB);
     try {
       giveAttributes(keep);

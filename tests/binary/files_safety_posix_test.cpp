@@ -177,8 +177,8 @@ TEST(FilesSafety, SignalsDuringARewriteLeaveTheNewsFileWholeAndNoTemporaryFile) 
       if (rewritten.empty() && after != news) rewritten = after;
       EXPECT_TRUE(after == news || after == rewritten) << "the news file is not whole";
       if (signal != SIGKILL) {
-        EXPECT_FALSE(holdsTemporary(board.home));
-        EXPECT_FALSE(holdsTemporary(board.work));
+        EXPECT_FALSE(holdsTemporary(board.home)) << ::testing::PrintToString(listing(board.home));
+        EXPECT_FALSE(holdsTemporary(board.work)) << ::testing::PrintToString(listing(board.work));
       }
     }
   }
