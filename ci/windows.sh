@@ -229,7 +229,8 @@ in_own_colours() {  # label, the start of a line
   grep -q -- $'^\e\[39m\e\[49m'"$2" "$work/pty-$1.esc"
 }
 make_board "$pty_board"
-pty_home=$(to_wine_path "$pty_board" | tr '[:lower:]' '[:upper:]')
+# Files are named on stderr as the host spells them.
+pty_home=$(to_wine_path "$pty_board")
 warning="GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?"
 
 # The input-missing screen, a stderr line longer than 80 columns under it and

@@ -43,6 +43,9 @@ void makeCopy(FileSystem& files, const std::string& path, const Copy& copy, Copy
   try {
     // A file copied onto itself is already where it has to be.
     if (files.stamp(copy.source).identity != files.stamp(copy.target).identity) {
+      // Asked first, so the line says what stands in the way (a PATH this
+      // user may not write), and `--check` says it too.
+      if (auto refusal = files.replacementRefused(copy.target)) throw *refusal;
       copyFile(files, copy.source, copy.target);
     }
     ++report.made;

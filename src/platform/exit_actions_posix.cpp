@@ -6,13 +6,14 @@
 
 #include <atomic>
 #include <cstring>
-#include <initializer_list>
 
 namespace gazetron {
 
 namespace {
 
 constexpr int kSlots = 32;
+
+constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 struct Slot {
   std::atomic<bool> held{false};
@@ -38,7 +39,7 @@ extern "C" void onFatalSignal(int signal) {
 // a shell without job control) was meant not to reach it: it stays ignored.
 void installExitActions() {
   if (g_installed.exchange(true)) return;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : kExitSignals) {
     struct sigaction found {};
     if (::sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
@@ -63,15 +64,6 @@ InterruptsToChild::~InterruptsToChild() {
   for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &saved_[i], nullptr);
 }
 
-ExitSignalsHeld::ExitSignalsHeld() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
-  ::sigprocmask(SIG_BLOCK, &held, &before_);
-}
-
-ExitSignalsHeld::~ExitSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-
 int holdTemporary(const char* path) {
   if (std::strlen(path) >= PATH_MAX) return -1;
   for (int i = 0; i < kSlots; ++i) {
@@ -90,5 +82,14 @@ void releaseTemporary(int slot) {
 }
 
 void setTerminalRestore(void (*restore)()) { g_restoreTerminal.store(restore); }
+
+ExitSignalsHeld::ExitSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : kExitSignals) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+
+ExitSignalsHeld::~ExitSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 }  // namespace gazetron

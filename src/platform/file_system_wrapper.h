@@ -29,6 +29,11 @@ class FileSystemWrapper : public FileSystem {
     beforeCall("openReplacement", name);
     return target_.openReplacement(name, keep);
   }
+  std::optional<PlatformError> replacementRefused(const std::string& name,
+                                                  Keep keep = Keep::Nothing) override {
+    beforeCall("replacementRefused", name);
+    return target_.replacementRefused(name, keep);
+  }
   void remove(const std::string& name) override {
     beforeCall("remove", name);
     target_.remove(name);

@@ -11,8 +11,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/platform_error.h"
 
 namespace gazetron {
 
@@ -123,10 +126,20 @@ class FileSystem {
   // replaced by a file of its own unless `keep` says otherwise.
   virtual std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                            Keep keep = Keep::Nothing) = 0;
+  // Whether the host would let this run, as the user it runs as, put a
+  // replacement at the name (openReplacement with `keep`, then its commit):
+  // nothing when it would, otherwise the error that would stop it, whose
+  // host reason says what stands in the way (the directory, the user, the
+  // owner or group to keep). It only looks: nothing is made, changed or
+  // removed, so `--check` asks it of the real host.
+  virtual std::optional<PlatformError> replacementRefused(const std::string& name,
+                                                          Keep keep = Keep::Nothing) = 0;
   // A name with no file is no error: there is nothing left to remove.
   virtual void remove(const std::string& name) = 0;
   virtual FileStamp stamp(const std::string& name) = 0;
-  // The host's name for the file, as given to other programs.
+  // The host's name for the file, as given to other programs and shown to
+  // the operator: the absolute path, each part that exists in the case the
+  // host keeps it ("/" between parts on POSIX, drive and "\" on Windows).
   virtual std::string hostName(const std::string& name) = 0;
   // The lock of a directory for this run, or null when another run holds
   // it. It is the directory's own, however the name is spelled: every name

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -83,6 +85,55 @@ std::string linkTarget(const std::string& hostPath) {
   std::string path = real;
   std::free(real);
   return path;
+}
+
+// The name /etc/passwd or /etc/group gives a user or group number, or
+// empty when it has none there (a user known only to a directory service
+// is shown by number). Read without the C library's name services, which a
+// program linked statically cannot load.
+std::string nameInTable(const char* table, unsigned long id) {
+  std::FILE* file = std::fopen(table, "re");
+  if (file == nullptr) return {};
+  std::string name;
+  char* line = nullptr;
+  size_t size = 0;
+  while (name.empty() && ::getline(&line, &size, file) > 0) {
+    // name:password:number:...
+    const char* first = std::strchr(line, ':');
+    const char* second = first ? std::strchr(first + 1, ':') : nullptr;
+    if (second == nullptr) continue;
+    char* end = nullptr;
+    unsigned long number = std::strtoul(second + 1, &end, 10);
+    if (end != second + 1 && *end == ':' && number == id)
+      name.assign(line, static_cast<size_t>(first - line));
+  }
+  std::free(line);
+  std::fclose(file);
+  return name;
+}
+
+// "user bbs (uid 1000)", or "uid 1000" for a number with no name.
+std::string userText(uid_t uid) {
+  std::string name = nameInTable("/etc/passwd", uid);
+  std::string number = "uid " + std::to_string(uid);
+  return name.empty() ? number : "user " + name + " (" + number + ")";
+}
+
+std::string groupText(gid_t gid) {
+  std::string name = nameInTable("/etc/group", gid);
+  std::string number = "gid " + std::to_string(gid);
+  return name.empty() ? "group " + number : "group " + name + " (" + number + ")";
+}
+
+// Whether this process counts as a member of the group: the effective
+// group or one of the supplementary groups.
+bool inGroup(gid_t gid) {
+  if (gid == ::getegid()) return true;
+  int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  count = ::getgroups(count, groups.data());
+  return count > 0 && std::find(groups.begin(), groups.begin() + count, gid) != groups.end();
 }
 
 mode_t newFileMode() {
@@ -273,18 +324,13 @@ class PosixReplacementFile : public ReplacementFile {
         joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int error = 0;
     {
       ExitSignalsHeld held;
       fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-      if (fd_ < 0) {
-        error = errno;
-      } else {
-        slot_ = holdTemporary(name.data());
-      }
+      if (fd_ < 0) fail(errno, dosName_, target_);
+      temporary_ = name.data();
+      slot_ = holdTemporary(temporary_.c_str());
     }
-    if (fd_ < 0) fail(error, dosName_, target_);
-    temporary_ = name.data();
     ::flock(fd_, LOCK_EX | LOCK_NB);
     try {
       giveAttributes(keep);
@@ -385,6 +431,70 @@ std::unique_ptr<OutputFile> PosixFileSystem::openAppend(const std::string& name)
   int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno, name, host);
   return std::make_unique<PosixOutputFile>(fd, name, host);
+}
+
+// What openReplacement and its commit need of the host: a directory this
+// user may add files to and remove them from (mkstemp and rename), no
+// directory at the name, in a sticky directory a file this user may
+// remove, and to keep the owner and group, a file this user can give them
+// to (root can; anyone else only their own file, with a group they are in).
+std::optional<PlatformError> PosixFileSystem::replacementRefused(const std::string& name,
+                                                                 Keep keep) {
+  try {
+    const std::string& host = resolve(name);
+    const std::string target = keep == Keep::OwnerAndMode ? linkTarget(host) : host;
+    const std::string directory = parentDirectory(target);
+    const uid_t user = ::geteuid();
+    struct stat dir;
+    if (::stat(directory.c_str(), &dir) != 0) {
+      int error = errno;
+      if (error == ENOENT || error == ENOTDIR) {
+        return PlatformError(kPathNotFound, name, directory + ": there is no such directory");
+      }
+      fail(error, name, directory);
+    }
+    if (!S_ISDIR(dir.st_mode)) {
+      return PlatformError(kPathNotFound, name, directory + ": not a directory");
+    }
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      int error = errno;
+      if (error == EROFS) {
+        return PlatformError(kPermissionDenied, name,
+                             directory + ": the file system is mounted read-only");
+      }
+      if (error == EACCES || error == EPERM) {
+        return PlatformError(
+            kPermissionDenied, name,
+            directory + ": " + userText(user) + " may not make files in this directory");
+      }
+      fail(error, name, directory);
+    }
+    struct stat old;
+    if (::lstat(target.c_str(), &old) != 0) return std::nullopt;
+    if (S_ISDIR(old.st_mode)) {
+      return PlatformError(kPermissionDenied, name, target + ": a directory has this name");
+    }
+    if ((dir.st_mode & S_ISVTX) != 0 && user != 0 && old.st_uid != user && dir.st_uid != user) {
+      return PlatformError(kPermissionDenied, name,
+                           target + ": it belongs to " + userText(old.st_uid) + ", and in " +
+                               directory + " only a file's owner may replace it");
+    }
+    if (keep != Keep::OwnerAndMode || user == 0) return std::nullopt;
+    if (old.st_uid != user) {
+      return PlatformError(kPermissionDenied, name,
+                           target + ": it belongs to " + userText(old.st_uid) + ", and a run as " +
+                               userText(user) + " cannot give its new contents that owner");
+    }
+    if (!inGroup(old.st_gid)) {
+      return PlatformError(kPermissionDenied, name,
+                           target + ": its group is " + groupText(old.st_gid) + ", which " +
+                               userText(user) +
+                               " is not in, so its new contents cannot keep that group");
+    }
+  } catch (const PlatformError& refusal) {
+    return refusal;
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<ReplacementFile> PosixFileSystem::openReplacement(const std::string& name,

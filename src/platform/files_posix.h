@@ -14,6 +14,8 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                    Keep keep = Keep::Nothing) override;
+  std::optional<PlatformError> replacementRefused(const std::string& name,
+                                                  Keep keep = Keep::Nothing) override;
   void remove(const std::string& name) override;
   FileStamp stamp(const std::string& name) override;
   std::string hostName(const std::string& name) override;

@@ -70,6 +70,91 @@ std::string fullPath(const std::string& path) {
   return full.empty() ? path : full;
 }
 
+// A full path as the disk spells it: every part that exists in the case it
+// was made in (the drive letter a capital), the parts that do not as
+// written. "\\?\" and device paths are left as they are.
+std::string spelledOnDisk(std::string full) {
+  size_t start = 0;  // where the parts below the root begin
+  if (full.size() >= 3 && full[1] == ':' && isSeparator(full[2])) {
+    if (full[0] >= 'a' && full[0] <= 'z') full[0] = static_cast<char>(full[0] - 32);
+    start = 3;
+  } else if (full.rfind("\\\\", 0) == 0 && full.rfind("\\\\?\\", 0) != 0 &&
+             full.rfind("\\\\.\\", 0) != 0) {
+    // \\server\share\: the share is the root.
+    size_t server = full.find('\\', 2);
+    size_t share = server == std::string::npos ? server : full.find('\\', server + 1);
+    if (share == std::string::npos) return full;
+    start = share + 1;
+  } else {
+    return full;
+  }
+  std::string spelled = full.substr(0, start);
+  bool onDisk = true;
+  while (start < full.size()) {
+    size_t end = full.find('\\', start);
+    if (end == std::string::npos) end = full.size();
+    std::string part = full.substr(start, end - start);
+    // A wildcard would find some other entry.
+    if (onDisk && !part.empty() && part.find_first_of("*?") == std::string::npos) {
+      WIN32_FIND_DATAA found{};
+      HANDLE search = ::FindFirstFileA((spelled + part).c_str(), &found);
+      if (search != INVALID_HANDLE_VALUE) {
+        ::FindClose(search);
+        part = found.cFileName;
+      } else {
+        onDisk = false;
+      }
+    }
+    spelled += part;
+    if (end < full.size()) spelled.push_back('\\');
+    start = end + 1;
+  }
+  return spelled;
+}
+
+// "user BBS", as Windows names the account this run works as.
+std::string userText() {
+  char name[257] = {};
+  DWORD size = sizeof name;
+  if (!::GetUserNameA(name, &size)) return "this user";
+  return std::string("user ") + name;
+}
+
+// Whether this run's account may add a file to the directory, as the
+// directory's access list says; true when the host cannot say (the
+// replacement itself then meets what stands in the way).
+bool mayAddFile(const std::string& directory) {
+  const SECURITY_INFORMATION parts =
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD needed = 0;
+  ::GetFileSecurityA(directory.c_str(), parts, nullptr, 0, &needed);
+  if (needed == 0) return true;
+  std::vector<char> descriptor(needed);
+  if (!::GetFileSecurityA(directory.c_str(), parts, descriptor.data(), needed, &needed)) {
+    return true;
+  }
+  HANDLE process = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) {
+    return true;
+  }
+  HANDLE token = nullptr;
+  BOOL duplicated = ::DuplicateToken(process, SecurityImpersonation, &token);
+  ::CloseHandle(process);
+  if (!duplicated) return true;
+  GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                             FILE_ALL_ACCESS};
+  DWORD wanted = FILE_ADD_FILE;
+  ::MapGenericMask(&wanted, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD privilegesSize = sizeof privileges;
+  DWORD granted = 0;
+  BOOL allowed = FALSE;
+  BOOL checked = ::AccessCheck(descriptor.data(), token, wanted, &mapping, &privileges,
+                               &privilegesSize, &granted, &allowed);
+  ::CloseHandle(token);
+  return !checked || allowed;
+}
+
 void writeAll(HANDLE file, std::string_view bytes, const std::string& name,
               const std::string& hostPath) {
   while (!bytes.empty()) {
@@ -308,7 +393,10 @@ class Win32ReplacementFile : public ReplacementFile {
       file_ = INVALID_HANDLE_VALUE;
       if (!::CloseHandle(file)) fail(::GetLastError(), name_, target_);
       DWORD old = ::GetFileAttributesA(target_.c_str());
-      if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      // Windows replaces no read-only file; some hosts that offer its calls
+      // would, and every host refuses alike.
+      if (old != INVALID_FILE_ATTRIBUTES &&
+          (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         fail(ERROR_ACCESS_DENIED, name_, target_);
       }
       if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
@@ -527,6 +615,39 @@ std::unique_ptr<ReplacementFile> Win32FileSystem::openReplacement(const std::str
   return std::make_unique<Win32ReplacementFile>(name, hostPath(name), keep);
 }
 
+// What openReplacement and its commit need of the host: a directory to
+// hold the new file that this account may add files to, no directory at
+// the name, and no read-only mark on the file it replaces (the commit
+// replaces no such file, as MoveFileEx does not). The owner is none of it: a new file takes its
+// directory's permissions, as every new file on Windows does.
+std::optional<PlatformError> Win32FileSystem::replacementRefused(const std::string& name, Keep) {
+  std::string host;
+  try {
+    host = hostPath(name);
+  } catch (const PlatformError& refusal) {
+    return refusal;
+  }
+  const std::string part = directoryPart(host);
+  const std::string directory = part.empty() ? std::string(".") : part;
+  DWORD inDirectory = ::GetFileAttributesA(directory.c_str());
+  if (inDirectory == INVALID_FILE_ATTRIBUTES || (inDirectory & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return PlatformError(kPathNotFound, name, directory + ": there is no such directory");
+  }
+  DWORD attributes = ::GetFileAttributesA(host.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return PlatformError(kPermissionDenied, name, host + ": a directory has this name");
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return PlatformError(kPermissionDenied, name,
+                         host + ": the file is marked read-only, so it cannot be replaced");
+  }
+  if (!mayAddFile(directory)) {
+    return PlatformError(kPermissionDenied, name,
+                         directory + ": " + userText() + " may not make files in this directory");
+  }
+  return std::nullopt;
+}
+
 void Win32FileSystem::remove(const std::string& name) {
   std::string host = hostPath(name);
   if (::DeleteFileA(host.c_str())) return;
@@ -555,7 +676,9 @@ FileStamp Win32FileSystem::stamp(const std::string& name) {
   return stamp;
 }
 
-std::string Win32FileSystem::hostName(const std::string& name) { return hostPath(name); }
+std::string Win32FileSystem::hostName(const std::string& name) {
+  return spelledOnDisk(fullPath(hostPath(name)));
+}
 
 std::unique_ptr<DirectoryLock> Win32FileSystem::lockDirectory(const std::string& name) {
   std::string host = hostPath(name);

@@ -25,13 +25,6 @@ class DiscardedOutput : public OutputFile {
   void close() override {}
 };
 
-// The directory a DOS name is in, or empty for a plain name.
-std::string directoryOf(const std::string& name) {
-  size_t separator = name.find_last_of("\\/");
-  if (separator == std::string::npos) return {};
-  return separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
-}
-
 }  // namespace
 
 // What a replacement would be: checked where it would be put, then noted.
@@ -59,34 +52,44 @@ std::unique_ptr<InputFile> DryFileSystem::openRead(const std::string& name) {
   return std::make_unique<EmptyInputFile>(stamp(name));
 }
 
+// A file made, replaced or removed needs of its directory what a
+// replacement does; the real host says whether it would allow it.
+void DryFileSystem::requireChangeable(const std::string& name, Keep keep) {
+  if (auto refusal = target().replacementRefused(name, keep)) throw *refusal;
+}
+
+void DryFileSystem::note(const std::string& name, const std::string& host, Change change) {
+  if (changes_.count(host) == 0) order_.push_back({host, change, exists(target(), name)});
+  changes_[host] = change;
+}
+
 std::unique_ptr<OutputFile> DryFileSystem::openAppend(const std::string& name) {
-  const std::string host = hostName(name);
   if (!exists(*this, name)) {
-    std::string directory = directoryOf(name);
-    if (!directory.empty() && !isDirectory(target(), directory)) {
-      throw PlatformError(kPathNotFound, name, host + ": there is no such directory");
-    }
-    changes_[host] = Change::Written;
+    requireChangeable(name, Keep::Nothing);
+    note(name, hostName(name), Change::Written);
   }
   return std::make_unique<DiscardedOutput>();
 }
 
-std::unique_ptr<ReplacementFile> DryFileSystem::openReplacement(const std::string& name, Keep) {
+std::unique_ptr<ReplacementFile> DryFileSystem::openReplacement(const std::string& name,
+                                                                Keep keep) {
   const std::string host = hostName(name);
-  std::string directory = directoryOf(name);
-  if (!directory.empty() && !isDirectory(target(), directory)) {
-    throw PlatformError(kPathNotFound, name, host + ": there is no such directory");
-  }
-  return std::make_unique<DryReplacement>([this, name, host] {
-    if (isDirectory(target(), name)) {
-      throw PlatformError(kPermissionDenied, name, host + ": a directory has this name");
-    }
-    changes_[host] = Change::Written;
-  });
+  requireChangeable(name, keep);
+  return std::make_unique<DryReplacement>(
+      [this, name, host] { note(name, host, Change::Written); });
 }
 
 void DryFileSystem::remove(const std::string& name) {
-  if (exists(*this, name)) changes_[hostName(name)] = Change::Removed;
+  if (!exists(*this, name)) return;
+  const std::string host = hostName(name);
+  if (changes_.count(host) == 0) requireChangeable(name, Keep::Nothing);
+  note(name, host, Change::Removed);
+}
+
+std::vector<DryFileSystem::Changed> DryFileSystem::changes() const {
+  std::vector<Changed> inOrder = order_;
+  for (Changed& changed : inOrder) changed.change = changes_.at(changed.hostName);
+  return inOrder;
 }
 
 // A file the run would have written is there and may be changed again; one

@@ -13,14 +13,16 @@
 #include "finish/rewrite.h"
 #include "platform/platform_error.h"
 #include "run/check.h"
+#include "run/host_spelling.h"
 #include "run/name_clashes.h"
+#include "run/preflight.h"
 #include "run/run_context.h"
 #include "run/start_up.h"
 
 namespace gazetron {
 
 void writeErrorLine(RunContext& ctx, std::string_view text) {
-  ctx.platform.process.reportError("gazetron: " + std::string(text));
+  ctx.platform.process.reportError("gazetron: " + spelledForHost(ctx, text));
 }
 
 namespace {
@@ -125,9 +127,12 @@ std::string summaryLine(RunContext& ctx, int status) {
 int runSteps(RunContext& ctx) {
   Platform& platform = ctx.platform;
   startUp(ctx);
+  ctx.outputs = outputNames(ctx.settings);
+  // Before the editor too: a run that cannot finish stops before anybody
+  // edits for it.
+  preflight(ctx);
   editorStep(ctx);
   loadNews(ctx);
-  ctx.outputs = outputNames(ctx.settings);
   std::vector<PlatformError> clashes = findNameClashes(ctx);
   for (const PlatformError& clash : clashes) ctx.bulletin.notes.clash(clash);
   if (!clashes.empty()) throw clashes.front();
@@ -215,15 +220,13 @@ int run(Platform& platform) {
   int status = runWith(ctx);
   if (ctx.showedBanner) return status;
   if (platform.console.isLog()) {
-    platform.console.writeLine(summaryLine(ctx, status));
+    platform.console.writeLine(spelledForHost(ctx, summaryLine(ctx, status)));
     platform.console.flush();
   } else if (platform.console.errorStreamOnScreen() && !ctx.warnings.empty()) {
     // Each screen's clear wiped the warnings shown before it: they are shown
     // again under the last screen, with the summary a log ends with.
-    for (const std::string& warning : ctx.warnings) {
-      platform.process.reportError("gazetron: " + warning);
-    }
-    platform.process.reportError(summaryLine(ctx, status));
+    for (const std::string& warning : ctx.warnings) writeErrorLine(ctx, warning);
+    platform.process.reportError(spelledForHost(ctx, summaryLine(ctx, status)));
   }
   return status;
 }

@@ -17,7 +17,8 @@ int run(Platform& platform);
 int runWith(RunContext& ctx);
 
 // Every line the run writes on the error stream, in the one form they all
-// take: the program's name, then `text` (what failed, and what to change).
+// take: the program's name, then `text` (what failed, and what to change),
+// its file names spelled as the host spells them (run/host_spelling.h).
 void writeErrorLine(RunContext& ctx, std::string_view text);
 
 // Loads the news file; ends on the input-missing screen when it is missing

@@ -117,8 +117,10 @@ class FaultBoard {
   void writeNews(const std::string& bytes) { writeFile(home + "/NEWS.TXT", bytes); }
   std::string news() const { return readFile(home + "/NEWS.TXT"); }
   std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
-  // The news file's name as the program forms and shows it.
+  // The news file's name as the program forms it and its screens show it,
+  // and as the error stream names it, spelled as the host spells it.
   std::string newsName() const { return upperCased(home) + "\\NEWS.TXT"; }
+  std::string newsHostName() const { return home + "/NEWS.TXT"; }
 
   struct Result {
     int status = -1;
@@ -129,11 +131,12 @@ class FaultBoard {
   // Runs the program in `work` with stdin and stdout not terminals. The
   // shell `setup` runs first and `after` once the program has ended (both
   // inside `prefix`, a command that runs the rest, such as another user's
-  // or a private mount namespace's). PATH is `searchPath` for the program.
+  // or a private mount namespace's). PATH is `searchPath` for the program,
+  // and `arguments` its command line.
   Result run(const std::string& prefix = "", const std::string& setup = "",
              const std::string& after = "") {
-    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) + " \"$0\"\nstatus=$?\n" +
-                         after + "\nexit $status\n";
+    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) + " \"$0\" " + arguments +
+                         "\nstatus=$?\n" + after + "\nexit $status\n";
     std::string command = "cd " + shellQuoted(work) +
                           " && timeout -k 5 60 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "
                           "GAZETRON=" +
@@ -148,6 +151,7 @@ class FaultBoard {
   }
 
   std::string searchPath = "/usr/bin:/bin";
+  std::string arguments;
 
  private:
   TempDir dir_;

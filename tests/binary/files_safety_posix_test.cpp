@@ -98,7 +98,8 @@ TEST(FilesSafety, AFaultHalfWayKeepsLastNightsBulletins) {
   board.writeNews(news);
   auto run = board.run();
   EXPECT_EQ(run.status, 2) << run.log << run.errors;
-  EXPECT_TRUE(contains(run.errors, "line 3 of " + board.newsName() + ": a malformed colour code"))
+  EXPECT_TRUE(
+      contains(run.errors, "line 3 of " + board.newsHostName() + ": a malformed colour code"))
       << run.errors;
   EXPECT_EQ(readFile(board.work + "/NEWS.ANS"), ansi);
   EXPECT_EQ(readFile(board.work + "/NEWS.ASC"), plain);
@@ -176,8 +177,8 @@ TEST(FilesSafety, SignalsDuringARewriteLeaveTheNewsFileWholeAndNoTemporaryFile) 
       if (rewritten.empty() && after != news) rewritten = after;
       EXPECT_TRUE(after == news || after == rewritten) << "the news file is not whole";
       if (signal != SIGKILL) {
-        EXPECT_FALSE(holdsTemporary(board.home));
-        EXPECT_FALSE(holdsTemporary(board.work));
+        EXPECT_FALSE(holdsTemporary(board.home)) << ::testing::PrintToString(listing(board.home));
+        EXPECT_FALSE(holdsTemporary(board.work)) << ::testing::PrintToString(listing(board.work));
       }
     }
   }
@@ -232,7 +233,7 @@ TEST(FilesSafety, TheRewriteKeepsLoneLineFeedsAndRefusesAReadOnlyNewsFile) {
   ::chmod((board.home + "/NEWS.TXT").c_str(), 0444);
   run = board.run();
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
-  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsName()))
+  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsHostName()))
       << run.errors;
   EXPECT_TRUE(contains(run.errors, "read-only")) << run.errors;
   expectSameNews(board.news(), news);
@@ -341,7 +342,7 @@ TEST(FilesSafety, AHostWithoutLocksIsWarnedAboutAndTheRunGoesOn) {
   auto run = board.run(
       "env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=flock:error=ENOLCK");
   EXPECT_EQ(run.status, 0) << run.log << run.errors;
-  EXPECT_TRUE(contains(run.errors, "gazetron: " + upperCased(board.home) + "\\" + kNotLocked +
+  EXPECT_TRUE(contains(run.errors, "gazetron: " + board.home + kNotLocked +
                                        board.home + ": No locks available" + kUnnoticed))
       << run.errors;
   EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;

@@ -93,7 +93,7 @@ TEST(FatalErrorScreenTest, ColourErrorInABodyLine) {
   board.makeHomeDirectory("COPIES");
 
   expectReport(board, board.run(),
-               "line 8 of /BOARD\\NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
+               "line 8 of board/NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
                    std::string(kCodeHelp));
 
   expectErrorScreen(board, kColourMessage, "bad {hi} line");
@@ -116,7 +116,7 @@ TEST(FatalErrorScreenTest, BackgroundErrorInAHeadline) {
   board.writeNews({"15-03-96", "{0}Head{08070}line", "body", "---"});
 
   expectReport(board, board.run(),
-               "line 2 of /BOARD\\NEWS.TXT: a malformed colour code in \"{0}Head{08070}line\"" +
+               "line 2 of board/NEWS.TXT: a malformed colour code in \"{0}Head{08070}line\"" +
                    std::string(kCodeHelp));
 
   const std::string offending = ESC "[0m" HEAD "Head{08070}";
@@ -136,7 +136,7 @@ TEST(FatalErrorScreenTest, DateErrorAfterAnExpiredEntry) {
   board.makeHomeDirectory("COPIES");
 
   expectReport(board, board.run(),
-               "line 9 of /BOARD\\NEWS.TXT: a bad date \"15-13-96 Big sale\": the month is "
+               "line 9 of board/NEWS.TXT: a bad date \"15-13-96 Big sale\": the month is "
                "above 12 (YOURFORMAT 3 or 4 puts the month first)");
 
   expectErrorScreen(board, "Error in following date format :-", "15-13-96 Big sale");
@@ -161,7 +161,7 @@ TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
 
   // The REGTEXT line is the configuration's eighteenth.
   expectReport(board, board.run(),
-               "line 18 of /BOARD\\GAZETRON.CFG: a malformed colour code in \"{HI} THERE\"" +
+               "line 18 of board/GAZETRON.CFG: a malformed colour code in \"{HI} THERE\"" +
                    std::string(kCodeHelp));
 
   // Configuration lines are read upper-cased.
@@ -200,7 +200,7 @@ TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
 
     SCOPED_TRACE(c.name);
     expectReport(board, board.run(),
-                 "line 3 of /BOARD\\NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
+                 "line 3 of board/NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
                      std::string(kCodeHelp));
     expectErrorScreen(board, kColourMessage, "bad {hi} line");
     EXPECT_FALSE(board.homeFileExists("NEWS.ASC"));

@@ -173,7 +173,8 @@ TEST(CopyFiles, ACopyNotMadeLeavesLastNightsCopyAndEndsWithStatusFive) {
   EXPECT_NE(board.screen().transcript().find("Finished"), std::string::npos);
   EXPECT_EQ(board.process.errors,
             std::vector<std::string>{
-                "gazetron: 1 of 2 copies were not made: NEWS.ASC to TXT\\NEWS.ASC (Disk full: "
+                "gazetron: 1 of 2 copies were not made: board/NEWS.ASC to board/TXT/NEWS.ASC (Disk "
+                "full: "
                 "failure requested by the test); the bulletin itself was written"});
 }
 

@@ -315,5 +315,61 @@ TEST_F(PosixFileLayer, ALiveReplacementKeepsItsTemporaryFileHoweverOldItLooks) {
   EXPECT_EQ(readFile(at("NEWS.ANS")), "tonight");
 }
 
+// What the host would refuse a replacement, asked before anything is
+// written, is what the replacement itself then meets: the same DOS error,
+// and a reason that names what stands in the way. Asking changes nothing.
+TEST_F(PosixFileLayer, AReplacementRefusedBeforehandIsOneThatWouldFail) {
+  std::filesystem::create_directories(at("closed"));
+  writeFile(at("closed/NEWS.ASC"), "last night");
+  ::chmod(at("closed").c_str(), 0555);
+  std::filesystem::create_directories(at("NEWS.HTM"));
+  writeFile(at("mine.txt"), "mine");
+  ::chmod(at("mine.txt").c_str(), 0444);
+  const bool bound = ::geteuid() != 0;
+  const struct {
+    const char* name;
+    Keep keep;
+    const char* refused;  // the DOS text, or null
+    std::string reason;
+  } cases[] = {
+      {"NOWHERE\\NEWS.ASC", Keep::Nothing, kPathNotFound,
+       at("NOWHERE") + ": there is no such directory"},
+      {"NEWS.HTM", Keep::Nothing, kPermissionDenied,
+       at("NEWS.HTM") + ": a directory has this name"},
+      {"CLOSED\\NEWS.ASC", Keep::Nothing, bound ? kPermissionDenied : nullptr, at("closed") + ": "},
+      // Its own file keeps its owner and group whatever its mode.
+      {"MINE.TXT", Keep::OwnerAndMode, nullptr, ""},
+      {"NEW.TXT", Keep::OwnerAndMode, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto refusal = files.replacementRefused(c.name, c.keep);
+    ASSERT_EQ(refusal.has_value(), c.refused != nullptr)
+        << (refusal ? refusal->hostReason() : "not refused");
+    std::string met = "no error";
+    try {
+      replace(c.name, "tonight", c.keep);
+    } catch (const PlatformError& error) {
+      met = error.dosText();
+    }
+    if (!refusal) {
+      EXPECT_EQ(met, "no error");
+      continue;
+    }
+    EXPECT_EQ(refusal->dosText(), c.refused);
+    EXPECT_EQ(met, c.refused);
+    EXPECT_EQ(refusal->name(), c.name);
+    EXPECT_EQ(refusal->hostReason().rfind(c.reason, 0), 0u) << refusal->hostReason();
+  }
+  if (bound) {
+    EXPECT_NE(files.replacementRefused("CLOSED\\NEWS.ASC")
+                  ->hostReason()
+                  .find("may not make files in this directory"),
+              std::string::npos);
+    EXPECT_EQ(readFile(at("closed/NEWS.ASC")), "last night");
+  }
+  ::chmod(at("closed").c_str(), 0755);
+}
+
 }  // namespace
 }  // namespace gazetron::testing

@@ -31,6 +31,7 @@ namespace {
 
 using testing::readFile;
 using testing::TempDir;
+using testing::upperCased;
 using testing::writeFile;
 namespace fs = std::filesystem;
 
@@ -49,6 +50,24 @@ class Win32FilesTest : public ::testing::Test {
   TempDir dir_;
   Win32FileSystem files_{dir_.path()};
 };
+
+// The name the operator is shown: the full path with its drive, "\\"
+// between parts, each part that exists in the case it was made in, the
+// rest as written.
+TEST_F(Win32FilesTest, TheHostNameIsTheFullPathInTheCaseOnDisk) {
+  fs::create_directory(path("Bbs"));
+  writeFile(path("Bbs\\News.asc"), "x");
+  for (const char* name : {"bbs/NEWS.ASC", "BBS\\news.ASC  ", "bbs\\.\\..\\BBS\\NEWS.ASC"}) {
+    const std::string spelled = files_.hostName(name);
+    EXPECT_EQ(upperCased(spelled), upperCased(path("BBS\\NEWS.ASC"))) << name;
+    EXPECT_TRUE(spelled.ends_with("\\Bbs\\News.asc")) << spelled;
+    EXPECT_EQ(spelled.find('/'), std::string::npos) << spelled;
+    ASSERT_GE(spelled.size(), 3u);
+    EXPECT_TRUE(spelled[0] >= 'A' && spelled[0] <= 'Z' && spelled[1] == ':' && spelled[2] == '\\')
+        << spelled;
+  }
+  EXPECT_TRUE(files_.hostName("bbs\\New\\NEWS.ANS").ends_with("\\Bbs\\New\\NEWS.ANS"));
+}
 
 TEST_F(Win32FilesTest, BytesGoOutAndComeBackUntranslated) {
   const std::string last = std::string("\x1a\xcd\xba") + '\0' + "end";
@@ -102,8 +121,8 @@ TEST_F(Win32FilesTest, AReplacementReplacesOnlyWhenCommittedAndAppendAddsAtTheEn
 TEST_F(Win32FilesTest, RelativeNamesAreTakenFromTheWorkingDirectory) {
   fs::create_directory(path("BBS"));
   writeFile(path("BBS\\NEWS.ASC"), "x");
-  EXPECT_EQ(files_.hostName("BBS\\NEWS.ASC"), path("BBS\\NEWS.ASC"));
-  EXPECT_EQ(files_.hostName(path("NEWS.ASC")), path("NEWS.ASC"));
+  EXPECT_EQ(upperCased(files_.hostName("BBS\\NEWS.ASC")), upperCased(path("BBS\\NEWS.ASC")));
+  EXPECT_EQ(upperCased(files_.hostName(path("NEWS.ASC"))), upperCased(path("NEWS.ASC")));
   EXPECT_TRUE(exists(files_, "BBS\\NEWS.ASC"));
   EXPECT_TRUE(exists(files_, "bbs\\news.asc"));  // Windows is case-blind
   EXPECT_TRUE(exists(files_, "BBS"));
@@ -527,6 +546,49 @@ TEST_F(Win32FilesTest, TheRewriteKeepsTheNewsFilesHiddenAndSystemMarks) {
   out->commit();
   EXPECT_EQ(readFile(path("NEWS.TXT")), "new");
   EXPECT_EQ(::GetFileAttributesA(path("NEWS.TXT").c_str()) & kMarks, kMarks);
+}
+
+// What the host would refuse a replacement, asked before anything is
+// written, is what the replacement itself then meets; asking changes
+// nothing. A read-only file is one Windows replaces with no other file.
+TEST_F(Win32FilesTest, AReplacementRefusedBeforehandIsOneThatWouldFail) {
+  fs::create_directory(path("NEWS.HTM"));
+  writeFile(path("NEWS.ASC"), "last night");
+  ASSERT_TRUE(::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_READONLY));
+  const struct {
+    const char* name;
+    Keep keep;
+    const char* refused;  // the DOS text, or null
+  } cases[] = {
+      {"NOWHERE\\NEWS.ASC", Keep::Nothing, kPathNotFound},
+      {"NEWS.HTM", Keep::Nothing, kPermissionDenied},
+      {"NEWS.ASC", Keep::Nothing, kPermissionDenied},
+      {"NEWS.ASC", Keep::OwnerAndMode, kPermissionDenied},
+      {"NEWS.ANS", Keep::Nothing, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto refusal = files_.replacementRefused(c.name, c.keep);
+    ASSERT_EQ(refusal.has_value(), c.refused != nullptr)
+        << (refusal ? refusal->hostReason() : "not refused");
+    std::string met = "no error";
+    try {
+      auto out = files_.openReplacement(c.name, c.keep);
+      out->write("tonight");
+      out->commit();
+    } catch (const PlatformError& error) {
+      met = error.dosText();
+    }
+    EXPECT_EQ(met, c.refused ? c.refused : "no error");
+    if (refusal) {
+      EXPECT_EQ(refusal->dosText(), c.refused) << refusal->hostReason();
+    }
+  }
+  EXPECT_NE(files_.replacementRefused("NEWS.ASC")->hostReason().find("read-only"),
+            std::string::npos);
+  ::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(readFile(path("NEWS.ASC")), "last night");
+  EXPECT_EQ(names(), (std::vector<std::string>{"NEWS.ANS", "NEWS.ASC", "NEWS.HTM"}));
 }
 
 // Whole runs on the disk: a name that would overwrite the news file stops

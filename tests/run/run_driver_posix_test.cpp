@@ -32,11 +32,13 @@ TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
     board.writeHomeFile("NEWS.ANS", "old ansi");
     board.writeHomeFile("NEWS.ASC", "old plain");
     EXPECT_EQ(board.run(), 4) << present;
+    // The screen names the file as the program forms it, the error stream
+    // as the host spells it.
     EXPECT_EQ(board.process.errors,
-              std::vector<std::string>{"gazetron: the news file " + homeDirOf(board) +
-                                       "NEWS.TXT is missing or empty: write the board's news "
+              std::vector<std::string>{"gazetron: the news file " + board.home() +
+                                       "/NEWS.TXT is missing or empty: write the board's news "
                                        "into it, or name it with INFILENAME in " +
-                                       homeDirOf(board) + "GAZETRON.CFG"});
+                                       board.home() + "/GAZETRON.CFG"});
 
     ScreenConsole& screen = board.screen();
     const std::string message = " INPUT FILE " + homeDirOf(board) + "NEWS.TXT MISSING ";

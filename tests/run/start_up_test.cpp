@@ -148,7 +148,7 @@ TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {
     EXPECT_TRUE(board.homeFiles().empty()) << present;
     EXPECT_EQ(board.process.errors,
               std::vector<std::string>{
-                  "gazetron: /BOARD\\GAZETRON.CFG is missing or empty: write the board's "
+                  "gazetron: board/GAZETRON.CFG is missing or empty: write the board's "
                   "settings into it (see gazetron.cfg(5)), or set GAZETRON to the directory that "
                   "holds it"});
   }

@@ -19,10 +19,10 @@ namespace gazetron::testing {
 class FailingFileSystem : public FileSystemWrapper {
  public:
   // Asked before each call with the operation ("openRead", "openAppend",
-  // "openReplacement", "remove", "stamp", "hostName", "lockDirectory",
-  // "removeStaleTemporaries", "removeStaleTemporariesBehindLink", and for
-  // the files it opens "write", "close" and "commit") and the DOS name it
-  // concerns.
+  // "openReplacement", "replacementRefused", "remove", "stamp", "hostName",
+  // "lockDirectory", "removeStaleTemporaries",
+  // "removeStaleTemporariesBehindLink", and for the files it opens "write",
+  // "close" and "commit") and the DOS name it concerns.
   using FailWhen = std::function<bool(std::string_view operation, const std::string& name)>;
 
   explicit FailingFileSystem(FileSystem& real, FailWhen failWhen = {})

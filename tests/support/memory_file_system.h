@@ -52,6 +52,10 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                    Keep keep = Keep::Nothing) override;
+  // Refused where a replacement would fail: no directory to hold it, a
+  // directory at the name, a read-only file, a closed directory.
+  std::optional<PlatformError> replacementRefused(const std::string& name,
+                                                  Keep keep = Keep::Nothing) override;
   void remove(const std::string& name) override;
   FileStamp stamp(const std::string& name) override;
   std::string hostName(const std::string& name) override;
@@ -78,6 +82,10 @@ class MemoryFileSystem : public FileSystem {
   // a replacement of it or removing it fails with "Permission denied", as
   // the DOS read-only attribute makes it.
   void setReadOnly(const std::string& name, bool readOnly = true);
+  // A directory closed to this run, as one whose permissions do not let
+  // the run's user write it: no file can be made, replaced or removed in
+  // it ("Permission denied"); its files can still be read and appended to.
+  void closeDirectory(const std::string& name, bool closed = true);
   // A temporary file as a run killed outright leaves it.
   void leaveTemporary(const std::string& directory, std::string_view bytes);
   // The host name of every file (directories left out), in byte order.
@@ -121,6 +129,10 @@ class MemoryFileSystem : public FileSystem {
   // the directories locked.
   std::shared_ptr<std::set<std::string>> liveTemporaries_;
   std::shared_ptr<std::set<std::string>> lockedDirectories_;
+  std::set<std::string> closedDirectories_;
+  // Throws "Permission denied" when the directory that would hold `host`
+  // is closed.
+  void requireOpenParent(const std::string& name, const std::string& host) const;
 
   class Replacement;
   friend class Replacement;
