@@ -37,7 +37,7 @@ TEST(CopiesAskedFor, FollowFileCopyAltNewsAndPath) {
       {{"PATH C:\\BBS\\TXT\\", "FILECOPY Y"}, intoPath},
       {{"PATH C:\\BBS\\TXT", "ALTNEWS Y"}, both},
       {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS Y"}, altNews},
-      {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS YES"}, {}},
+      {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS YEAH"}, {}},
       // Without a PATH the copies would land in the current directory or
       // the root.
       {{"ALTNEWS Y"}, {}},

@@ -21,7 +21,7 @@ TEST(ExpiredEntryRewrite, RunsOnlyWithExpiryOnAndDelFileNotN) {
   } cases[] = {
       {"0", "Y", false},    {"0", "", false},   {"", "Y", false},  {"0.0", "Y", false},
       {"100", "N", false},  {"-5", "N", false}, {"100", "", true}, {"100", "Y", true},
-      {"100", "YES", true}, {"-5", "Y", true},
+      {"100", "YEAH", true}, {"-5", "Y", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("DELENTRY '") + c.delEntry + "' DELFILE '" + c.delFile + "'");

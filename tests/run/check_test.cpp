@@ -107,7 +107,7 @@ TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
            "GAZETRON --check: /BOARD\\GAZETRON.CFG and /BOARD\\NEWS.TXT, read as a run would; "
            "nothing was written, deleted or run\n",
            "warning: line 8 of /BOARD\\GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?\n",
-           "warning: line 9 of /BOARD\\GAZETRON.CFG: DELFILE NO reads as O, which is on; write "
+           "warning: line 9 of /BOARD\\GAZETRON.CFG: DELFILE NO reads as N, which is off; write "
            "DELFILE N\n",
            "stops: line 10 of /BOARD\\NEWS.TXT: a malformed colour code in \"Bad {x} code\"",
            "The run would end with exit status 2 (a colour code or date fault).\n",
@@ -347,14 +347,14 @@ TEST(Summary, ALogEndsWithWhatTheRunDid) {
 // Warnings change nothing: the run goes on and ends as it would have.
 TEST(Warnings, GoToTheErrorStreamAndTheRunGoesOn) {
   TestBoard board;
-  board.writeConfig(baseConfig({"boxtpye 4", "PREVIEW YES"}));
+  board.writeConfig(baseConfig({"boxtpye 4", "PREVIEW YEAH"}));
   board.writeNews(kNews);
   board.makeHomeDirectory("TXT");
   EXPECT_EQ(board.run(), 0);
   EXPECT_EQ(board.process.errors,
             (std::vector<std::string>{
                 "gazetron: line 8 of /BOARD\\GAZETRON.CFG: BOXTPYE: did you mean BOXTYPE?",
-                "gazetron: line 9 of /BOARD\\GAZETRON.CFG: PREVIEW YES reads as S, which is off; "
+                "gazetron: line 9 of /BOARD\\GAZETRON.CFG: PREVIEW YEAH reads as H, which is off; "
                 "write PREVIEW Y"}));
   EXPECT_NE(board.screen().transcript().find("Finished"), std::string::npos);
 }

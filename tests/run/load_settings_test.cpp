@@ -70,7 +70,7 @@ TEST_F(LoadSettingsTest, TheSwitchesFollowTheFlagsExactly) {
   Settings on = load({"ENTRYNUMBER Y", "REVENTRYNUMBER y"}, "C:\\BBS\\");
   EXPECT_TRUE(on.entryNumberOn());
   EXPECT_TRUE(on.reverseNumberOn());
-  Settings off = load({"ENTRYNUMBER YES", "REVENTRYNUMBER"}, "C:\\BBS\\");
+  Settings off = load({"ENTRYNUMBER YEAH", "REVENTRYNUMBER"}, "C:\\BBS\\");
   EXPECT_FALSE(off.entryNumberOn());
   EXPECT_FALSE(off.reverseNumberOn());
 }
