@@ -71,13 +71,12 @@ void writeEntryGap(Bulletin& b) {
   }
 }
 
-// Returns false when an entry expired, which ends the walk.
-bool writeNewestFirstEntry(Bulletin& b, const WalkPlan& plan, long long header,
+// An expired entry is left out, and the walk goes on with the next older one.
+void writeNewestFirstEntry(Bulletin& b, const WalkPlan& plan, long long header,
                            long long entryEnd) {
-  if (!writeEntryHeader(b, plan, header, entryEnd, nullptr)) return false;
+  if (!writeEntryHeader(b, plan, header, entryEnd, nullptr)) return;
   for (long long n = header + 2; n <= entryEnd; ++n) writeBodyLine(b, n);
   writeEntryGap(b);
-  return true;
 }
 
 // The file is read backward in large blocks: the walk holds the entry it
@@ -99,7 +98,7 @@ void walkNewestFirst(Bulletin& b, const WalkPlan& plan) {
     long long d = scanLimit;
     while (d >= 1 && !news.isDividerLine(d, divider)) --d;
     if (d < 1) break;
-    if (!writeNewestFirstEntry(b, plan, d + 1, entryEnd)) return;
+    writeNewestFirstEntry(b, plan, d + 1, entryEnd);
     scanLimit = entryEnd = d - 1;
     news.forgetAfter(d);
   }

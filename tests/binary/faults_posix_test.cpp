@@ -44,9 +44,10 @@ TEST(FaultsPosix, AFullDiskStopsTheRunAndKeepsTheNewsFile) {
        "mkdir -p FULL && mount -t tmpfs -o size=16k tmpfs FULL",
        "FULL\\NEWS.A"},
       // The home is a tmpfs filled to the last block, and an expired entry
-      // makes the run write the news file anew.
+      // (the example's entry of 1970, and none of 1995) makes the run write
+      // the news file anew.
       {"news file's directory",
-       {{"DELENTRY", "1"}},
+       {{"DELENTRY", "450000"}},
        "mount -t tmpfs -o size=256k tmpfs \"$BOARD\" && cp \"$STAGE\"/* \"$BOARD\"/ && "
        "{ dd if=/dev/zero of=\"$BOARD\"/filler bs=4k 2>/dev/null; true; }",
        "\\NEWS.TXT"},

@@ -77,10 +77,9 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
     std::string news = kNews;
   } cases[] = {
       // clang-format off
-      // Newest first the walk stops at the first expired entry: it and its
-      // closing divider go, the older entry above stays for a later run.
+      // Newest first every expired entry goes with its closing divider, as
+      // oldest first.
       {"newest first", "100", "Y",
-       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF "---" CRLF
        "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
       {"oldest first", "100", "N",
        "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
