@@ -59,7 +59,7 @@ TEST(ExpiredEntryRewrite, ShowsTheNewsFileNameWhileItIsReplaced) {
   EXPECT_NE(transcript.find("Altering " + newsName + "\n"), std::string::npos);
 }
 
-TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCrLf) {
+TEST(ExpiredEntryRewrite, DropsExpiredEntriesKeepsEveryOtherLineAndEndsEveryLineWithCrLf) {
   // Oldest first, an expired entry leaves up to its closing divider; a
   // second divider after that one belongs to no entry and stays.
   // clang-format off
@@ -80,13 +80,14 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
       // Newest first every expired entry goes with its closing divider, as
       // oldest first.
       {"newest first", "100", "Y",
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
       {"oldest first", "100", "N",
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
+      // The operator's empty lines stay; only the line ends change.
       {"nothing expired", "50000", "Y",
-       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF "---" CRLF
+       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF CRLF "---" CRLF
        "14-02-96" CRLF "Feb headline" CRLF "---" CRLF
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
       {"every entry expired, oldest first", "1", "N", ""},
       {"oldest first, a divider between two expired entries", "100", "N",
        "10-03-96" CRLF "Kept first" CRLF "---" CRLF "---" CRLF
