@@ -63,4 +63,13 @@ void releaseTemporary(int slot) {
 
 void setTerminalRestore(void (*restore)()) { g_restoreTerminal.store(restore); }
 
+ExitSignalsHeld::ExitSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  ::sigprocmask(SIG_BLOCK, &held, &before_);
+}
+
+ExitSignalsHeld::~ExitSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
 }  // namespace gazetron

@@ -6,6 +6,8 @@
 // makes only async-signal-safe calls.
 #pragma once
 
+#include <signal.h>
+
 namespace gazetron {
 
 // Installs the handlers; calling it again does nothing.
@@ -16,6 +18,20 @@ void installExitActions();
 // every slot is taken (the file then only goes on the ordinary ways out).
 int holdTemporary(const char* path);
 void releaseTemporary(int slot);
+
+// While one lives, the signals the handlers answer wait: a temporary file
+// made and held under it cannot be left behind by a signal that comes
+// between the two.
+class ExitSignalsHeld {
+ public:
+  ExitSignalsHeld();
+  ~ExitSignalsHeld();
+  ExitSignalsHeld(const ExitSignalsHeld&) = delete;
+  ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // The function that puts the terminal back, or null. It must be
 // async-signal-safe.

@@ -230,10 +230,15 @@ class PosixReplacementFile : public ReplacementFile {
         joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) fail(errno, dosName_, target_);
+    int made = 0;
+    {
+      ExitSignalsHeld held;
+      fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+      made = errno;
+      if (fd_ >= 0) slot_ = holdTemporary(name.data());
+    }
+    if (fd_ < 0) fail(made, dosName_, target_);
     temporary_ = name.data();
-    slot_ = holdTemporary(temporary_.c_str());
     ::flock(fd_, LOCK_EX | LOCK_NB);
     try {
       giveAttributes(keep);
