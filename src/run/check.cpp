@@ -26,7 +26,7 @@ const char* meaningOf(int status) {
     case kExitFatalError:
       return "a colour code or date fault";
     case kExitConfigMissing:
-      return "the configuration missing or empty";
+      return "the configuration missing or empty, or without FILENAME or INFILENAME";
     case kExitNewsMissing:
       return "the news file missing or empty";
     case kExitCopyNotMade:

@@ -143,6 +143,33 @@ void readConfiguration(RunContext& ctx, InputFile& in, ConfigReader& reader) {
   }
 }
 
+// Without FILENAME the bulletins would be hidden files named ".ANS" and
+// ".ASC" in the working directory, and without INFILENAME the home
+// directory itself would be taken for the news file: the run ends before
+// it writes or removes anything.
+void requireFileNames(RunContext& ctx) {
+  const Settings& s = ctx.settings;
+  std::vector<std::string> missing;
+  if (s.fileName.empty()) missing.push_back("FILENAME");
+  if (s.inFileName.empty()) missing.push_back("INFILENAME");
+  if (missing.empty()) return;
+  Console& console = ctx.platform.console;
+  console.clear();
+  console.moveTo(1, 1);
+  console.writeLine(missing.size() == 1 ? missing.front() + " missing in CFG file"
+                                        : std::string("FILENAME and INFILENAME missing in CFG file"));
+  console.flush();
+  std::string report = ctx.configFilePath + " names no " +
+                       (missing.size() == 1 ? missing.front() : "FILENAME and no INFILENAME") +
+                       ": write";
+  if (s.fileName.empty()) report += " FILENAME and the bulletin's base name (FILENAME NEWS)";
+  if (missing.size() == 2) report += " and";
+  if (s.inFileName.empty()) {
+    report += " INFILENAME and the news file's name in the home directory (INFILENAME NEWS.TXT)";
+  }
+  throw ProgramEnd{kExitConfigMissing, report};
+}
+
 }  // namespace
 
 void loadSettings(RunContext& ctx) {
@@ -180,6 +207,7 @@ void loadSettings(RunContext& ctx) {
     writeErrorLine(ctx, ctx.warnings.back());
   }
 
+  requireFileNames(ctx);
   completeSettings(s, ctx.homeDir);
   convertRegText(ctx.bulletin, {ctx.configFilePath, reader.lineOf("REGTEXT")});
 }

@@ -45,10 +45,12 @@ TEST(OutputNames, TheRunCreatesBothFilesUnderThem) {
   const struct {
     const char* fileNameLine;  // nullptr: no FILENAME line
     std::vector<std::string> files;
+    int status = 0;
   } cases[] = {
       {"FILENAME NEWS.ASC", {"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}},
       {"FILENAME news.asc.ans", {"GAZETRON.CFG", "NEWS.ASC.ANS", "NEWS.ASC.ASC", "NEWS.TXT"}},
-      {nullptr, {".ANS", ".ASC", "GAZETRON.CFG", "NEWS.TXT"}},
+      // No hidden ".ANS" and ".ASC": the run ends before it writes anything.
+      {nullptr, {"GAZETRON.CFG", "NEWS.TXT"}, 3},
   };
   for (const auto& c : cases) {
     TestBoard board;
@@ -56,7 +58,7 @@ TEST(OutputNames, TheRunCreatesBothFilesUnderThem) {
     if (c.fileNameLine != nullptr) config.push_back(c.fileNameLine);
     board.writeConfig(config);
     board.writeNews({"---"});
-    EXPECT_EQ(board.run(), 0);
+    EXPECT_EQ(board.run(), c.status);
     EXPECT_EQ(board.homeFiles(), c.files) << (c.fileNameLine ? c.fileNameLine : "none");
   }
 }

@@ -119,7 +119,8 @@ TEST(FindHomeDir, TheLastGazetronStringGivesTheHomeDirectory) {
 TEST(StartUp, FormsTheFileNamesFromTheHomeDirectory) {
   testing::FakePlatform fake;
   fake.files.makeDirectory("/srv/bbs");
-  fake.files.writeHostFile("srv/bbs/gazetron.cfg", "TEXTCOLOUR 1\r\n");
+  fake.files.writeHostFile("srv/bbs/gazetron.cfg",
+                           "TEXTCOLOUR 1\r\nFILENAME NEWS\r\nINFILENAME NEWS.TXT\r\n");
   fake.process.environment = {"gazetron=  /srv/bbs"};
   RunContext ctx(fake.platform());
   startUp(ctx);
