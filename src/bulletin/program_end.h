@@ -14,6 +14,8 @@ inline constexpr int kExitFatalError = 2;     // the fatal error screen
 inline constexpr int kExitConfigMissing = 3;  // "CFG file missing"; no FILENAME or INFILENAME
 inline constexpr int kExitNewsMissing = 4;    // the input-missing screen
 inline constexpr int kExitCopyNotMade = 5;    // the bulletin written, a copy not made
+inline constexpr int kExitWarnings = 6;       // --strict: every step done, but with warnings
+inline constexpr int kExitUsage = 64;         // an option the program does not know
 
 struct ProgramEnd {
   int status = kExitFinished;

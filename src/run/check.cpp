@@ -31,6 +31,8 @@ const char* meaningOf(int status) {
       return "the news file missing or empty";
     case kExitCopyNotMade:
       return "a copy into PATH not made";
+    case kExitWarnings:
+      return "every step done, with warnings: --strict";
     default:
       return "";
   }
@@ -93,15 +95,11 @@ class CheckNotes : public RunNotes {
 
 }  // namespace
 
-bool isCheckRequest(const std::string& commandLine) {
-  size_t start = commandLine.find_first_not_of(' ');
-  return start != std::string::npos && commandLine.substr(start) == "--check";
-}
-
-int runCheck(Platform& platform) {
+int runCheck(Platform& platform, bool strict) {
   DryPlatform dry(platform);
   CheckNotes notes;
   RunContext ctx(dry.platform(), notes);
+  ctx.strict = strict;
   const int status = runWith(ctx);
 
   Console& console = platform.console;

@@ -203,13 +203,24 @@ void createOutputs(RunContext& ctx) {
 }
 
 int run(Platform& platform) {
-  const std::string commandLine = platform.process.commandLine();
-  if (isHelpRequest(commandLine)) {
-    showHelp(platform.console);
-    return kExitFinished;
+  const CommandLine command = readCommandLine(platform.process.commandLine());
+  switch (command.asks) {
+    case CommandLine::Asks::Usage:
+      for (const std::string& line : usageLines(command)) {
+        platform.process.reportError("gazetron: " + line);
+      }
+      return kExitUsage;
+    case CommandLine::Asks::Help:
+      showHelp(platform.console);
+      return kExitFinished;
+    case CommandLine::Asks::Check:
+      return runCheck(platform, command.strict);
+    case CommandLine::Asks::Run:
+    case CommandLine::Asks::Banner:
+      break;
   }
-  if (isCheckRequest(commandLine)) return runCheck(platform);
   RunContext ctx(platform);
+  ctx.strict = command.strict;
   int status = runWith(ctx);
   if (!ctx.showedBanner && platform.console.isLog()) {
     platform.console.writeLine(summaryLine(ctx, status));
@@ -245,6 +256,13 @@ int runWith(RunContext& ctx) {
     platform.console.flush();
     reportEnd(ctx, error.what());
     status = kExitHostFailure;
+  }
+  if (ctx.strict && status == kExitFinished && !ctx.warnings.empty()) {
+    const size_t count = ctx.warnings.size();
+    reportEnd(ctx, "--strict: every step was done, but " + std::to_string(count) +
+                       (count == 1 ? " warning was" : " warnings were") +
+                       " given (above): mend what they name");
+    status = kExitWarnings;
   }
   return status;
 }

@@ -45,6 +45,8 @@ struct RunContext {
   // Held from start-up to the end: one run at a time per home directory.
   std::unique_ptr<DirectoryLock> lock;
   bool showedBanner = false;
+  // --strict: warnings turn an end with status 0 into one with status 6.
+  bool strict = false;
   long long entriesRemoved = 0;
   CopyReport copies;
 };

@@ -40,21 +40,91 @@ std::string upperCased(std::string text) {
   throw ProgramEnd{kExitFinished, {}};
 }
 
-std::string withoutLeadingSpaces(const std::string& text) {
-  size_t start = text.find_first_not_of(' ');
-  return start == std::string::npos ? std::string{} : text.substr(start);
+}  // namespace
+
+namespace {
+
+constexpr const char* kOptions[] = {"--check", "--strict", "--help", "--version"};
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+// Letters added, left out or changed.
+size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
 }
 
 }  // namespace
 
-bool isHelpRequest(const std::string& commandLine) {
-  std::string words = withoutLeadingSpaces(commandLine);
-  return words == "--help";
+CommandLine readCommandLine(const std::string& commandLine) {
+  CommandLine command;
+  bool check = false;
+  bool help = false;
+  bool banner = false;
+  for (const std::string& word : wordsOf(commandLine)) {
+    if (word == "--check") {
+      check = true;
+    } else if (word == "--strict") {
+      command.strict = true;
+    } else if (word == "--help") {
+      help = true;
+    } else if (word == "--version" || word.front() != '-') {
+      banner = true;
+    } else if (command.unknown.empty()) {
+      command.unknown = word;
+    }
+  }
+  if (!command.unknown.empty()) {
+    command.asks = CommandLine::Asks::Usage;
+  } else if (help) {
+    command.asks = CommandLine::Asks::Help;
+  } else if (banner) {
+    command.asks = CommandLine::Asks::Banner;
+  } else if (check) {
+    command.asks = CommandLine::Asks::Check;
+  }
+  return command;
+}
+
+std::vector<std::string> usageLines(const CommandLine& command) {
+  std::string nearest;
+  size_t best = 3;  // at most two letters off
+  for (const char* option : kOptions) {
+    size_t distance = editDistance(command.unknown, option);
+    if (distance < best) {
+      best = distance;
+      nearest = option;
+    }
+  }
+  return {command.unknown + " is not an option" +
+              (nearest.empty() ? std::string() : " (did you mean " + nearest + "?)") +
+              "; nothing was read, written or run",
+          "usage: gazetron [--check] [--strict] | --help | --version"};
 }
 
 void showHelp(Console& console) {
   static const char* const kLines[] = {
-      "Usage: gazetron [--check | --help | --version]",
+      "Usage: gazetron [--check] [--strict] | --help | --version",
       "",
       "Writes the board's news bulletin, an ANSI file (.ANS) and a plain one (.ASC),",
       "from the news file, as GAZETRON.CFG in the directory GAZETRON names says.",
@@ -62,12 +132,16 @@ void showHelp(Console& console) {
       "  (nothing)   the nightly run: read, write the bulletin, finish",
       "  --check     read the configuration and the news file as a run would and",
       "              report what it would meet; nothing is written or run",
+      "  --strict    end with status 6 instead of 0 when there were warnings",
+      "              (with --check: the status such a run would end with)",
       "  --help      this text",
       "  --version   the version banner",
       "",
       "Exit status: 0 done; 1 a file, directory or lock the host refused;",
-      "2 a colour code or date fault; 3 GAZETRON.CFG missing or empty; 4 the news",
-      "file missing or empty; 5 the bulletin written, but a copy into PATH not made.",
+      "2 a colour code or date fault; 3 GAZETRON.CFG missing or empty, or without",
+      "FILENAME or INFILENAME; 4 the news file missing or empty; 5 the bulletin",
+      "written, but a copy into PATH not made; 6 done, with warnings (--strict);",
+      "64 an option the program does not know.",
       "See gazetron(1) and gazetron.cfg(5).",
   };
   for (const char* line : kLines) console.writeLine(line);
@@ -93,8 +167,9 @@ void startUp(RunContext& ctx) {
   console.setColours(0, 7);
   console.clear();
 
-  std::string commandLine = ctx.platform.process.commandLine();
-  if (commandLine.find_first_not_of(' ') != std::string::npos) showBanner(ctx);
+  if (readCommandLine(ctx.platform.process.commandLine()).asks == CommandLine::Asks::Banner) {
+    showBanner(ctx);
+  }
 
   ctx.homeDir = findHomeDir(ctx.platform.process.environmentStrings());
   if (!ctx.homeDir.empty()) {

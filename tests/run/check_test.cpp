@@ -292,7 +292,8 @@ TEST(Help, PrintsTheUsageAndTouchesNothing) {
   board.process.commandLineText = "--help";
   EXPECT_EQ(board.run(), 0);
   const std::string& text = board.screen().transcript();
-  EXPECT_EQ(text.rfind("Usage: gazetron [--check | --help | --version]\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Usage: gazetron [--check] [--strict] | --help | --version\n", 0), 0u)
+      << text;
   EXPECT_NE(text.find("Exit status: 0 done;"), std::string::npos);
   EXPECT_TRUE(board.homeFiles().empty());
 }
