@@ -17,6 +17,7 @@ class Win32Process : public Process {
   std::string commandLine() override;
   std::vector<std::string> environmentStrings() override;
   void reportError(std::string_view line) override;
+  bool inputIsTerminal() override;
 };
 
 class Win32Clock : public Clock {

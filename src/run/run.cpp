@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 
+#include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
 #include "bulletin/walk.h"
 #include "finish/copying.h"
@@ -42,8 +43,21 @@ void showScreen(RunContext& ctx, const std::string& text) {
   console.flush();
 }
 
+void warn(RunContext& ctx, std::string text) {
+  writeErrorLine(ctx, text);
+  ctx.warnings.push_back(std::move(text));
+}
+
+// An editor needs someone at a terminal: without one on standard input (a
+// nightly job) it would wait for nobody, or fail, and the run with it.
 void editorStep(RunContext& ctx) {
   if (ctx.settings.editor.empty()) return;
+  if (!ctx.platform.process.inputIsTerminal()) {
+    warn(ctx, placeOf({ctx.configFilePath, ctx.editorLine}) + ": EDITOR " + ctx.settings.editor +
+                  " was not started: standard input is not a terminal, so nobody could use "
+                  "it; leave EDITOR out of the configuration of an unattended run");
+    return;
+  }
   ctx.platform.commands.runEditor(ctx.settings.editor, ctx.settings.newsFileName);
 }
 
@@ -70,11 +84,6 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
   std::string report = error.dosText() + ": " + error.name() + " (" + error.hostReason() + ")";
   if (noHome) report += std::string("; ") + kNoHomeHint;
   reportEnd(ctx, report);
-}
-
-void warn(RunContext& ctx, std::string text) {
-  writeErrorLine(ctx, text);
-  ctx.warnings.push_back(std::move(text));
 }
 
 // The directory a DOS name is in ("." for a plain name).

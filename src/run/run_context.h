@@ -33,6 +33,8 @@ struct RunContext {
   std::string errorFilePath;
   FixedTables tables;
   Settings settings;
+  // The configuration's EDITOR line; 0 without one.
+  long long editorLine = 0;
   // The run's warnings, as reported: place and text.
   std::vector<std::string> warnings;
   // How the configuration was read, and what of it had no CP437 form.

@@ -282,6 +282,7 @@ void loadSettings(RunContext& ctx) {
     writeErrorLine(ctx, ctx.warnings.back());
   }
 
+  ctx.editorLine = reader.lineOf("EDITOR");
   requireFileNames(ctx);
   completeSettings(s, ctx.homeDir);
   convertRegText(ctx.bulletin, {ctx.configFilePath, reader.lineOf("REGTEXT")});

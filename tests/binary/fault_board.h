@@ -132,8 +132,15 @@ class FaultBoard {
   // or a private mount namespace's). PATH is `searchPath` for the program.
   Result run(const std::string& prefix = "", const std::string& setup = "",
              const std::string& after = "") {
-    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) + " \"$0\"\nstatus=$?\n" +
-                         after + "\nexit $status\n";
+    std::string program = "PATH=" + shellQuoted(searchPath) + " \"$0\"";
+    if (terminalInput) {
+      // script(1) gives the program a terminal of its own on stdin; its
+      // stdout and stderr still go to the files.
+      program = "GAZETRON_PROGRAM=\"$0\" script -qec " +
+                shellQuoted("PATH=" + shellQuoted(searchPath) + " \"$GAZETRON_PROGRAM\" >&3 2>&4") +
+                " /dev/null 3>&1 4>&2 </dev/null >/dev/null 2>&1";
+    }
+    std::string script = setup + "\n" + program + "\nstatus=$?\n" + after + "\nexit $status\n";
     std::string command = "cd " + shellQuoted(work) +
                           " && timeout -k 5 60 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "
                           "GAZETRON=" +
@@ -148,6 +155,9 @@ class FaultBoard {
   }
 
   std::string searchPath = "/usr/bin:/bin";
+  // Stdin a terminal (stdout and stderr still files), as for an operator
+  // who starts the run by hand.
+  bool terminalInput = false;
 
  private:
   TempDir dir_;

@@ -249,6 +249,9 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
   }
 }
 
+// With a terminal on stdin (an operator at the console) the editor is
+// looked for and started; without one (a nightly job) it is not started at
+// all, and a warning says so.
 TEST(FaultsPosix, AnEditorThatCannotBeFound) {
   struct Case {
     const char* editor;
@@ -268,6 +271,18 @@ TEST(FaultsPosix, AnEditorThatCannotBeFound) {
     board.writeConfig({{"EDITOR", c.editor}});
     board.searchPath = c.searchPath;
     std::string news = board.news();
+    auto unattended = board.run();
+    EXPECT_EQ(unattended.status, 0) << unattended.log << unattended.errors;
+    EXPECT_TRUE(contains(unattended.errors, "EDITOR " + std::string(c.editor) +
+                                                " was not started: standard input is not a "
+                                                "terminal"))
+        << unattended.errors;
+    EXPECT_TRUE(contains(unattended.log, "Finished\n")) << unattended.log;
+    for (const std::string& name : listing(board.work)) {
+      if (name != "bbs") std::filesystem::remove(board.work + "/" + name);
+    }
+
+    board.terminalInput = true;
     auto run = board.run();
     EXPECT_EQ(run.status, c.status) << run.log << run.errors;
     expectSameNews(board.news(), news);

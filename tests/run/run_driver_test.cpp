@@ -81,6 +81,24 @@ TEST(EditorStep, RunsTheEditorOnTheNewsFileBeforeItIsRead) {
   EXPECT_TRUE(board.homeFileExists("NEWS.TXT"));
 }
 
+// With no terminal on stdin nobody could use the editor: it is not started,
+// a warning names the EDITOR line, and the run goes on with the news file
+// as it is.
+TEST(EditorStep, NoEditorStartsWithoutATerminal) {
+  TestBoard board;
+  board.writeConfig(quietConfig({"EDITOR vi -n"}));
+  board.writeNews({"---"});
+  board.process.inputTerminal = false;
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_TRUE(board.commands().editorRuns.empty());
+  ASSERT_FALSE(board.process.errors.empty());
+  EXPECT_EQ(board.process.errors.front(),
+            "gazetron: line 6 of " + homeDirOf(board) +
+                "GAZETRON.CFG: EDITOR VI -N was not started: standard input is not a terminal, so "
+                "nobody could use it; leave EDITOR out of the configuration of an unattended run");
+  EXPECT_TRUE(board.homeFileExists("NEWS.ANS"));
+}
+
 TEST(EditorStep, NothingRunsWithoutAnEditor) {
   TestBoard board;
   board.writeConfig(quietConfig());
