@@ -1,6 +1,7 @@
 #include "run/run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -129,6 +130,30 @@ std::string summaryLine(RunContext& ctx, int status) {
          "; exit status " + std::to_string(status);
 }
 
+std::string numberText(float value) {
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return result.ec == std::errc{} ? std::string(text, result.ptr) : std::string("?");
+}
+
+// All expired, or none found: the bulletins hold their head and the
+// closing prompt alone.
+void warnNoEntryWritten(RunContext& ctx) {
+  const Settings& s = ctx.settings;
+  const long long expired = ctx.bulletin.entriesExpired;
+  std::string text = "no entry was written to " + ctx.outputs.ansi + " and " + ctx.outputs.plain;
+  if (expired > 0) {
+    text += ": " + std::string(expired == 1 ? "the one entry" : "all " + std::to_string(expired) +
+                                                                    " entries") +
+            " of " + s.newsFileName + " expired (DELENTRY " + numberText(s.delEntry) + ")";
+  } else {
+    text += ": none was found in " + s.newsFileName +
+            " (each entry is a date line, a headline and its body, closed by the DIVIDER line \"" +
+            s.divider + "\")";
+  }
+  warn(ctx, text);
+}
+
 int runSteps(RunContext& ctx) {
   Platform& platform = ctx.platform;
   startUp(ctx);
@@ -143,6 +168,8 @@ int runSteps(RunContext& ctx) {
   Bulletin& bulletin = ctx.bulletin;
   createOutputs(ctx);
   walk(bulletin, walkOrder(ctx.settings));
+  ctx.newsWarnings.walkDone();
+  if (bulletin.entriesWritten == 0) warnNoEntryWritten(ctx);
   switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
     case Rewrite::Done:
       ctx.entriesRemoved = bulletin.entriesExpired;
@@ -172,6 +199,46 @@ int runSteps(RunContext& ctx) {
 }
 
 }  // namespace
+
+void RunWarnings::outOfOrder(long long upper, std::string_view upperDate, long long lower,
+                             std::string_view lowerDate) {
+  if (!listed(kOrder)) return;
+  const Settings& s = ctx_.settings;
+  warn(ctx_, placeOf({s.newsFileName, upper}) + ": the entry dated \"" + std::string(upperDate) +
+                 "\" stands above the older one of line " + std::to_string(lower) + " (\"" +
+                 std::string(lowerDate) +
+                 "\"): type the entries oldest first, each new one below the others (" +
+                 (s.newestOnTop.on ? "NEWESTONTOP Y shows the last one first)"
+                                   : "NEWESTONTOP N shows them as the file has them)"));
+}
+
+void RunWarnings::dateLikeBodyLine(long long line, std::string_view text) {
+  if (!listed(kDateLike)) return;
+  warn(ctx_, placeOf({ctx_.settings.newsFileName, line}) + ": the body line \"" +
+                 std::string(text) +
+                 "\" reads as a date line: is a divider missing above it? Without one, the "
+                 "entry it opens is part of the entry above");
+}
+
+void RunWarnings::endOfFileByte(long long line) {
+  if (!listed(kEndByte)) return;
+  warn(ctx_, placeOf({ctx_.settings.newsFileName, line}) +
+                 ": the line holds the byte 0x1A (Ctrl-Z), where board software stops showing "
+                 "a file: callers see nothing of the bulletin after it; remove it");
+}
+
+void RunWarnings::walkDone() {
+  static constexpr const char* kWhat[kKinds] = {"entries out of date order",
+                                                "body lines that read as date lines",
+                                                "lines holding the byte 0x1A"};
+  for (int kind = 0; kind < kKinds; ++kind) {
+    const long long more = found_[kind] - kListed;
+    if (more <= 0) continue;
+    warn(ctx_, std::to_string(more) + " more " + kWhat[kind] + " in " +
+                   ctx_.settings.newsFileName + " (the first " + std::to_string(kListed) +
+                   " are listed above)");
+  }
+}
 
 void loadNews(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;

@@ -1,11 +1,13 @@
 #include "run/start_up.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
 #include "bulletin/walk.h"
+#include "format/colour_pairs.h"
 #include "format/encoding.h"
 #include "platform/forward_lines.h"
 #include "platform/platform_error.h"
@@ -218,6 +220,32 @@ void readConfiguration(RunContext& ctx, InputFile& in, ConfigReader& reader) {
   }
 }
 
+std::string colourNumberText(float value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return result.ec == std::errc{} ? std::string(text, result.ptr) : std::string("?");
+}
+
+// A colour that shows on a background of its own colour hides what it
+// colours; without the colour keywords every colour is 0, black on black.
+void warnUnreadableColours(RunContext& ctx, const ConfigReader& reader) {
+  for (const UnreadableColour& colour : unreadableColours(ctx.tables, ctx.settings)) {
+    const std::string keyword(colour.keyword);
+    const long long line = reader.lineOf(colour.keyword);
+    const std::string shown(pcColourName(colour.shown));
+    std::string text =
+        (line == 0 ? ctx.configFilePath + ": no " + keyword + " line: its colour 0"
+                   : placeOf({ctx.configFilePath, line}) + ": " + keyword + " " +
+                         colourNumberText(colour.value)) +
+        " shows " + shown + " on " + shown +
+        " in the ANSI bulletin and the web page, where nobody can read it; write " + keyword +
+        " " + std::to_string(colour.readable) + " (" +
+        std::string(pcColourName(colour.readable)) + ")";
+    ctx.warnings.push_back(std::move(text));
+    writeErrorLine(ctx, ctx.warnings.back());
+  }
+}
+
 // Without FILENAME the bulletins would be hidden files named ".ANS" and
 // ".ASC" in the working directory, and without INFILENAME the home
 // directory itself would be taken for the news file: the run ends before
@@ -282,6 +310,7 @@ void loadSettings(RunContext& ctx) {
     writeErrorLine(ctx, ctx.warnings.back());
   }
 
+  warnUnreadableColours(ctx, reader);
   ctx.editorLine = reader.lineOf("EDITOR");
   requireFileNames(ctx);
   completeSettings(s, ctx.homeDir);

@@ -28,7 +28,7 @@ std::vector<std::string> baseConfig(std::vector<std::string> extra = {}) {
       "INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "DATEFORMAT 2",
       "YOURFORMAT 1",        "PATH TXT",      "ALTNEWS Y"};
   lines.insert(lines.end(), extra.begin(), extra.end());
-  return lines;
+  return withReadableColours(lines);
 }
 
 const std::vector<std::string> kNews = {"01-03-96", "Kept headline", "A body line", "---",
