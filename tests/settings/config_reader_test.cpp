@@ -87,8 +87,9 @@ TEST(ConfigReader, TheSettingsAreWhatTheLinesGive) {
   EXPECT_EQ(read.boxColour, expected.boxColour);
   EXPECT_EQ(read.boxType, expected.boxType);
   EXPECT_EQ(read.path, "B");
-  EXPECT_FALSE(read.preview.on);
-  EXPECT_TRUE(read.delFile.on);
+  // Words of a flag's sense read as their letter, warning or not.
+  EXPECT_TRUE(read.preview.on);
+  EXPECT_FALSE(read.delFile.on);
 }
 
 TEST(ConfigReader, KnowsTheLineThatCounts) {
