@@ -244,7 +244,8 @@ void loadNews(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
   const std::string& name = ctx.settings.newsFileName;
   showScreen(ctx, "Reading " + name);
-  if (!exists(files, name)) files.openAppend(name)->close();
+  const bool existed = exists(files, name);
+  if (!existed) files.openAppend(name)->close();
   const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
                             ctx.bulletin.notes.wantsUnmapped()};
   if (ctx.bulletin.news.open(files, name, reading)) return;
@@ -258,8 +259,8 @@ void loadNews(RunContext& ctx) {
   console.flush();
   throw ProgramEnd{kExitNewsMissing,
                    "the news file " + name +
-                       " is missing or empty: write the board's news into it, or name it with "
-                       "INFILENAME in " +
+                       (existed ? " was empty, and has been removed" : " is missing") +
+                       ": write the board's news into it, or name it with INFILENAME in " +
                        ctx.configFilePath};
 }
 

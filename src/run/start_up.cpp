@@ -286,7 +286,8 @@ void loadSettings(RunContext& ctx) {
 
   // An existing configuration is only read, so a read-only one works; a
   // missing one is made and, being empty, removed again.
-  if (!exists(files, ctx.configFilePath)) files.openAppend(ctx.configFilePath)->close();
+  const bool existed = exists(files, ctx.configFilePath);
+  if (!existed) files.openAppend(ctx.configFilePath)->close();
   auto in = files.openRead(ctx.configFilePath);
   if (ForwardLines(*in).atEnd()) {
     in.reset();
@@ -297,8 +298,9 @@ void loadSettings(RunContext& ctx) {
     console.flush();
     throw ProgramEnd{kExitConfigMissing,
                      ctx.configFilePath +
-                         " is missing or empty: write the board's settings into it (see "
-                         "gazetron.cfg(5)), or set GAZETRON to the directory that holds it"};
+                         (existed ? " was empty, and has been removed" : " is missing") +
+                         ": write the board's settings into it (see gazetron.cfg(5)), or set "
+                         "GAZETRON to the directory that holds it"};
   }
 
   Settings& s = ctx.settings;

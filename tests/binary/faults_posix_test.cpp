@@ -188,7 +188,7 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_TRUE(contains(deleted.log, " INPUT FILE " + board.newsName() + " MISSING \n"))
       << deleted.log;
   EXPECT_TRUE(contains(deleted.errors,
-                       "gazetron: the news file " + board.newsName() + " is missing or empty"))
+                       "gazetron: the news file " + board.newsName() + " is missing: "))
       << deleted.errors;
   EXPECT_EQ(listing(board.home), std::set<std::string>{"GAZETRON.CFG"});
 

@@ -30,8 +30,11 @@ TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
     EXPECT_EQ(board.run(), 4) << present;
     EXPECT_EQ(board.process.errors,
               std::vector<std::string>{"gazetron: the news file " + homeDirOf(board) +
-                                       "NEWS.TXT is missing or empty: write the board's news "
-                                       "into it, or name it with INFILENAME in " +
+                                       "NEWS.TXT " +
+                                       (present ? "was empty, and has been removed"
+                                                : "is missing") +
+                                       ": write the board's news into it, or name it with "
+                                       "INFILENAME in " +
                                        homeDirOf(board) + "GAZETRON.CFG"});
 
     ScreenConsole& screen = board.screen();

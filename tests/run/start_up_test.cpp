@@ -201,9 +201,10 @@ TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {
     EXPECT_TRUE(board.homeFiles().empty()) << present;
     EXPECT_EQ(board.process.errors,
               std::vector<std::string>{
-                  "gazetron: /BOARD\\GAZETRON.CFG is missing or empty: write the board's "
-                  "settings into it (see gazetron.cfg(5)), or set GAZETRON to the directory that "
-                  "holds it"});
+                  std::string("gazetron: /BOARD\\GAZETRON.CFG ") +
+                  (present ? "was empty, and has been removed" : "is missing") +
+                  ": write the board's settings into it (see gazetron.cfg(5)), or set GAZETRON to "
+                  "the directory that holds it"});
   }
 }
 
