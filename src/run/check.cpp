@@ -7,6 +7,7 @@
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
 #include "bulletin/run_notes.h"
+#include "platform/forward_lines.h"
 #include "platform/platform_error.h"
 #include "platform/screen_size.h"
 #include "run/dry_platform.h"
@@ -93,6 +94,23 @@ class CheckNotes : public RunNotes {
   std::string end;
 };
 
+// The first line of the news file that holds a byte above 0x7F; 0 when
+// the file can no longer be read.
+long long firstHighByteLine(RunContext& ctx) {
+  try {
+    auto in = ctx.platform.files.openRead(ctx.settings.newsFileName);
+    ForwardLines lines(*in);
+    Line line;
+    for (long long n = 1; lines.next(line); ++n) {
+      for (char c : line.text) {
+        if (static_cast<unsigned char>(c) > 0x7F) return n;
+      }
+    }
+  } catch (const PlatformError&) {
+  }
+  return 0;
+}
+
 }  // namespace
 
 int runCheck(Platform& platform, bool strict) {
@@ -118,6 +136,15 @@ int runCheck(Platform& platform, bool strict) {
   if (news.count() > 0) {
     console.writeLine("encoding: " + encodingText(s.newsFileName, news.encoding()));
     reportUnmapped(console, s.newsFileName, news.unmapped(), news.unmappedCount());
+    // Told by the check alone: a DOS editor's file has such bytes too, and
+    // the run reads it as it should.
+    if (!news.encoding().utf8 && news.encoding().highBytes) {
+      const long long line = firstHighByteLine(ctx);
+      console.writeLine("warning: " +
+                        (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
+                        ": bytes above 0x7F that are not UTF-8, read as code page 437; if it "
+                        "was saved as Latin-1 or Windows-1252, save it as UTF-8");
+    }
   }
   const bool rewrites =
       s.delFile.on && s.delEntry != 0 && (status == kExitFinished || status == kExitCopyNotMade);
