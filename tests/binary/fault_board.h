@@ -136,12 +136,13 @@ class FaultBoard {
   // or a private mount namespace's). PATH is `searchPath` for the program.
   Result run(const std::string& prefix = "", const std::string& setup = "",
              const std::string& after = "") {
-    std::string program = "PATH=" + shellQuoted(searchPath) + " \"$0\"";
+    std::string program = "PATH=" + shellQuoted(searchPath) + " \"$0\" " + arguments;
     if (terminalInput) {
       // script(1) gives the program a terminal of its own on stdin; its
       // stdout and stderr still go to the files.
       program = "GAZETRON_PROGRAM=\"$0\" script -qec " +
-                shellQuoted("PATH=" + shellQuoted(searchPath) + " \"$GAZETRON_PROGRAM\" >&3 2>&4") +
+                shellQuoted("PATH=" + shellQuoted(searchPath) + " \"$GAZETRON_PROGRAM\" " +
+                            arguments + " >&3 2>&4") +
                 " /dev/null 3>&1 4>&2 </dev/null >/dev/null 2>&1";
     }
     std::string script = setup + "\n" + program + "\nstatus=$?\n" + after + "\nexit $status\n";
@@ -159,6 +160,8 @@ class FaultBoard {
   }
 
   std::string searchPath = "/usr/bin:/bin";
+  // The program's command line, as the shell takes it.
+  std::string arguments;
   // Stdin a terminal (stdout and stderr still files), as for an operator
   // who starts the run by hand.
   bool terminalInput = false;
