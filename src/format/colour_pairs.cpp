@@ -97,9 +97,9 @@ std::array<int, kSettings> unreadableWhere(const FixedTables& tables, const Colo
 
 std::string_view pcColourName(int colour) {
   static constexpr std::string_view kNames[16] = {
-      "black",     "blue",       "green",       "cyan",      "red",           "magenta",
-      "brown",     "light grey", "dark grey",   "light blue", "light green", "light cyan",
-      "light red", "light magenta", "yellow",   "white"};
+      "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+      "brown",     "light grey",    "dark grey", "light blue", "light green", "light cyan",
+      "light red", "light magenta", "yellow",    "white"};
   return colour >= 0 && colour < 16 ? kNames[colour] : std::string_view{};
 }
 
@@ -110,8 +110,8 @@ std::vector<UnreadableColour> unreadableColours(const FixedTables& tables, const
   // shows.
   static constexpr int kOffered[kSettings][3] = {{7, 15, 7},  {11, 14, 7}, {9, 11, 7},
                                                  {14, 15, 7}, {10, 15, 7}, {12, 14, 7}};
-  const Colours colours{{s.textColour, s.dateColour, s.boxColour, s.headerColour, s.pressColour,
-                         s.enterColour}};
+  const Colours colours{
+      {s.textColour, s.dateColour, s.boxColour, s.headerColour, s.pressColour, s.enterColour}};
   const bool prompt = s.enterPrompt.on;
   const std::array<int, kSettings> shown = unreadableWhere(tables, colours, prompt);
   std::vector<UnreadableColour> unreadable;

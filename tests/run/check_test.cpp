@@ -362,3 +362,64 @@ TEST(Warnings, GoToTheErrorStreamAndTheRunGoesOn) {
 
 }  // namespace
 }  // namespace gazetron::testing
+
+namespace gazetron::testing {
+namespace {
+
+// --strict: a run (or a check) that would end with 0 after warnings ends
+// with 6, once everything is done; every other end keeps its status.
+TEST(Strict, WarningsTurnAFinishedRunIntoStatusSix) {
+  const struct {
+    const char* what;
+    Board board;
+    int status;
+  } cases[] = {
+      {"no warning", {baseConfig(), kNews}, 0},
+      {"a warning", {baseConfig({"textcolor 7"}), kNews}, 6},
+      {"a warning and a copy not made", {baseConfig({"textcolor 7"}), kNews, false}, 5},
+      {"a warning and a bad date", {baseConfig({"textcolor 7"}), {"32-13-96", "Bad", "---"}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard checked;
+    setUp(checked, c.board);
+    checked.process.commandLineText = "--strict --check";
+    EXPECT_EQ(checked.run(), c.status);
+    EXPECT_NE(checked.screen().transcript().find("The run would end with exit status " +
+                                                 std::to_string(c.status)),
+              std::string::npos)
+        << checked.screen().transcript();
+
+    TestBoard run;
+    setUp(run, c.board);
+    run.process.commandLineText = "--strict";
+    EXPECT_EQ(run.run(), c.status);
+    EXPECT_TRUE(run.homeFileExists("NEWS.ANS") == (c.status != 2));
+    if (c.status == 6) {
+      EXPECT_EQ(run.process.errors.back(),
+                "gazetron: --strict: every step was done, but 1 warning was given (above): mend "
+                "what they name");
+    }
+  }
+}
+
+// Of each kind of news file warning the first ten are listed, then one line
+// counts the rest: a news file typed newest first does not fill a log.
+TEST(Warnings, TenOfAKindAreListedAndTheRestCounted) {
+  std::vector<std::string> news;
+  for (int day = 28; day >= 15; --day) {
+    news.insert(news.end(), {std::to_string(day) + "-02-96", "Headline", "---"});
+  }
+  TestBoard board;
+  setUp(board, {baseConfig(), news});
+  EXPECT_EQ(board.run(), 0);
+  const std::vector<std::string>& errors = board.process.errors;
+  ASSERT_EQ(errors.size(), 11u);
+  EXPECT_NE(errors[0].find("stands above the older one"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[10],
+            "gazetron: 3 more entries out of date order in /BOARD\\NEWS.TXT (the "
+            "first 10 are listed above)");
+}
+
+}  // namespace
+}  // namespace gazetron::testing
