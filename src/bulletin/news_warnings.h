@@ -14,8 +14,8 @@ class NewsWarnings {
 
   // The entry whose date line is line `upper` stands above the one of line
   // `lower`, but is dated after it. The texts are the date lines as typed.
-  virtual void outOfOrder(long long /*upper*/, std::string_view /*upperDate*/,
-                          long long /*lower*/, std::string_view /*lowerDate*/) {}
+  virtual void outOfOrder(long long /*upper*/, std::string_view /*upperDate*/, long long /*lower*/,
+                          std::string_view /*lowerDate*/) {}
   // A body line that reads as a whole date line.
   virtual void dateLikeBodyLine(long long /*line*/, std::string_view /*text*/) {}
   // A line of the bulletin that holds the byte 0x1A, where board software

@@ -118,8 +118,7 @@ void writeEntryGap(Bulletin& b) {
 }
 
 // An expired entry is left out, and the walk goes on with the next older one.
-void writeNewestFirstEntry(Bulletin& b, WalkPlan& plan, long long header,
-                           long long entryEnd) {
+void writeNewestFirstEntry(Bulletin& b, WalkPlan& plan, long long header, long long entryEnd) {
   if (!writeEntryHeader(b, plan, header, entryEnd, nullptr)) return;
   for (long long n = header + 2; n <= entryEnd; ++n) writeBodyLine(b, n);
   writeEntryGap(b);

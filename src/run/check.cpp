@@ -140,10 +140,10 @@ int runCheck(Platform& platform, bool strict) {
     // the run reads it as it should.
     if (!news.encoding().utf8 && news.encoding().highBytes) {
       const long long line = firstHighByteLine(ctx);
-      console.writeLine("warning: " +
-                        (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
-                        ": bytes above 0x7F that are not UTF-8, read as code page 437; if it "
-                        "was saved as Latin-1 or Windows-1252, save it as UTF-8");
+      console.writeLine(
+          "warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
+          ": bytes above 0x7F that are not UTF-8, read as code page 437; if it "
+          "was saved as Latin-1 or Windows-1252, save it as UTF-8");
     }
   }
   const bool rewrites =

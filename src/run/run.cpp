@@ -143,8 +143,9 @@ void warnNoEntryWritten(RunContext& ctx) {
   const long long expired = ctx.bulletin.entriesExpired;
   std::string text = "no entry was written to " + ctx.outputs.ansi + " and " + ctx.outputs.plain;
   if (expired > 0) {
-    text += ": " + std::string(expired == 1 ? "the one entry" : "all " + std::to_string(expired) +
-                                                                    " entries") +
+    text += ": " +
+            std::string(expired == 1 ? "the one entry"
+                                     : "all " + std::to_string(expired) + " entries") +
             " of " + s.newsFileName + " expired (DELENTRY " + numberText(s.delEntry) + ")";
   } else {
     text += ": none was found in " + s.newsFileName +
@@ -234,9 +235,8 @@ void RunWarnings::walkDone() {
   for (int kind = 0; kind < kKinds; ++kind) {
     const long long more = found_[kind] - kListed;
     if (more <= 0) continue;
-    warn(ctx_, std::to_string(more) + " more " + kWhat[kind] + " in " +
-                   ctx_.settings.newsFileName + " (the first " + std::to_string(kListed) +
-                   " are listed above)");
+    warn(ctx_, std::to_string(more) + " more " + kWhat[kind] + " in " + ctx_.settings.newsFileName +
+                   " (the first " + std::to_string(kListed) + " are listed above)");
   }
 }
 
@@ -257,11 +257,10 @@ void loadNews(RunContext& ctx) {
   console.moveTo(4, 24);
   console.writeLine(" INPUT FILE " + name + " MISSING ");
   console.flush();
-  throw ProgramEnd{kExitNewsMissing,
-                   "the news file " + name +
-                       (existed ? " was empty, and has been removed" : " is missing") +
-                       ": write the board's news into it, or name it with INFILENAME in " +
-                       ctx.configFilePath};
+  throw ProgramEnd{
+      kExitNewsMissing,
+      "the news file " + name + (existed ? " was empty, and has been removed" : " is missing") +
+          ": write the board's news into it, or name it with INFILENAME in " + ctx.configFilePath};
 }
 
 void createOutputs(RunContext& ctx) {

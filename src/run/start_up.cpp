@@ -233,14 +233,13 @@ void warnUnreadableColours(RunContext& ctx, const ConfigReader& reader) {
     const std::string keyword(colour.keyword);
     const long long line = reader.lineOf(colour.keyword);
     const std::string shown(pcColourName(colour.shown));
-    std::string text =
-        (line == 0 ? ctx.configFilePath + ": no " + keyword + " line: its colour 0"
-                   : placeOf({ctx.configFilePath, line}) + ": " + keyword + " " +
-                         colourNumberText(colour.value)) +
-        " shows " + shown + " on " + shown +
-        " in the ANSI bulletin and the web page, where nobody can read it; write " + keyword +
-        " " + std::to_string(colour.readable) + " (" +
-        std::string(pcColourName(colour.readable)) + ")";
+    std::string text = (line == 0 ? ctx.configFilePath + ": no " + keyword + " line: its colour 0"
+                                  : placeOf({ctx.configFilePath, line}) + ": " + keyword + " " +
+                                        colourNumberText(colour.value)) +
+                       " shows " + shown + " on " + shown +
+                       " in the ANSI bulletin and the web page, where nobody can read it; write " +
+                       keyword + " " + std::to_string(colour.readable) + " (" +
+                       std::string(pcColourName(colour.readable)) + ")";
     ctx.warnings.push_back(std::move(text));
     writeErrorLine(ctx, ctx.warnings.back());
   }
@@ -259,8 +258,9 @@ void requireFileNames(RunContext& ctx) {
   Console& console = ctx.platform.console;
   console.clear();
   console.moveTo(1, 1);
-  console.writeLine(missing.size() == 1 ? missing.front() + " missing in CFG file"
-                                        : std::string("FILENAME and INFILENAME missing in CFG file"));
+  console.writeLine(missing.size() == 1
+                        ? missing.front() + " missing in CFG file"
+                        : std::string("FILENAME and INFILENAME missing in CFG file"));
   console.flush();
   std::string report = ctx.configFilePath + " names no " +
                        (missing.size() == 1 ? missing.front() : "FILENAME and no INFILENAME") +

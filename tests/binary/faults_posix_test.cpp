@@ -187,8 +187,8 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_EQ(deleted.status, 4) << deleted.log << deleted.errors;
   EXPECT_TRUE(contains(deleted.log, " INPUT FILE " + board.newsName() + " MISSING \n"))
       << deleted.log;
-  EXPECT_TRUE(contains(deleted.errors,
-                       "gazetron: the news file " + board.newsName() + " is missing: "))
+  EXPECT_TRUE(
+      contains(deleted.errors, "gazetron: the news file " + board.newsName() + " is missing: "))
       << deleted.errors;
   EXPECT_EQ(listing(board.home), std::set<std::string>{"GAZETRON.CFG"});
 

@@ -19,8 +19,8 @@ TEST(ExpiredEntryRewrite, RunsOnlyWithExpiryOnAndDelFileNotN) {
     const char* delFile;
     bool runs;
   } cases[] = {
-      {"0", "Y", false},    {"0", "", false},   {"", "Y", false},  {"0.0", "Y", false},
-      {"100", "N", false},  {"-5", "N", false}, {"100", "", true}, {"100", "Y", true},
+      {"0", "Y", false},     {"0", "", false},   {"", "Y", false},  {"0.0", "Y", false},
+      {"100", "N", false},   {"-5", "N", false}, {"100", "", true}, {"100", "Y", true},
       {"100", "YEAH", true}, {"-5", "Y", true},
   };
   for (const auto& c : cases) {

@@ -28,14 +28,13 @@ TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
     board.writeHomeFile("NEWS.ANS", "old ansi");
     board.writeHomeFile("NEWS.ASC", "old plain");
     EXPECT_EQ(board.run(), 4) << present;
-    EXPECT_EQ(board.process.errors,
-              std::vector<std::string>{"gazetron: the news file " + homeDirOf(board) +
-                                       "NEWS.TXT " +
-                                       (present ? "was empty, and has been removed"
-                                                : "is missing") +
-                                       ": write the board's news into it, or name it with "
-                                       "INFILENAME in " +
-                                       homeDirOf(board) + "GAZETRON.CFG"});
+    EXPECT_EQ(
+        board.process.errors,
+        std::vector<std::string>{"gazetron: the news file " + homeDirOf(board) + "NEWS.TXT " +
+                                 (present ? "was empty, and has been removed" : "is missing") +
+                                 ": write the board's news into it, or name it with "
+                                 "INFILENAME in " +
+                                 homeDirOf(board) + "GAZETRON.CFG"});
 
     ScreenConsole& screen = board.screen();
     const std::string message = " INPUT FILE " + homeDirOf(board) + "NEWS.TXT MISSING ";

@@ -75,8 +75,9 @@ TEST(CommandLine, AnUnknownOptionGivesTheUsageAndStatus64) {
     const char* commandLine;
     const char* first;  // the first line on the error stream
   } cases[] = {
-      {"--chekc", "gazetron: --chekc is not an option (did you mean --check?); nothing was read, "
-                  "written or run"},
+      {"--chekc",
+       "gazetron: --chekc is not an option (did you mean --check?); nothing was read, "
+       "written or run"},
       {"-h", "gazetron: -h is not an option; nothing was read, written or run"},
       {"--check --stirct",
        "gazetron: --stirct is not an option (did you mean --strict?); nothing was read, written "

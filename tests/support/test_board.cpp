@@ -19,9 +19,9 @@ TempDir::~TempDir() {
 }
 
 std::vector<std::string> withReadableColours(std::vector<std::string> lines) {
-  static const char* const kColours[][2] = {{"TEXTCOLOUR", "7"},    {"DATECOLOUR", "11"},
-                                            {"BOXCOLOUR", "9"},     {"HEADERCOLOUR", "14"},
-                                            {"PRESSCOLOUR", "10"},  {"ENTERCOLOUR", "12"}};
+  static const char* const kColours[][2] = {{"TEXTCOLOUR", "7"},   {"DATECOLOUR", "11"},
+                                            {"BOXCOLOUR", "9"},    {"HEADERCOLOUR", "14"},
+                                            {"PRESSCOLOUR", "10"}, {"ENTERCOLOUR", "12"}};
   for (const auto& [keyword, value] : kColours) {
     bool named = false;
     for (const std::string& line : lines) {
