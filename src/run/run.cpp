@@ -21,8 +21,12 @@
 
 namespace gazetron {
 
+void writeErrorLine(Process& process, std::string_view text) {
+  process.reportError("gazetron: " + std::string(text));
+}
+
 void writeErrorLine(RunContext& ctx, std::string_view text) {
-  ctx.platform.process.reportError("gazetron: " + std::string(text));
+  writeErrorLine(ctx.platform.process, text);
 }
 
 namespace {
@@ -282,9 +286,7 @@ int run(Platform& platform) {
   const CommandLine command = readCommandLine(platform.process.commandLine());
   switch (command.asks) {
     case CommandLine::Asks::Usage:
-      for (const std::string& line : usageLines(command)) {
-        platform.process.reportError("gazetron: " + line);
-      }
+      for (const std::string& line : usageLines(command)) writeErrorLine(platform.process, line);
       return kExitUsage;
     case CommandLine::Asks::Help:
       showHelp(platform.console);
