@@ -239,7 +239,7 @@ rm "$pty_board/NEWS.TXT"
 printf 'TEXTCOLOR 7\r\n' >>"$pty_board/GAZETRON.CFG"
 pty_run missing
 [ "$(cat "$pty_board/status")" = 4 ] || fail "status $(cat "$pty_board/status") at the console, not 4"
-report="gazetron: the news file $pty_home\\NEWS.TXT is missing or empty: write the board's news \
+report="gazetron: the news file $pty_home\\NEWS.TXT is missing: write the board's news \
 into it, or name it with INFILENAME in $pty_home\\GAZETRON.CFG"
 flat=$(pty_flat missing)
 [[ $flat == *"$report"* ]] || fail "the long stderr line is not whole at the console:

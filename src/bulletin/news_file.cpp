@@ -142,7 +142,6 @@ void NewsFile::copyKept(OutputFile& out, std::string_view lineEnd) {
     if (next != dropped.end() && next->first <= n) continue;
     std::string_view line = cut.text;
     if (n == 1 && byteOrderMark) line = withoutByteOrderMark(line);
-    if (line.empty()) continue;
     if (markOwed) out.write(kByteOrderMark);
     markOwed = false;
     out.write(line);

@@ -95,8 +95,8 @@ class NewsFile {
   bool isDropped(long long n) const;
 
   // Writes the lines that stay, each as the file has it and followed by
-  // `lineEnd`: every line but the dropped and the empty ones. A UTF-8
-  // file keeps its byte-order mark, unless no line stays.
+  // `lineEnd`: every line but the dropped ones, empty lines included. A
+  // UTF-8 file keeps its byte-order mark, unless no line stays.
   void copyKept(OutputFile& out, std::string_view lineEnd);
 
  private:

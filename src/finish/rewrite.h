@@ -1,5 +1,5 @@
-// The news file written anew without its empty lines and the entries that
-// expired in this run, which leave it for good.
+// The news file written anew without the entries that expired in this run,
+// which leave it for good; every other line stays as the operator wrote it.
 #pragma once
 
 #include <string>

@@ -13,6 +13,7 @@
 #include "bulletin/run_notes.h"
 #include "finish/copying.h"
 #include "format/expiry_limit.h"
+#include "platform/forward_lines.h"
 #include "platform/platform_error.h"
 #include "platform/screen_size.h"
 #include "run/dry_platform.h"
@@ -33,11 +34,13 @@ const char* meaningOf(int status) {
     case kExitFatalError:
       return "a colour code or date fault";
     case kExitConfigMissing:
-      return "the configuration missing or empty";
+      return "the configuration missing or empty, or without FILENAME or INFILENAME";
     case kExitNewsMissing:
       return "the news file missing or empty";
     case kExitCopyNotMade:
       return "a copy into PATH not made";
+    case kExitWarnings:
+      return "every step done, with warnings: --strict";
     default:
       return "";
   }
@@ -181,17 +184,30 @@ std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) 
   return labels;
 }
 
-}  // namespace
-
-bool isCheckRequest(const std::string& commandLine) {
-  size_t start = commandLine.find_first_not_of(' ');
-  return start != std::string::npos && commandLine.substr(start) == "--check";
+// The first line of the news file that holds a byte above 0x7F; 0 when
+// the file can no longer be read.
+long long firstHighByteLine(RunContext& ctx) {
+  try {
+    auto in = ctx.platform.files.openRead(ctx.settings.newsFileName);
+    ForwardLines lines(*in);
+    Line line;
+    for (long long n = 1; lines.next(line); ++n) {
+      for (char c : line.text) {
+        if (static_cast<unsigned char>(c) > 0x7F) return n;
+      }
+    }
+  } catch (const PlatformError&) {
+  }
+  return 0;
 }
 
-int runCheck(Platform& platform) {
+}  // namespace
+
+int runCheck(Platform& platform, bool strict) {
   DryPlatform dry(platform);
   CheckNotes notes;
   RunContext ctx(dry.platform(), notes);
+  ctx.strict = strict;
   const int status = runWith(ctx);
 
   Console& console = platform.console;
@@ -210,6 +226,15 @@ int runCheck(Platform& platform) {
   if (news.count() > 0) {
     say("encoding: " + encodingText(s.newsFileName, news.encoding()));
     reportUnmapped(say, s.newsFileName, news.unmapped(), news.unmappedCount());
+    // Told by the check alone: a DOS editor's file has such bytes too, and
+    // the run reads it as it should.
+    if (!news.encoding().utf8 && news.encoding().highBytes) {
+      const long long line = firstHighByteLine(ctx);
+      say(
+          "warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
+          ": bytes above 0x7F that are not UTF-8, read as code page 437; if it "
+          "was saved as Latin-1 or Windows-1252, save it as UTF-8");
+    }
   }
   const bool configRead =
       !ctx.configFilePath.empty() && exists(ctx.platform.files, ctx.configFilePath);

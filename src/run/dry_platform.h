@@ -74,6 +74,7 @@ class DryProcess : public Process {
   std::string commandLine() override { return {}; }
   std::vector<std::string> environmentStrings() override { return real_.environmentStrings(); }
   void reportError(std::string_view) override {}
+  bool inputIsTerminal() override { return real_.inputIsTerminal(); }
 
  private:
   Process& real_;

@@ -1,10 +1,12 @@
 #include "run/run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <new>
 
+#include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
 #include "bulletin/walk.h"
 #include "finish/copying.h"
@@ -21,8 +23,12 @@
 
 namespace gazetron {
 
+void writeErrorLine(Process& process, std::string_view text) {
+  process.reportError("gazetron: " + std::string(text));
+}
+
 void writeErrorLine(RunContext& ctx, std::string_view text) {
-  ctx.platform.process.reportError("gazetron: " + spelledForHost(ctx, text));
+  writeErrorLine(ctx.platform.process, spelledForHost(ctx, text));
 }
 
 namespace {
@@ -44,8 +50,21 @@ void showScreen(RunContext& ctx, const std::string& text) {
   console.flush();
 }
 
+void warn(RunContext& ctx, std::string text) {
+  writeErrorLine(ctx, text);
+  ctx.warnings.push_back(std::move(text));
+}
+
+// An editor needs someone at a terminal: without one on standard input (a
+// nightly job) it would wait for nobody, or fail, and the run with it.
 void editorStep(RunContext& ctx) {
   if (ctx.settings.editor.empty()) return;
+  if (!ctx.platform.process.inputIsTerminal()) {
+    warn(ctx, placeOf({ctx.configFilePath, ctx.editorLine}) + ": EDITOR " + ctx.settings.editor +
+                  " was not started: standard input is not a terminal, so nobody could use "
+                  "it; leave EDITOR out of the configuration of an unattended run");
+    return;
+  }
   ctx.platform.commands.runEditor(ctx.settings.editor, ctx.settings.newsFileName);
 }
 
@@ -72,11 +91,6 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
   std::string report = error.dosText() + ": " + error.name() + " (" + error.hostReason() + ")";
   if (noHome) report += std::string("; ") + kNoHomeHint;
   reportEnd(ctx, report);
-}
-
-void warn(RunContext& ctx, std::string text) {
-  writeErrorLine(ctx, text);
-  ctx.warnings.push_back(std::move(text));
 }
 
 // The directory a DOS name is in ("." for a plain name).
@@ -124,6 +138,31 @@ std::string summaryLine(RunContext& ctx, int status) {
          "; exit status " + std::to_string(status);
 }
 
+std::string numberText(float value) {
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return result.ec == std::errc{} ? std::string(text, result.ptr) : std::string("?");
+}
+
+// All expired, or none found: the bulletins hold their head and the
+// closing prompt alone.
+void warnNoEntryWritten(RunContext& ctx) {
+  const Settings& s = ctx.settings;
+  const long long expired = ctx.bulletin.entriesExpired;
+  std::string text = "no entry was written to " + ctx.outputs.ansi + " and " + ctx.outputs.plain;
+  if (expired > 0) {
+    text += ": " +
+            std::string(expired == 1 ? "the one entry"
+                                     : "all " + std::to_string(expired) + " entries") +
+            " of " + s.newsFileName + " expired (DELENTRY " + numberText(s.delEntry) + ")";
+  } else {
+    text += ": none was found in " + s.newsFileName +
+            " (each entry is a date line, a headline and its body, closed by the DIVIDER line \"" +
+            s.divider + "\")";
+  }
+  warn(ctx, text);
+}
+
 int runSteps(RunContext& ctx) {
   Platform& platform = ctx.platform;
   startUp(ctx);
@@ -141,6 +180,8 @@ int runSteps(RunContext& ctx) {
   Bulletin& bulletin = ctx.bulletin;
   createOutputs(ctx);
   walk(bulletin, walkOrder(ctx.settings));
+  ctx.newsWarnings.walkDone();
+  if (bulletin.entriesWritten == 0) warnNoEntryWritten(ctx);
   switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
     case Rewrite::Done:
       ctx.entriesRemoved = bulletin.entriesExpired;
@@ -171,11 +212,51 @@ int runSteps(RunContext& ctx) {
 
 }  // namespace
 
+void RunWarnings::outOfOrder(long long upper, std::string_view upperDate, long long lower,
+                             std::string_view lowerDate) {
+  if (!listed(kOrder)) return;
+  const Settings& s = ctx_.settings;
+  warn(ctx_, placeOf({s.newsFileName, upper}) + ": the entry dated \"" + std::string(upperDate) +
+                 "\" stands above the older one of line " + std::to_string(lower) + " (\"" +
+                 std::string(lowerDate) +
+                 "\"): type the entries oldest first, each new one below the others (" +
+                 (s.newestOnTop.on ? "NEWESTONTOP Y shows the last one first)"
+                                   : "NEWESTONTOP N shows them as the file has them)"));
+}
+
+void RunWarnings::dateLikeBodyLine(long long line, std::string_view text) {
+  if (!listed(kDateLike)) return;
+  warn(ctx_, placeOf({ctx_.settings.newsFileName, line}) + ": the body line \"" +
+                 std::string(text) +
+                 "\" reads as a date line: is a divider missing above it? Without one, the "
+                 "entry it opens is part of the entry above");
+}
+
+void RunWarnings::endOfFileByte(long long line) {
+  if (!listed(kEndByte)) return;
+  warn(ctx_, placeOf({ctx_.settings.newsFileName, line}) +
+                 ": the line holds the byte 0x1A (Ctrl-Z), where board software stops showing "
+                 "a file: callers see nothing of the bulletin after it; remove it");
+}
+
+void RunWarnings::walkDone() {
+  static constexpr const char* kWhat[kKinds] = {"entries out of date order",
+                                                "body lines that read as date lines",
+                                                "lines holding the byte 0x1A"};
+  for (int kind = 0; kind < kKinds; ++kind) {
+    const long long more = found_[kind] - kListed;
+    if (more <= 0) continue;
+    warn(ctx_, std::to_string(more) + " more " + kWhat[kind] + " in " + ctx_.settings.newsFileName +
+                   " (the first " + std::to_string(kListed) + " are listed above)");
+  }
+}
+
 void loadNews(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
   const std::string& name = ctx.settings.newsFileName;
   showScreen(ctx, "Reading " + name);
-  if (!exists(files, name)) files.openAppend(name)->close();
+  const bool existed = exists(files, name);
+  if (!existed) files.openAppend(name)->close();
   const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
                             ctx.bulletin.notes.wantsUnmapped()};
   if (ctx.bulletin.news.open(files, name, reading)) return;
@@ -187,11 +268,10 @@ void loadNews(RunContext& ctx) {
   console.moveTo(4, 24);
   console.writeLine(" INPUT FILE " + name + " MISSING ");
   console.flush();
-  throw ProgramEnd{kExitNewsMissing,
-                   "the news file " + name +
-                       " is missing or empty: write the board's news into it, or name it with "
-                       "INFILENAME in " +
-                       ctx.configFilePath};
+  throw ProgramEnd{
+      kExitNewsMissing,
+      "the news file " + name + (existed ? " was empty, and has been removed" : " is missing") +
+          ": write the board's news into it, or name it with INFILENAME in " + ctx.configFilePath};
 }
 
 void createOutputs(RunContext& ctx) {
@@ -210,13 +290,22 @@ void createOutputs(RunContext& ctx) {
 }
 
 int run(Platform& platform) {
-  const std::string commandLine = platform.process.commandLine();
-  if (isHelpRequest(commandLine)) {
-    showHelp(platform.console);
-    return kExitFinished;
+  const CommandLine command = readCommandLine(platform.process.commandLine());
+  switch (command.asks) {
+    case CommandLine::Asks::Usage:
+      for (const std::string& line : usageLines(command)) writeErrorLine(platform.process, line);
+      return kExitUsage;
+    case CommandLine::Asks::Help:
+      showHelp(platform.console);
+      return kExitFinished;
+    case CommandLine::Asks::Check:
+      return runCheck(platform, command.strict);
+    case CommandLine::Asks::Run:
+    case CommandLine::Asks::Banner:
+      break;
   }
-  if (isCheckRequest(commandLine)) return runCheck(platform);
   RunContext ctx(platform);
+  ctx.strict = command.strict;
   int status = runWith(ctx);
   if (ctx.showedBanner) return status;
   if (platform.console.isLog()) {
@@ -258,6 +347,13 @@ int runWith(RunContext& ctx) {
     platform.console.flush();
     reportEnd(ctx, error.what());
     status = kExitHostFailure;
+  }
+  if (ctx.strict && status == kExitFinished && !ctx.warnings.empty()) {
+    const size_t count = ctx.warnings.size();
+    reportEnd(ctx, "--strict: every step was done, but " + std::to_string(count) +
+                       (count == 1 ? " warning was" : " warnings were") +
+                       " given (above): mend what they name");
+    status = kExitWarnings;
   }
   return status;
 }

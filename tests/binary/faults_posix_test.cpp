@@ -44,9 +44,10 @@ TEST(FaultsPosix, AFullDiskStopsTheRunAndKeepsTheNewsFile) {
        "mkdir -p FULL && mount -t tmpfs -o size=16k tmpfs FULL",
        "/work/FULL/NEWS.A"},
       // The home is a tmpfs filled to the last block, and an expired entry
-      // makes the run write the news file anew.
+      // (the example's entry of 1970, and none of 1995) makes the run write
+      // the news file anew.
       {"news file's directory",
-       {{"DELENTRY", "1"}},
+       {{"DELENTRY", "450000"}},
        "mount -t tmpfs -o size=256k tmpfs \"$BOARD\" && cp \"$STAGE\"/* \"$BOARD\"/ && "
        "{ dd if=/dev/zero of=\"$BOARD\"/filler bs=4k 2>/dev/null; true; }",
        "/board/NEWS.TXT"},
@@ -213,7 +214,7 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_TRUE(contains(deleted.log, " INPUT FILE " + board.newsName() + " MISSING \n"))
       << deleted.log;
   EXPECT_TRUE(contains(deleted.errors,
-                       "gazetron: the news file " + board.newsHostName() + " is missing or empty"))
+                       "gazetron: the news file " + board.newsHostName() + " is missing: "))
       << deleted.errors;
   EXPECT_EQ(listing(board.home), std::set<std::string>{"GAZETRON.CFG"});
 
@@ -280,6 +281,9 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
   }
 }
 
+// With a terminal on stdin (an operator at the console) the editor is
+// looked for and started; without one (a nightly job) it is not started at
+// all, and a warning says so.
 TEST(FaultsPosix, AnEditorThatCannotBeFound) {
   struct Case {
     const char* editor;
@@ -299,6 +303,18 @@ TEST(FaultsPosix, AnEditorThatCannotBeFound) {
     board.writeConfig({{"EDITOR", c.editor}});
     board.searchPath = c.searchPath;
     std::string news = board.news();
+    auto unattended = board.run();
+    EXPECT_EQ(unattended.status, 0) << unattended.log << unattended.errors;
+    EXPECT_TRUE(contains(unattended.errors, "EDITOR " + std::string(c.editor) +
+                                                " was not started: standard input is not a "
+                                                "terminal"))
+        << unattended.errors;
+    EXPECT_TRUE(contains(unattended.log, "Finished\n")) << unattended.log;
+    for (const std::string& name : listing(board.work)) {
+      if (name != "bbs") std::filesystem::remove(board.work + "/" + name);
+    }
+
+    board.terminalInput = true;
     auto run = board.run();
     EXPECT_EQ(run.status, c.status) << run.log << run.errors;
     expectSameNews(board.news(), news);

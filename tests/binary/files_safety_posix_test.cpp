@@ -92,14 +92,15 @@ TEST(FilesSafety, AFaultHalfWayKeepsLastNightsBulletins) {
   const std::string ansi = readFile(board.work + "/NEWS.ANS");
   const std::string plain = readFile(board.work + "/NEWS.ASC");
   const std::string copy = readFile(board.work + "/bbs/txt/NEWS.ANS");
-  // Newest first the bad code is met after the three newest entries.
+  // Newest first the bad code, in the first entry of 1995, is met after
+  // the entries below it have been written.
   std::string news = board.news();
   news.insert(news.find("A body line"), "A {bad} code" CRLF);
   board.writeNews(news);
   auto run = board.run();
   EXPECT_EQ(run.status, 2) << run.log << run.errors;
   EXPECT_TRUE(
-      contains(run.errors, "line 3 of " + board.newsHostName() + ": a malformed colour code"))
+      contains(run.errors, "line 8 of " + board.newsHostName() + ": a malformed colour code"))
       << run.errors;
   EXPECT_EQ(readFile(board.work + "/NEWS.ANS"), ansi);
   EXPECT_EQ(readFile(board.work + "/NEWS.ASC"), plain);

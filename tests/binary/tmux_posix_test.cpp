@@ -465,7 +465,7 @@ TEST(RealTerminal, StderrLinesUnderAScreenAreWholeInTheTerminalsColours) {
   ASSERT_LT(summary, lines.size());
   // Files are named as the host spells them.
   EXPECT_EQ(lines[report], "gazetron: the news file " + board.home() +
-                               "/NEWS.TXT is missing or empty: write the board's news into it, "
+                               "/NEWS.TXT is missing: write the board's news into it, "
                                "or name it with INFILENAME in " +
                                board.home() + "/GAZETRON.CFG");
   EXPECT_NE(lines[warning].find("GAZETRON.CFG: "), std::string::npos) << lines[warning];

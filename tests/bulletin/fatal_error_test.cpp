@@ -32,6 +32,8 @@ std::vector<std::string> boardConfig(const TestBoard& board) {
           "DATECOLOUR 14",
           "HEADERCOLOUR 15",
           "TEXTCOLOUR 7",
+          "PRESSCOLOUR 10",
+          "ENTERCOLOUR 12",
           "YOURFORMAT 1",
           "DATEFORMAT 2",
           "DELLINE Y",
@@ -85,7 +87,7 @@ void expectNoFinishingStep(TestBoard& board) {
 TEST(FatalErrorScreenTest, ColourErrorInABodyLine) {
   TestBoard board;
   board.writeConfig(boardConfig(board));
-  board.writeNews({"15-03-96", "First headline", "First body", "---", "14-03-96", "Second",
+  board.writeNews({"14-03-96", "First headline", "First body", "---", "15-03-96", "Second",
                    "good {01140}line", "bad {hi} line", "never written", "---"});
   board.writeHomeFile("gazetron.err", "an earlier log, longer than this one will be" CRLF
                                       "its second line" CRLF "and a third" CRLF);
@@ -159,9 +161,9 @@ TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
   board.writeHomeFile("NEWS.ANS", "earlier ANSI");
   board.writeHomeFile("NEWS.ASC", "earlier plain");
 
-  // The REGTEXT line is the configuration's eighteenth.
+  // The REGTEXT line is the configuration's twentieth.
   expectReport(board, board.run(),
-               "line 18 of board/GAZETRON.CFG: a malformed colour code in \"{HI} THERE\"" +
+               "line 20 of board/GAZETRON.CFG: a malformed colour code in \"{HI} THERE\"" +
                    std::string(kCodeHelp));
 
   // Configuration lines are read upper-cased.

@@ -21,7 +21,7 @@ std::string mixedNews() {
   std::mt19937 random(1996);
   std::string bytes;
   for (int entry = 0; entry < 120; ++entry) {
-    // The old ones among the first: newest first, the walk ends at one.
+    // The old ones among the first, so that both orders walk past some.
     bytes += entry < 30 && random() % 3 == 0 ? std::string("01-01-80\r\n") : std::string("1");
     if (bytes.back() == '1') bytes.append(std::to_string(entry % 9)).append("-03-96\r\n");
     bytes += "Headline {00114}" + std::to_string(entry) + "{0}\r\n";

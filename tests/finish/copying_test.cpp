@@ -37,7 +37,7 @@ TEST(CopiesAskedFor, FollowFileCopyAltNewsAndPath) {
       {{"PATH C:\\BBS\\TXT\\", "FILECOPY Y"}, intoPath},
       {{"PATH C:\\BBS\\TXT", "ALTNEWS Y"}, both},
       {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS Y"}, altNews},
-      {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS YES"}, {}},
+      {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS YEAH"}, {}},
       // Without a PATH the copies would land in the current directory or
       // the root.
       {{"ALTNEWS Y"}, {}},
@@ -126,7 +126,8 @@ TEST(CopyFiles, CopiesThatCannotBeMadeAreReportedOneByOne) {
 TEST(CopyFiles, AWholeRunPutsAllFourFilesIntoPath) {
   TestBoard board;
   board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH BBS\\TXT",
-                     "FILECOPY Y", "ALTNEWS Y"});
+                     "FILECOPY Y", "ALTNEWS Y", "ENTERPROMPT N", "TEXTCOLOUR 7", "DATECOLOUR 11",
+                     "BOXCOLOUR 9", "HEADERCOLOUR 14"});
   board.writeNews({"01-03-96", "Headline", "Body", "---"});
   board.makeHomeDirectory("bbs/txt");
   board.writeHomeFile("bbs/txt/altnews.asc", "last night's, longer than tonight's bulletin");
@@ -159,7 +160,9 @@ TEST(CopyFiles, ACopyOntoItsOwnSourceCountsAsMade) {
 // its finish screen and ends with status 5 and one line naming the copy.
 TEST(CopyFiles, ACopyNotMadeLeavesLastNightsCopyAndEndsWithStatusFive) {
   TestBoard board;
-  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH TXT"});
+  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH TXT",
+                     "ENTERPROMPT N", "TEXTCOLOUR 7", "DATECOLOUR 11", "BOXCOLOUR 9",
+                     "HEADERCOLOUR 14"});
   board.writeNews({"01-03-96", "Headline", "Body", "---"});
   board.makeHomeDirectory("TXT");
   board.writeHomeFile("TXT/NEWS.ASC", "last night's plain bulletin");

@@ -19,9 +19,9 @@ TEST(ExpiredEntryRewrite, RunsOnlyWithExpiryOnAndDelFileNotN) {
     const char* delFile;
     bool runs;
   } cases[] = {
-      {"0", "Y", false},    {"0", "", false},   {"", "Y", false},  {"0.0", "Y", false},
-      {"100", "N", false},  {"-5", "N", false}, {"100", "", true}, {"100", "Y", true},
-      {"100", "YES", true}, {"-5", "Y", true},
+      {"0", "Y", false},     {"0", "", false},   {"", "Y", false},  {"0.0", "Y", false},
+      {"100", "N", false},   {"-5", "N", false}, {"100", "", true}, {"100", "Y", true},
+      {"100", "YEAH", true}, {"-5", "Y", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("DELENTRY '") + c.delEntry + "' DELFILE '" + c.delFile + "'");
@@ -59,7 +59,7 @@ TEST(ExpiredEntryRewrite, ShowsTheNewsFileNameWhileItIsReplaced) {
   EXPECT_NE(transcript.find("Altering " + newsName + "\n"), std::string::npos);
 }
 
-TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCrLf) {
+TEST(ExpiredEntryRewrite, DropsExpiredEntriesKeepsEveryOtherLineAndEndsEveryLineWithCrLf) {
   // Oldest first, an expired entry leaves up to its closing divider; a
   // second divider after that one belongs to no entry and stays.
   // clang-format off
@@ -77,17 +77,17 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
     std::string news = kNews;
   } cases[] = {
       // clang-format off
-      // Newest first the walk stops at the first expired entry: it and its
-      // closing divider go, the older entry above stays for a later run.
+      // Newest first every expired entry goes with its closing divider, as
+      // oldest first.
       {"newest first", "100", "Y",
-       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF "---" CRLF
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
       {"oldest first", "100", "N",
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
+      // The operator's empty lines stay; only the line ends change.
       {"nothing expired", "50000", "Y",
-       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF "---" CRLF
+       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF CRLF "---" CRLF
        "14-02-96" CRLF "Feb headline" CRLF "---" CRLF
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
       {"every entry expired, oldest first", "1", "N", ""},
       {"oldest first, a divider between two expired entries", "100", "N",
        "10-03-96" CRLF "Kept first" CRLF "---" CRLF "---" CRLF

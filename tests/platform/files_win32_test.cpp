@@ -597,7 +597,8 @@ TEST(Win32Runs, ClashesAndPathsAreNames) {
   using testing::BoardDisk;
   using testing::TestBoard;
   TestBoard clash(BoardDisk::Host);
-  clash.writeConfig({"INFILENAME NEWS.ASC", "FILENAME " + clash.home() + "\\NEWS", "DIVIDER ---"});
+  clash.writeConfig(testing::withReadableColours(
+      {"INFILENAME NEWS.ASC", "FILENAME " + clash.home() + "\\NEWS", "DIVIDER ---"}));
   clash.writeHomeFile("NEWS.ASC", "01-03-96\r\nHeadline\r\n---\r\n");
   EXPECT_EQ(clash.run(), 1);
   EXPECT_EQ(clash.readHomeFile("NEWS.ASC"), "01-03-96\r\nHeadline\r\n---\r\n");

@@ -29,7 +29,7 @@ std::vector<std::string> baseConfig(std::vector<std::string> extra = {}) {
       "INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "DATEFORMAT 2",
       "YOURFORMAT 1",        "PATH TXT",      "ALTNEWS Y"};
   lines.insert(lines.end(), extra.begin(), extra.end());
-  return lines;
+  return withReadableColours(lines);
 }
 
 const std::vector<std::string> kNews = {"01-03-96", "Kept headline", "A body line", "---",
@@ -146,7 +146,7 @@ TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
            "GAZETRON --check: board/GAZETRON.CFG and board/NEWS.TXT, read as a run would; "
            "nothing was written, deleted or run\n",
            "warning: line 8 of board/GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?\n",
-           "warning: line 9 of board/GAZETRON.CFG: DELFILE NO reads as O, which is on; write "
+           "warning: line 9 of board/GAZETRON.CFG: DELFILE NO reads as N, which is off; write "
            "DELFILE N\n",
            "stops: line 10 of board/NEWS.TXT: a malformed colour code in \"Bad {x} code\"",
            "The run would end with exit status 2 (a colour code or date fault).\n",
@@ -395,7 +395,8 @@ TEST(Help, PrintsTheUsageAndTouchesNothing) {
   board.process.commandLineText = "--help";
   EXPECT_EQ(board.run(), 0);
   const std::string& text = board.screen().transcript();
-  EXPECT_EQ(text.rfind("Usage: gazetron [--check | --help | --version]\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Usage: gazetron [--check] [--strict] | --help | --version\n", 0), 0u)
+      << text;
   EXPECT_NE(text.find("Exit status: 0 done;"), std::string::npos);
   EXPECT_TRUE(board.homeFiles().empty());
 }
@@ -450,16 +451,77 @@ TEST(Summary, ALogEndsWithWhatTheRunDid) {
 // Warnings change nothing: the run goes on and ends as it would have.
 TEST(Warnings, GoToTheErrorStreamAndTheRunGoesOn) {
   TestBoard board;
-  board.writeConfig(baseConfig({"boxtpye 4", "PREVIEW YES"}));
+  board.writeConfig(baseConfig({"boxtpye 4", "PREVIEW YEAH"}));
   board.writeNews(kNews);
   board.makeHomeDirectory("TXT");
   EXPECT_EQ(board.run(), 0);
   EXPECT_EQ(board.process.errors,
             (std::vector<std::string>{
                 "gazetron: line 8 of board/GAZETRON.CFG: BOXTPYE: did you mean BOXTYPE?",
-                "gazetron: line 9 of board/GAZETRON.CFG: PREVIEW YES reads as S, which is off; "
+                "gazetron: line 9 of board/GAZETRON.CFG: PREVIEW YEAH reads as H, which is off; "
                 "write PREVIEW Y"}));
   EXPECT_NE(board.screen().transcript().find("Finished"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gazetron::testing
+
+namespace gazetron::testing {
+namespace {
+
+// --strict: a run (or a check) that would end with 0 after warnings ends
+// with 6, once everything is done; every other end keeps its status.
+TEST(Strict, WarningsTurnAFinishedRunIntoStatusSix) {
+  const struct {
+    const char* what;
+    Board board;
+    int status;
+  } cases[] = {
+      {"no warning", {baseConfig(), kNews}, 0},
+      {"a warning", {baseConfig({"textcolor 7"}), kNews}, 6},
+      {"a warning and a copy not made", {baseConfig({"textcolor 7"}), kNews, false}, 5},
+      {"a warning and a bad date", {baseConfig({"textcolor 7"}), {"32-13-96", "Bad", "---"}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard checked;
+    setUp(checked, c.board);
+    checked.process.commandLineText = "--strict --check";
+    EXPECT_EQ(checked.run(), c.status);
+    EXPECT_NE(checked.screen().transcript().find("The run would end with exit status " +
+                                                 std::to_string(c.status)),
+              std::string::npos)
+        << checked.screen().transcript();
+
+    TestBoard run;
+    setUp(run, c.board);
+    run.process.commandLineText = "--strict";
+    EXPECT_EQ(run.run(), c.status);
+    EXPECT_TRUE(run.homeFileExists("NEWS.ANS") == (c.status != 2));
+    if (c.status == 6) {
+      EXPECT_EQ(run.process.errors.back(),
+                "gazetron: --strict: every step was done, but 1 warning was given (above): mend "
+                "what they name");
+    }
+  }
+}
+
+// Of each kind of news file warning the first ten are listed, then one line
+// counts the rest: a news file typed newest first does not fill a log.
+TEST(Warnings, TenOfAKindAreListedAndTheRestCounted) {
+  std::vector<std::string> news;
+  for (int day = 28; day >= 15; --day) {
+    news.insert(news.end(), {std::to_string(day) + "-02-96", "Headline", "---"});
+  }
+  TestBoard board;
+  setUp(board, {baseConfig(), news});
+  EXPECT_EQ(board.run(), 0);
+  const std::vector<std::string>& errors = board.process.errors;
+  ASSERT_EQ(errors.size(), 11u);
+  EXPECT_NE(errors[0].find("stands above the older one"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[10],
+            "gazetron: 3 more entries out of date order in board/NEWS.TXT (the "
+            "first 10 are listed above)");
 }
 
 }  // namespace

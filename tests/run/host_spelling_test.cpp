@@ -46,8 +46,8 @@ std::string joined(const std::vector<std::string>& lines) {
 
 TEST(HostSpelling, ErrorLinesAndTheCheckNameFilesAsTheHostDoesAndScreensAsDosDoes) {
   TestBoard board(BoardDisk::Host);
-  board.writeConfig(
-      {"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "FILECOPY N", "textcolor 7"});
+  board.writeConfig(withReadableColours(
+      {"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "FILECOPY N", "textcolor 7"}));
   // The board keeps its news file in lower case; the program asks for
   // NEWS.TXT and finds it case-blind.
   board.writeHomeFile("news.txt", "01-03-96\r\nHeadline\r\nA {bad} code\r\n---\r\n");

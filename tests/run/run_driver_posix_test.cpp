@@ -35,9 +35,10 @@ TEST(InputMissing, AMissingOrEmptyNewsFileEndsTheRunOnItsScreen) {
     // The screen names the file as the program forms it, the error stream
     // as the host spells it.
     EXPECT_EQ(board.process.errors,
-              std::vector<std::string>{"gazetron: the news file " + board.home() +
-                                       "/NEWS.TXT is missing or empty: write the board's news "
-                                       "into it, or name it with INFILENAME in " +
+              std::vector<std::string>{"gazetron: the news file " + board.home() + "/NEWS.TXT " +
+                                       (present ? "was empty, and has been removed" : "is missing") +
+                                       ": write the board's news into it, or name it with "
+                                       "INFILENAME in " +
                                        board.home() + "/GAZETRON.CFG"});
 
     ScreenConsole& screen = board.screen();

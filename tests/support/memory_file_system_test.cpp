@@ -288,7 +288,8 @@ void writeBoard(FakePlatform& fake) {
   fake.files.write(
       "C:\\BBS\\GAZETRON.CFG",
       crLfLines({"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "PATH C:\\BBS\\TXT",
-                 "FILECOPY Y", "ALTNEWS Y", "EDITOR EDIT", "PREVIEW N", "ENTERPROMPT N"}));
+                 "FILECOPY Y", "ALTNEWS Y", "EDITOR EDIT", "PREVIEW N", "ENTERPROMPT N",
+                 "TEXTCOLOUR 7", "DATECOLOUR 11", "BOXCOLOUR 9", "HEADERCOLOUR 14"}));
   fake.files.write("C:\\BBS\\NEWS.TXT",
                    crLfLines({"12-Nov-96", "New file area", "Upload your best screens.", "---"}));
 }

@@ -20,6 +20,11 @@
 
 namespace gazetron::testing {
 
+// `lines` with a line for each colour keyword they lack, at the end: the
+// colours of the example board, which a caller can read, for boards whose
+// test is about something else.
+std::vector<std::string> withReadableColours(std::vector<std::string> lines);
+
 // A scoped temporary directory, removed with everything in it.
 class TempDir {
  public:
