@@ -8,11 +8,14 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/exit_hold.h"
+
 namespace gazetron {
 
 namespace {
 
 constexpr int kSlots = 32;
+constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 struct Slot {
   std::atomic<bool> held{false};
@@ -22,6 +25,17 @@ struct Slot {
 Slot g_slots[kSlots];
 std::atomic<void (*)()> g_restoreTerminal{nullptr};
 std::atomic<bool> g_installed{false};
+
+// The holds that live, and the signal mask from before the first of them.
+int g_holds = 0;
+sigset_t g_maskBeforeHolds;
+
+sigset_t exitSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : kExitSignals) sigaddset(&signals, signal);
+  return signals;
+}
 
 extern "C" void onFatalSignal(int signal) {
   for (Slot& slot : g_slots) {
@@ -36,12 +50,26 @@ extern "C" void onFatalSignal(int signal) {
 
 void installExitActions() {
   if (g_installed.exchange(true)) return;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : kExitSignals) {
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
-    sigemptyset(&action.sa_mask);
+    // One handler at a time: a second signal waits for the first to end
+    // the process.
+    action.sa_mask = exitSignals();
     ::sigaction(signal, &action, nullptr);
   }
+}
+
+ExitHold::ExitHold() {
+  if (g_holds++ > 0) return;
+  sigset_t signals = exitSignals();
+  ::sigprocmask(SIG_BLOCK, &signals, &g_maskBeforeHolds);
+}
+
+// A signal that came meanwhile is delivered here, before this returns.
+ExitHold::~ExitHold() {
+  if (--g_holds > 0) return;
+  ::sigprocmask(SIG_SETMASK, &g_maskBeforeHolds, nullptr);
 }
 
 int holdTemporary(const char* path) {

@@ -14,6 +14,8 @@ void installExitActions();
 // A temporary file to remove if a signal ends the process before it is
 // released; the path is copied. Returns the slot to release, or -1 when
 // every slot is taken (the file then only goes on the ordinary ways out).
+// A file made by the caller is safe only when it is made and held under
+// one ExitHold (platform/exit_hold.h): a signal in between would leave it.
 int holdTemporary(const char* path);
 void releaseTemporary(int slot);
 

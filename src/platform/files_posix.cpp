@@ -14,6 +14,7 @@
 
 #include "platform/block_writer.h"
 #include "platform/exit_actions_posix.h"
+#include "platform/exit_hold.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
@@ -226,14 +227,20 @@ class PosixReplacementFile : public ReplacementFile {
         target_(std::move(target)),
         blocks_([this](std::string_view bytes) { writeAll(fd_, bytes, dosName_, target_); }) {
     installExitActions();
-    std::string pattern =
-        joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) fail(errno, dosName_, target_);
-    temporary_ = name.data();
-    slot_ = holdTemporary(temporary_.c_str());
+    std::string name = joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
+    {
+      // A signal between making the file and noting it would leave it.
+      ExitHold hold;
+      fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+      if (fd_ < 0) fail(errno, dosName_, target_);
+      slot_ = holdTemporary(name.c_str());
+      temporary_.swap(name);
+    }
+    if (slot_ < 0) {
+      discard();
+      throw PlatformError(kDeviceError, dosName_,
+                          target_ + ": too many files are being replaced at once");
+    }
     ::flock(fd_, LOCK_EX | LOCK_NB);
     try {
       giveAttributes(keep);

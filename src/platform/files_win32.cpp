@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/block_writer.h"
+#include "platform/exit_hold.h"
 #include "platform/platform_error.h"
 #include "platform/windows_api.h"
 
@@ -103,7 +104,16 @@ Temporaries& temporaries() {
   return *all;
 }
 
+// What a hold takes, and Ctrl+C's handler after it: the handler waits for
+// the last hold to end, and then keeps the lock, so that nothing is begun
+// between its removing the temporaries and the end of the process.
+std::recursive_mutex& exitLock() {
+  static std::recursive_mutex* const lock = new std::recursive_mutex;
+  return *lock;
+}
+
 BOOL WINAPI removeTemporaries(DWORD) {
+  exitLock().lock();
   Temporaries& all = temporaries();
   std::lock_guard<std::mutex> guard(all.lock);
   for (const std::string& path : all.paths) ::DeleteFileA(path.c_str());
@@ -273,6 +283,8 @@ class Win32ReplacementFile : public ReplacementFile {
         keep_(keep),
         blocks_([this](std::string_view bytes) { writeAll(file_, bytes, name_, target_); }) {
     std::string directory = directoryPart(target_);
+    // Ctrl+C between making the file and noting it would leave it.
+    ExitHold hold;
     for (int attempt = 0; file_ == INVALID_HANDLE_VALUE; ++attempt) {
       temporary_ = directory + kTemporaryPrefix + randomLetters();
       file_ = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
@@ -388,6 +400,9 @@ std::string lockName(const std::string& namespacePrefix, const std::string& dire
 }
 
 }  // namespace
+
+ExitHold::ExitHold() { exitLock().lock(); }
+ExitHold::~ExitHold() { exitLock().unlock(); }
 
 const char* win32DosErrorText(unsigned long error) {
   switch (error) {
