@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/exit_actions_posix.h"
 #include "platform/platform_error.h"
 
 extern char** environ;
@@ -85,8 +86,18 @@ void PosixCommandRunner::runEditor(const std::string& editorCommand, const std::
   }
   if (console_ != nullptr) console_->suspend();
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  // The editor gets the signals this program ignores back at their
+  // defaults.
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  defaultSignalsForCommands(defaults);
+  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t child;
-  int error = ::posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
+  int error =
+      ::posix_spawn(&child, "/bin/sh", nullptr, &attributes, const_cast<char**>(argv), environ);
+  ::posix_spawnattr_destroy(&attributes);
   if (error == 0) {
     int status;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

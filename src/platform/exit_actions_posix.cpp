@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kSlots = 32;
 constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 struct Slot {
   std::atomic<bool> held{false};
@@ -50,6 +51,10 @@ extern "C" void onFatalSignal(int signal) {
 
 void installExitActions() {
   if (g_installed.exchange(true)) return;
+  // A file past the size limit and a console that has gone away (stdout a
+  // pipe whose reader ended) make the writes fail with an error the run
+  // reports, instead of ending it unannounced half way.
+  for (int signal : kIgnoredSignals) ::signal(signal, SIG_IGN);
   for (int signal : kExitSignals) {
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
@@ -90,5 +95,10 @@ void releaseTemporary(int slot) {
 }
 
 void setTerminalRestore(void (*restore)()) { g_restoreTerminal.store(restore); }
+
+void defaultSignalsForCommands(sigset_t& signals) {
+  sigemptyset(&signals);
+  for (int signal : kIgnoredSignals) sigaddset(&signals, signal);
+}
 
 }  // namespace gazetron

@@ -6,10 +6,17 @@
 // makes only async-signal-safe calls.
 #pragma once
 
+#include <signal.h>
+
 namespace gazetron {
 
-// Installs the handlers; calling it again does nothing.
+// Installs the handlers, and ignores SIGPIPE and SIGXFSZ (a write that
+// meets them fails with its error instead); calling it again does nothing.
 void installExitActions();
+
+// The signals a command the program starts must get back at their
+// defaults, as an ignored signal stays ignored across exec.
+void defaultSignalsForCommands(sigset_t& signals);
 
 // A temporary file to remove if a signal ends the process before it is
 // released; the path is copied. Returns the slot to release, or -1 when
