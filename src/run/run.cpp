@@ -227,6 +227,7 @@ int runWith(RunContext& ctx) {
   } catch (const ProgramEnd& end) {
     ctx.bulletin.out.discard();
     platform.console.flush();
+    if (!end.alsoFailed.empty()) warn(ctx, end.alsoFailed);
     if (!end.report.empty()) reportEnd(ctx, end.report);
     status = end.status;
   } catch (const PlatformError& error) {
