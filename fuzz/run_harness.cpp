@@ -125,10 +125,20 @@ class RecordedReplacement : public ReplacementFile {
     record_->append(bytes);
     inner_->write(bytes);
   }
-  void commit() override {
-    inner_->commit();
+  const std::string& name() const override { return inner_->name(); }
+  void prepare() override { inner_->prepare(); }
+  void install() override {
+    inner_->install();
     *committed_ = true;
   }
+  bool undo() noexcept override {
+    bool undone = inner_->undo();
+    if (undone) *committed_ = false;
+    return undone;
+  }
+  void settle() noexcept override { inner_->settle(); }
+  std::string directory() const override { return inner_->directory(); }
+  void syncDirectory() noexcept override { inner_->syncDirectory(); }
   void discard() noexcept override { inner_->discard(); }
 
  private:

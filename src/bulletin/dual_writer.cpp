@@ -1,6 +1,7 @@
 #include "bulletin/dual_writer.h"
 
 #include "format/utf8_bulletin.h"
+#include "platform/replacement_set.h"
 
 namespace gazetron {
 
@@ -54,11 +55,13 @@ void DualWriter::close() {
       page_->finish(converted_);
       html_->write(converted_);
     }
+    ReplacementSet set;
     for (Channel& channel : channels_) {
-      if (channel.file) channel.file->commit();
+      if (channel.file) set.add(*channel.file);
     }
-    if (html_) html_->commit();
-    if (utf8_) utf8_->commit();
+    if (html_) set.add(*html_);
+    if (utf8_) set.add(*utf8_);
+    set.commit();
   } catch (...) {
     discard();
     throw;

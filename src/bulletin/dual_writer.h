@@ -1,9 +1,10 @@
 // The two output files, open from the head lines to the closing prompt:
 // channel 1 the ANSI file, channel 2 the plain file. Bytes go out as given;
 // a line end is CR LF. The ANSI bulletin can be written in two more forms
-// as it goes: a web page and its UTF-8 form. All are replacements: the
-// previous bulletins stay as they were until `close` puts the new ones in
-// place together.
+// as it goes: a web page and its UTF-8 form. All are replacements, put in
+// place as one set (platform/replacement_set.h): the previous bulletins
+// stay as they were until `close` has every new one on disk, and then all
+// of them take their names, or (should a rename fail) none.
 #pragma once
 
 #include <memory>
@@ -42,7 +43,9 @@ class DualWriter {
     write(channel, "\r\n");
   }
   // Puts channel 1, then channel 2, then the page and the UTF-8 form in
-  // place of the files they replace. Closing what is not open does nothing.
+  // place of the files they replace, as one set; on a throw every previous
+  // bulletin is as it was (unless the error is PartlyReplaced) and the new
+  // ones are gone. Closing what is not open does nothing.
   void close();
   // For a run that is stopping: the new files are thrown away and the
   // previous bulletins stay.

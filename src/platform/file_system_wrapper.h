@@ -49,6 +49,7 @@ class FileSystemWrapper : public FileSystem {
     beforeCall("removeStaleTemporaries", directory);
     target_.removeStaleTemporaries(directory);
   }
+  bool replacesOpenFiles() const override { return target_.replacesOpenFiles(); }
 
   FileSystem& target() const { return target_; }
 

@@ -147,6 +147,21 @@ std::string randomLetters() {
   return letters;
 }
 
+// A second name for the file at `path`, beside it and shaped as a
+// temporary file's, so that it can be put back after `path` has been
+// renamed over; empty when the host gives it none (a file system without
+// hard links, such as FAT).
+std::string secondName(const std::string& path) {
+  const std::string directory = directoryPart(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directory + kTemporaryPrefix + randomLetters();
+    if (::CreateHardLinkA(name.c_str(), path.c_str(), nullptr)) return name;
+    DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+  }
+  return {};
+}
+
 bool isTemporaryName(const std::string& name) {
   size_t prefix = sizeof kTemporaryPrefix - 1;
   if (name.compare(0, prefix, kTemporaryPrefix) != 0) return false;
@@ -274,7 +289,8 @@ class Win32OutputFile : public OutputFile {
 
 // A new file beside its target. It is shared for deleting only, so a later
 // run never takes it for a stale one while it is written, and Ctrl+C can
-// still remove it.
+// still remove it. While its set is installed, the file it replaced keeps
+// a second name (a hard link), so that it can be put back.
 class Win32ReplacementFile : public ReplacementFile {
  public:
   Win32ReplacementFile(std::string name, std::string target, Keep keep)
@@ -298,13 +314,18 @@ class Win32ReplacementFile : public ReplacementFile {
     }
     holdTemporary(temporary_);
   }
-  ~Win32ReplacementFile() override { discard(); }
+  ~Win32ReplacementFile() override {
+    discard();
+    settle();
+  }
 
   void write(std::string_view bytes) override {
     if (file_ != INVALID_HANDLE_VALUE) blocks_.write(bytes);
   }
 
-  void commit() override {
+  const std::string& name() const override { return name_; }
+
+  void prepare() override {
     if (file_ == INVALID_HANDLE_VALUE) return;
     try {
       blocks_.flush();
@@ -316,22 +337,54 @@ class Win32ReplacementFile : public ReplacementFile {
       if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         fail(ERROR_ACCESS_DENIED, name_, target_);
       }
-      if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(::GetLastError(), name_, target_);
-      }
-      // The new file takes its directory's permissions, as a new file does
-      // on Windows, and keeps the old one's attributes.
-      if (keep_ == Keep::OwnerAndMode && old != INVALID_FILE_ATTRIBUTES) {
-        ::SetFileAttributesA(target_.c_str(), old);
-      }
     } catch (...) {
       discard();
       throw;
     }
+  }
+
+  void install() override {
+    if (file_ != INVALID_HANDLE_VALUE) prepare();
+    if (temporary_.empty()) return;
+    DWORD old = ::GetFileAttributesA(target_.c_str());
+    hadOld_ = old != INVALID_FILE_ATTRIBUTES;
+    if (hadOld_) backup_ = secondName(target_);
+    if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      DWORD error = ::GetLastError();
+      dropBackup();
+      fail(error, name_, target_);
+    }
+    // The new file takes its directory's permissions, as a new file does
+    // on Windows, and keeps the old one's attributes.
+    if (keep_ == Keep::OwnerAndMode && hadOld_) ::SetFileAttributesA(target_.c_str(), old);
     releaseTemporary(temporary_);
     temporary_.clear();
+    installed_ = true;
   }
+
+  bool undo() noexcept override {
+    if (!installed_) return true;
+    installed_ = false;
+    if (!hadOld_) return ::DeleteFileA(target_.c_str()) != 0;
+    if (backup_.empty()) return false;
+    if (!::MoveFileExA(backup_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      dropBackup();
+      return false;
+    }
+    backup_.clear();
+    return true;
+  }
+
+  void settle() noexcept override {
+    dropBackup();
+    installed_ = false;
+  }
+
+  // Every rename is written through.
+  std::string directory() const override { return directoryPart(target_); }
+  void syncDirectory() noexcept override {}
 
   void discard() noexcept override {
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
@@ -343,12 +396,22 @@ class Win32ReplacementFile : public ReplacementFile {
   }
 
  private:
+  void dropBackup() noexcept {
+    if (!backup_.empty()) ::DeleteFileA(backup_.c_str());
+    backup_.clear();
+  }
+
   std::string name_;
   std::string target_;
   Keep keep_;
   std::string temporary_;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   BlockWriter blocks_;
+  // Once installed: whether the name had a file, and that file's second
+  // name, empty when the host gave it none.
+  bool installed_ = false;
+  bool hadOld_ = false;
+  std::string backup_;
 };
 
 // The names of the locks this process holds: a mutex is its owner's again

@@ -37,16 +37,30 @@ std::string directoryOf(const std::string& name) {
 // What a replacement would be: checked where it would be put, then noted.
 class DryReplacement : public ReplacementFile {
  public:
-  DryReplacement(std::function<void()> commit) : commit_(std::move(commit)) {}
+  DryReplacement(std::string name, std::function<void()> check, std::function<void()> note)
+      : name_(std::move(name)), check_(std::move(check)), note_(std::move(note)) {}
   void write(std::string_view) override {}
-  void commit() override {
-    if (commit_) commit_();
-    commit_ = nullptr;
+  const std::string& name() const override { return name_; }
+  void prepare() override {
+    if (check_) check_();
   }
-  void discard() noexcept override { commit_ = nullptr; }
+  void install() override {
+    if (note_) note_();
+    discard();
+  }
+  bool undo() noexcept override { return true; }
+  void settle() noexcept override {}
+  std::string directory() const override { return directoryOf(name_); }
+  void syncDirectory() noexcept override {}
+  void discard() noexcept override {
+    check_ = nullptr;
+    note_ = nullptr;
+  }
 
  private:
-  std::function<void()> commit_;
+  std::string name_;
+  std::function<void()> check_;
+  std::function<void()> note_;
 };
 
 std::unique_ptr<InputFile> DryFileSystem::openRead(const std::string& name) {
@@ -77,12 +91,14 @@ std::unique_ptr<ReplacementFile> DryFileSystem::openReplacement(const std::strin
   if (!directory.empty() && !isDirectory(target(), directory)) {
     throw PlatformError(kPathNotFound, name, host + ": there is no such directory");
   }
-  return std::make_unique<DryReplacement>([this, name, host] {
-    if (isDirectory(target(), name)) {
-      throw PlatformError(kPermissionDenied, name, host + ": a directory has this name");
-    }
-    changes_[host] = Change::Written;
-  });
+  return std::make_unique<DryReplacement>(
+      name,
+      [this, name, host] {
+        if (isDirectory(target(), name)) {
+          throw PlatformError(kPermissionDenied, name, host + ": a directory has this name");
+        }
+      },
+      [this, host] { changes_[host] = Change::Written; });
 }
 
 void DryFileSystem::remove(const std::string& name) {

@@ -184,7 +184,8 @@ TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
   } cases[] = {{"log name taken by a directory", nullptr},
                {"log cannot be created", "openReplacement"},
                {"log cannot be written", "write"},
-               {"log cannot be put in place", "commit"}};
+               {"log cannot be flushed to disk", "prepare"},
+               {"log cannot be put in place", "rename"}};
   for (const auto& c : cases) {
     TestBoard board;
     board.writeConfig(boardConfig(board));

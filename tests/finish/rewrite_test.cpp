@@ -137,7 +137,7 @@ TEST(ExpiredEntryRewrite, AFailedReplaceLeavesTheNewsFileAsItWas) {
   board.writeConfig(config("100", "Y"));
   board.writeHomeFile("NEWS.TXT", kNews);
   board.failFiles = [](std::string_view operation, const std::string& name) {
-    return operation == "commit" && name.find("NEWS.TXT") != std::string::npos;
+    return operation == "rename" && name.find("NEWS.TXT") != std::string::npos;
   };
   EXPECT_EQ(board.run(), 1);
   EXPECT_EQ(board.readHomeFile("NEWS.TXT"), kNews);
