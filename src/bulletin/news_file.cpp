@@ -150,4 +150,9 @@ void NewsFile::copyKept(OutputFile& out, std::string_view lineEnd) {
   }
 }
 
+size_t NewsFile::readAdded(std::uint64_t offset, char* block, size_t size) {
+  if (!file_) return 0;
+  return file_->readAt(stamp_.size + offset, block, size);
+}
+
 }  // namespace gazetron

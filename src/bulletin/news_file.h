@@ -99,6 +99,11 @@ class NewsFile {
   // file keeps its byte-order mark, unless no line stays.
   void copyKept(OutputFile& out, std::string_view lineEnd);
 
+  // Up to `size` bytes, from `offset` on, of what reached the end of the
+  // file after it was opened; 0 when there is no more. The open file is
+  // the one read, even once its name has been given to another.
+  size_t readAdded(std::uint64_t offset, char* block, size_t size);
+
  private:
   std::unique_ptr<InputFile> file_;
   NewsLayout layout_;

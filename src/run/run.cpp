@@ -138,6 +138,12 @@ int runSteps(RunContext& ctx) {
     case Rewrite::Done:
       ctx.entriesRemoved = bulletin.entriesExpired;
       break;
+    case Rewrite::DoneWithLateAdditions:
+      ctx.entriesRemoved = bulletin.entriesExpired;
+      warn(ctx, ctx.settings.newsFileName +
+                    " grew as it was written anew: what reached it in that moment was added at "
+                    "the end of the new news file; look over its last lines");
+      break;
     case Rewrite::NewsChanged:
       warn(ctx, ctx.settings.newsFileName +
                     " changed while this run worked: it is left as it is, and its expired entries "
