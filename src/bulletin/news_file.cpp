@@ -33,6 +33,7 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
   unmapped_.clear();
   unmappedCount_ = 0;
   dropped_.clear();
+  name_ = name;
   file_ = files.openRead(name);
   stamp_ = file_->stamp();
   layout_.blockSize = std::max<size_t>(reading.blockSize, 1);
@@ -89,6 +90,10 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
 void NewsFile::close() {
   window_.reset();
   file_.reset();
+}
+
+bool NewsFile::changedSinceOpened(FileSystem& files) {
+  return (window_ && window_->changed()) || files.stamp(name_) != stamp_;
 }
 
 void NewsFile::readFrom(Direction direction) {

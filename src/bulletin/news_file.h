@@ -89,6 +89,10 @@ class NewsFile {
   // Lets the lines after (or before) `n` go; the walk will not come back.
   void forgetAfter(long long n);
   void forgetBefore(long long n);
+  // The file changed since it was opened: the lines read since `readFrom`
+  // were not the ones counted (see NewsWindow::changed), or its name now
+  // leads to another file, or to this one at another size or time.
+  bool changedSinceOpened(FileSystem& files);
 
   // Lines `first` to `last` leave the news file when it is rewritten.
   void drop(long long first, long long last);
@@ -105,6 +109,7 @@ class NewsFile {
   size_t readAdded(std::uint64_t offset, char* block, size_t size);
 
  private:
+  std::string name_;
   std::unique_ptr<InputFile> file_;
   NewsLayout layout_;
   long long dividerCount_ = 0;

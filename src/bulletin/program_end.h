@@ -21,7 +21,7 @@ struct ProgramEnd {
   std::string report;
   // Something else that went wrong on the way out, for a line of its own
   // before the report; usually empty.
-  std::string alsoFailed;
+  std::string alsoFailed = {};
 };
 
 }  // namespace gazetron

@@ -120,6 +120,43 @@ std::string summaryLine(RunContext& ctx, int status) {
          "; exit status " + std::to_string(status);
 }
 
+NewsReading newsReading(RunContext& ctx) {
+  return {ctx.settings.divider, ctx.settings.reverseNumberOn(), ctx.bulletin.notes.wantsUnmapped()};
+}
+
+// The walk, and once more from a fresh reading of the news file when it
+// changed while the walk read it (an operator saving it, a file cut short):
+// the bulletins are made from one version of it, or not at all.
+void writeBulletins(RunContext& ctx) {
+  Bulletin& bulletin = ctx.bulletin;
+  FileSystem& files = ctx.platform.files;
+  const std::string& name = ctx.settings.newsFileName;
+  showScreen(ctx, "Writing files");
+  createOutputs(ctx);
+  if (walk(bulletin, walkOrder(ctx.settings))) return;
+
+  warn(ctx, name + " changed while this run read it: it was read again from the start");
+  bulletin.notes.readAgain();
+  showScreen(ctx, "Reading " + name);
+  const std::string host = files.hostName(name);
+  // Emptied under the run, it is in the middle of being written: it is
+  // not taken for a missing news file (which would be removed).
+  if (!bulletin.news.open(files, name, newsReading(ctx))) {
+    throw PlatformError(kSharingViolation, name,
+                        host +
+                            ": it was emptied while this run read it; the previous bulletins "
+                            "stay as they were: run again once nothing is writing to it");
+  }
+  showScreen(ctx, "Writing files");
+  createOutputs(ctx);
+  if (walk(bulletin, walkOrder(ctx.settings))) return;
+  throw PlatformError(kSharingViolation, name,
+                      host +
+                          ": it changed while this run read it, and again when it was read "
+                          "anew; the previous bulletins stay as they were: run again once "
+                          "nothing is writing to it");
+}
+
 int runSteps(RunContext& ctx) {
   Platform& platform = ctx.platform;
   startUp(ctx);
@@ -130,10 +167,8 @@ int runSteps(RunContext& ctx) {
   for (const PlatformError& clash : clashes) ctx.bulletin.notes.clash(clash);
   if (!clashes.empty()) throw clashes.front();
   removeStaleTemporaries(ctx);
-  showScreen(ctx, "Writing files");
   Bulletin& bulletin = ctx.bulletin;
-  createOutputs(ctx);
-  walk(bulletin, walkOrder(ctx.settings));
+  writeBulletins(ctx);
   switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
     case Rewrite::Done:
       ctx.entriesRemoved = bulletin.entriesExpired;
@@ -175,9 +210,7 @@ void loadNews(RunContext& ctx) {
   const std::string& name = ctx.settings.newsFileName;
   showScreen(ctx, "Reading " + name);
   if (!exists(files, name)) files.openAppend(name)->close();
-  const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
-                            ctx.bulletin.notes.wantsUnmapped()};
-  if (ctx.bulletin.news.open(files, name, reading)) return;
+  if (ctx.bulletin.news.open(files, name, newsReading(ctx))) return;
 
   Console& console = ctx.platform.console;
   console.clear();

@@ -108,24 +108,61 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
   }
 }
 
-// The operator saves the news file while the run writes the bulletins:
-// what was saved stays, the run says so, and the expired entries leave on
-// the next run.
-TEST(ExpiredEntryRewrite, ANewsFileChangedDuringTheRunIsLeftAsItIs) {
+// The operator saves the news file while the run writes it anew (up to the
+// moment the new file is on disk, before the rename): what was saved stays,
+// the run says so, and the expired entries leave on the next run.
+TEST(ExpiredEntryRewrite, ANewsFileChangedDuringTheRewriteIsLeftAsItIs) {
+  for (const char* when : {"openReplacement", "prepare"}) {
+    SCOPED_TRACE(when);
+    TestBoard board;
+    board.writeConfig(config("100", "Y"));
+    board.writeHomeFile("NEWS.TXT", kNews);
+    const std::string saved =
+        std::string(kNews) + CRLF "16-03-96" CRLF "Written tonight" CRLF "---";
+    board.failFiles = [&](std::string_view operation, const std::string& name) {
+      if (operation == when && name.find("NEWS.TXT") != std::string::npos) {
+        board.writeHomeFile("NEWS.TXT", saved);
+      }
+      return false;
+    };
+    EXPECT_EQ(board.run(), 0);
+    EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(saved));
+    ASSERT_EQ(board.process.errors.size(), 1u);
+    EXPECT_NE(board.process.errors[0].find("NEWS.TXT changed while this run worked"),
+              std::string::npos)
+        << board.process.errors[0];
+    EXPECT_EQ(board.homeFiles(),
+              (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}));
+  }
+}
+
+// Lines that reach the news file in the moment between the last look and
+// the rename go to the end of the new file, with a warning; nothing of
+// them is lost and the expired entries leave all the same.
+TEST(ExpiredEntryRewrite, LinesAddedAsTheNewsFileIsRenamedGoToTheEndOfTheNewOne) {
+  TestBoard quiet;  // the same run with nobody writing meanwhile
+  quiet.writeConfig(config("100", "Y"));
+  quiet.writeHomeFile("NEWS.TXT", kNews);
+  ASSERT_EQ(quiet.run(), 0);
+  const std::string kept = quiet.readHomeFile("NEWS.TXT");
+  ASSERT_NE(kept, kNews);
+
   TestBoard board;
   board.writeConfig(config("100", "Y"));
   board.writeHomeFile("NEWS.TXT", kNews);
-  const std::string saved = std::string(kNews) + CRLF "16-03-96" CRLF "Written tonight" CRLF "---";
+  const std::string added = CRLF "16-03-96" CRLF "Written tonight" CRLF "---" CRLF;
   board.failFiles = [&](std::string_view operation, const std::string& name) {
-    if (operation == "openReplacement" && name.find("NEWS.ANS") != std::string::npos) {
-      board.writeHomeFile("NEWS.TXT", saved);
+    if (operation == "rename" && name.find("NEWS.TXT") != std::string::npos) {
+      auto appending = board.memoryFiles()->openAppend(name);
+      appending->write(added);
+      appending->close();
     }
     return false;
   };
   EXPECT_EQ(board.run(), 0);
-  EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(saved));
+  EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(kept + added));
   ASSERT_EQ(board.process.errors.size(), 1u);
-  EXPECT_NE(board.process.errors[0].find("NEWS.TXT changed while this run worked"),
+  EXPECT_NE(board.process.errors[0].find("NEWS.TXT grew as it was written anew"),
             std::string::npos)
       << board.process.errors[0];
   EXPECT_EQ(board.homeFiles(),
