@@ -2,7 +2,8 @@
 // copies in PATH with their ALTNEWS copies. A failure at any step of a set's
 // commit leaves every old file of the set as it was and no temporary file,
 // never old files beside new ones; a news file that changes while the walk
-// reads it is read again from the start, once.
+// reads it is read again from the start, once. Each case runs in memory and
+// on the host's own disk, where the old files are put back by the host.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,9 @@ namespace gazetron::testing {
 namespace {
 
 const std::vector<std::string> kBulletins = {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"};
+const BoardDisk kDisks[] = {BoardDisk::Memory, BoardDisk::Host};
+const char* diskName(BoardDisk disk) { return disk == BoardDisk::Memory ? "in memory" : "on disk"; }
+
 const std::vector<std::string> kCopies = {"NEWS.ASC",    "NEWS.ANS",    "NEWS.HTM",
                                           "NEWS.UTF",    "ALTNEWS.ASC", "ALTNEWS.ANS",
                                           "ALTNEWS.HTM", "ALTNEWS.UTF"};
@@ -29,7 +33,7 @@ bool holdsTemporary(const std::vector<std::string>& names) {
 // of each already in place.
 class SetBoard : public TestBoard {
  public:
-  SetBoard() {
+  explicit SetBoard(BoardDisk disk) : TestBoard(disk) {
     writeConfig({"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "HTMLBULLETIN Y",
                  "UTF8BULLETIN Y", "PATH TXT", "ALTNEWS Y"});
     writeNews({"01-03-96", "Tonight's headline", "Tonight's body", "---"});
@@ -62,41 +66,45 @@ class SetBoard : public TestBoard {
 
 // Each file's write, its flush to disk and its rename, failing in turn.
 TEST(ReplacementSets, AFailureAtAnyStepOfTheBulletinsLeavesEveryOldOne) {
-  for (const char* step : {"write", "prepare", "rename"}) {
-    for (const std::string& failing : kBulletins) {
-      SCOPED_TRACE(std::string(step) + " of " + failing);
-      SetBoard board;
-      board.failFiles = [&](std::string_view operation, const std::string& name) {
-        return operation == step && name == failing;
-      };
-      EXPECT_EQ(board.run(), 1) << board.errors();
-      board.expectBulletins(false);
-      board.expectCopies(false);
-      EXPECT_NE(board.errors().find("gazetron: Disk full: " + failing), std::string::npos)
-          << board.errors();
-      if (std::string(step) == "rename" && failing != kBulletins.front()) {
-        EXPECT_NE(board.errors().find("so none of NEWS.ANS, NEWS.ASC, NEWS.HTM, NEWS.UTF was "
-                                      "replaced: each is as it was"),
-                  std::string::npos)
+  for (BoardDisk disk : kDisks) {
+    for (const char* step : {"write", "prepare", "rename"}) {
+      for (const std::string& failing : kBulletins) {
+        SCOPED_TRACE(std::string(step) + " of " + failing + " " + diskName(disk));
+        SetBoard board(disk);
+        board.failFiles = [&](std::string_view operation, const std::string& name) {
+          return operation == step && name == failing;
+        };
+        EXPECT_EQ(board.run(), 1) << board.errors();
+        board.expectBulletins(false);
+        board.expectCopies(false);
+        EXPECT_NE(board.errors().find("gazetron: Disk full: " + failing), std::string::npos)
             << board.errors();
+        if (std::string(step) == "rename" && failing != kBulletins.front()) {
+          EXPECT_NE(board.errors().find("so none of NEWS.ANS, NEWS.ASC, NEWS.HTM, NEWS.UTF was "
+                                        "replaced: each is as it was"),
+                    std::string::npos)
+              << board.errors();
+        }
       }
     }
   }
 }
 
 TEST(ReplacementSets, AFailureAtAnyStepOfTheCopiesLeavesEveryOldOne) {
-  for (const char* step : {"write", "prepare", "rename"}) {
-    for (const std::string& failing : kCopies) {
-      SCOPED_TRACE(std::string(step) + " of " + failing);
-      SetBoard board;
-      board.failFiles = [&](std::string_view operation, const std::string& name) {
-        return operation == step && name == "TXT\\" + failing;
-      };
-      EXPECT_EQ(board.run(), 5) << board.errors();
-      board.expectBulletins(true);
-      board.expectCopies(false);
-      EXPECT_NE(board.errors().find("gazetron: 8 of 8 copies were not made: "), std::string::npos)
-          << board.errors();
+  for (BoardDisk disk : kDisks) {
+    for (const char* step : {"write", "prepare", "rename"}) {
+      for (const std::string& failing : kCopies) {
+        SCOPED_TRACE(std::string(step) + " of " + failing + " " + diskName(disk));
+        SetBoard board(disk);
+        board.failFiles = [&](std::string_view operation, const std::string& name) {
+          return operation == step && name == "TXT\\" + failing;
+        };
+        EXPECT_EQ(board.run(), 5) << board.errors();
+        board.expectBulletins(true);
+        board.expectCopies(false);
+        EXPECT_NE(board.errors().find("gazetron: 8 of 8 copies were not made: "), std::string::npos)
+            << board.errors();
+      }
     }
   }
 }
@@ -119,21 +127,23 @@ TEST(ReplacementSets, AnOldFileThatCannotBePutBackIsNamed) {
        "belong together, new: TXT\\NEWS.ANS; as they were: TXT\\NEWS.ASC, TXT\\NEWS.HTM, "
        "TXT\\NEWS.UTF, TXT\\ALTNEWS.ASC, TXT\\ALTNEWS.ANS, TXT\\ALTNEWS.HTM, TXT\\ALTNEWS.UTF)"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetBoard board;
-    board.failFiles = [&](std::string_view operation, const std::string& name) {
-      return (operation == "rename" && name == c.failingRename) ||
-             (operation == "undo" && name == c.refusedUndo);
-    };
-    EXPECT_EQ(board.run(), c.status);
-    ASSERT_FALSE(board.process.errors.empty());
-    EXPECT_EQ(board.process.errors.back(), c.report);
-    EXPECT_FALSE(holdsTemporary(board.homeFiles()));
-    EXPECT_FALSE(holdsTemporary(board.homeFiles("TXT")));
-    const std::string refused = c.refusedUndo.substr(c.refusedUndo.find('\\') + 1);
-    const std::string where = c.refusedUndo.find('\\') == std::string::npos ? "" : "TXT/";
-    EXPECT_NE(board.readHomeFile(where + refused), "last night's " + refused);
+  for (BoardDisk disk : kDisks) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + diskName(disk));
+      SetBoard board(disk);
+      board.failFiles = [&](std::string_view operation, const std::string& name) {
+        return (operation == "rename" && name == c.failingRename) ||
+               (operation == "undo" && name == c.refusedUndo);
+      };
+      EXPECT_EQ(board.run(), c.status);
+      ASSERT_FALSE(board.process.errors.empty());
+      EXPECT_EQ(board.process.errors.back(), c.report);
+      EXPECT_FALSE(holdsTemporary(board.homeFiles()));
+      EXPECT_FALSE(holdsTemporary(board.homeFiles("TXT")));
+      const std::string refused = c.refusedUndo.substr(c.refusedUndo.find('\\') + 1);
+      const std::string where = c.refusedUndo.find('\\') == std::string::npos ? "" : "TXT/";
+      EXPECT_NE(board.readHomeFile(where + refused), "last night's " + refused);
+    }
   }
 }
 
@@ -158,33 +168,35 @@ TEST(NewsReadAgain, ANewsFileThatChangesWhileItIsReadIsReadAgainOnce) {
       {"changed again", {saved, news}, 1, "and again when it was read anew"},
       {"emptied", {""}, 1, "it was emptied while this run read it"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetBoard board;
-    board.writeHomeFile("NEWS.TXT", news);
-    size_t walks = 0;
-    board.failFiles = [&](std::string_view operation, const std::string& name) {
-      if (operation == "openReplacement" && name == "NEWS.ANS" && walks < c.versions.size()) {
-        board.writeHomeFile("NEWS.TXT", c.versions[walks++]);
+  for (BoardDisk disk : kDisks) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " " + diskName(disk));
+      SetBoard board(disk);
+      board.writeHomeFile("NEWS.TXT", news);
+      size_t walks = 0;
+      board.failFiles = [&](std::string_view operation, const std::string& name) {
+        if (operation == "openReplacement" && name == "NEWS.ANS" && walks < c.versions.size()) {
+          board.writeHomeFile("NEWS.TXT", c.versions[walks++]);
+        }
+        return false;
+      };
+      EXPECT_EQ(board.run(), c.status) << board.errors();
+      EXPECT_NE(board.errors().find(c.says), std::string::npos) << board.errors();
+      EXPECT_EQ(board.readHomeFile("NEWS.TXT"), c.versions.back()) << "the news file is kept";
+      if (c.status != 0) {
+        board.expectBulletins(false);
+        board.expectCopies(false);
+        continue;
       }
-      return false;
-    };
-    EXPECT_EQ(board.run(), c.status) << board.errors();
-    EXPECT_NE(board.errors().find(c.says), std::string::npos) << board.errors();
-    EXPECT_EQ(board.readHomeFile("NEWS.TXT"), c.versions.back()) << "the news file is kept";
-    if (c.status != 0) {
-      board.expectBulletins(false);
-      board.expectCopies(false);
-      continue;
+      // The same bulletin as a quiet run over the news file as it now is.
+      SetBoard quiet(BoardDisk::Memory);
+      quiet.writeHomeFile("NEWS.TXT", c.versions.back());
+      ASSERT_EQ(quiet.run(), 0);
+      for (const std::string& name : kBulletins) {
+        EXPECT_EQ(board.readHomeFile(name), quiet.readHomeFile(name)) << name;
+      }
+      board.expectCopies(true);
     }
-    // The same bulletin as a quiet run over the news file as it now is.
-    SetBoard quiet;
-    quiet.writeHomeFile("NEWS.TXT", c.versions.back());
-    ASSERT_EQ(quiet.run(), 0);
-    for (const std::string& name : kBulletins) {
-      EXPECT_EQ(board.readHomeFile(name), quiet.readHomeFile(name)) << name;
-    }
-    board.expectCopies(true);
   }
 }
 
