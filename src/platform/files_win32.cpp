@@ -333,9 +333,21 @@ class Win32ReplacementFile : public ReplacementFile {
       HANDLE file = file_;
       file_ = INVALID_HANDLE_VALUE;
       if (!::CloseHandle(file)) fail(::GetLastError(), name_, target_);
+      // What would refuse the rename is found now, before any file of the
+      // set changes: a directory, a read-only file, a file another
+      // program holds open without letting it be deleted.
       DWORD old = ::GetFileAttributesA(target_.c_str());
-      if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      if (old != INVALID_FILE_ATTRIBUTES &&
+          (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         fail(ERROR_ACCESS_DENIED, name_, target_);
+      }
+      HANDLE probe =
+          ::CreateFileA(target_.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+      } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+        fail(ERROR_SHARING_VIOLATION, name_, target_);
       }
     } catch (...) {
       discard();
@@ -352,7 +364,7 @@ class Win32ReplacementFile : public ReplacementFile {
     if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       DWORD error = ::GetLastError();
-      dropBackup();
+      dropBackup(true);
       fail(error, name_, target_);
     }
     // The new file takes its directory's permissions, as a new file does
@@ -396,8 +408,18 @@ class Win32ReplacementFile : public ReplacementFile {
   }
 
  private:
-  void dropBackup() noexcept {
-    if (!backup_.empty()) ::DeleteFileA(backup_.c_str());
+  // A read-only file refuses to lose a name until its mark is taken off;
+  // when it is still under its own name too, it gets the mark back.
+  void dropBackup(bool stillAtTarget = false) noexcept {
+    if (backup_.empty()) return;
+    if (!::DeleteFileA(backup_.c_str())) {
+      DWORD marks = ::GetFileAttributesA(backup_.c_str());
+      if (marks != INVALID_FILE_ATTRIBUTES && (marks & FILE_ATTRIBUTE_READONLY) != 0 &&
+          ::SetFileAttributesA(backup_.c_str(), marks & ~FILE_ATTRIBUTE_READONLY) &&
+          ::DeleteFileA(backup_.c_str()) && stillAtTarget) {
+        ::SetFileAttributesA(target_.c_str(), marks);
+      }
+    }
     backup_.clear();
   }
 
