@@ -50,30 +50,27 @@ void ReplacementSet::install() {
 // failed with the exception being handled.
 void ReplacementSet::undoAndThrow(size_t installed) {
   std::exception_ptr failure = std::current_exception();
-  std::vector<std::string> stillNew;
-  for (size_t i = installed; i-- > 0;) {
-    if (!files_[i]->undo()) stillNew.insert(stillNew.begin(), files_[i]->name());
-  }
+  std::vector<bool> stillNew(files_.size(), false);
+  for (size_t i = installed; i-- > 0;) stillNew[i] = !files_[i]->undo();
   discard();
   syncDirectories();
   try {
     std::rethrow_exception(failure);
   } catch (const PlatformError& error) {
     if (files_.size() == 1) throw;
+    std::vector<std::string> fresh;
     std::vector<std::string> asTheyWere;
-    for (ReplacementFile* file : files_) {
-      bool isNew = false;
-      for (const std::string& name : stillNew) isNew = isNew || name == file->name();
-      if (!isNew) asTheyWere.push_back(file->name());
+    for (size_t i = 0; i < files_.size(); ++i) {
+      (stillNew[i] ? fresh : asTheyWere).push_back(files_[i]->name());
     }
-    if (stillNew.empty()) {
+    if (fresh.empty()) {
       throw PlatformError(error.dosText(), error.name(),
                           error.hostReason() + "; so none of " + joined(asTheyWere) +
                               " was replaced: each is as it was");
     }
     throw PartlyReplaced(error.dosText(), error.name(),
                          error.hostReason() + "; of the files that belong together, new: " +
-                             joined(stillNew) + "; as they were: " + joined(asTheyWere));
+                             joined(fresh) + "; as they were: " + joined(asTheyWere));
   }
 }
 

@@ -131,30 +131,30 @@ void writeBulletins(RunContext& ctx) {
   Bulletin& bulletin = ctx.bulletin;
   FileSystem& files = ctx.platform.files;
   const std::string& name = ctx.settings.newsFileName;
-  showScreen(ctx, "Writing files");
-  createOutputs(ctx);
-  if (walk(bulletin, walkOrder(ctx.settings))) return;
-
-  warn(ctx, name + " changed while this run read it: it was read again from the start");
-  bulletin.notes.readAgain();
-  showScreen(ctx, "Reading " + name);
-  const std::string host = files.hostName(name);
-  // Emptied under the run, it is in the middle of being written: it is
-  // not taken for a missing news file (which would be removed).
-  if (!bulletin.news.open(files, name, newsReading(ctx))) {
-    throw PlatformError(kSharingViolation, name,
-                        host +
-                            ": it was emptied while this run read it; the previous bulletins "
-                            "stay as they were: run again once nothing is writing to it");
+  for (int reading = 1;; ++reading) {
+    showScreen(ctx, "Writing files");
+    createOutputs(ctx);
+    if (walk(bulletin, walkOrder(ctx.settings))) return;
+    const std::string host = files.hostName(name);
+    if (reading == 2) {
+      throw PlatformError(kSharingViolation, name,
+                          host +
+                              ": it changed while this run read it, and again when it was read "
+                              "anew; the previous bulletins stay as they were: run again once "
+                              "nothing is writing to it");
+    }
+    warn(ctx, name + " changed while this run read it: it was read again from the start");
+    bulletin.notes.readAgain();
+    showScreen(ctx, "Reading " + name);
+    // Emptied under the run, it is in the middle of being written: it is
+    // not taken for a missing news file (which would be removed).
+    if (!bulletin.news.open(files, name, newsReading(ctx))) {
+      throw PlatformError(kSharingViolation, name,
+                          host +
+                              ": it was emptied while this run read it; the previous bulletins "
+                              "stay as they were: run again once nothing is writing to it");
+    }
   }
-  showScreen(ctx, "Writing files");
-  createOutputs(ctx);
-  if (walk(bulletin, walkOrder(ctx.settings))) return;
-  throw PlatformError(kSharingViolation, name,
-                      host +
-                          ": it changed while this run read it, and again when it was read "
-                          "anew; the previous bulletins stay as they were: run again once "
-                          "nothing is writing to it");
 }
 
 int runSteps(RunContext& ctx) {
