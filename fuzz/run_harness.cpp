@@ -168,9 +168,12 @@ class FencedFiles : public FileSystemWrapper {
   }
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name, Keep keep) override {
     std::string host = fence(name);
-    // A copy reads its source and then replaces its target.
+    // A copy reads its source and then replaces its target. A second copy
+    // made with the copy into PATH that is its source reads the bulletin
+    // that copy is made from: the copies go in place together.
     for (const Copy& copy : copies) {
-      if (copy.source == lastRead_ && copy.target == name) checkCopy(copy, host);
+      bool readsItsSource = copy.source == lastRead_ || endsWith(copy.source, "\\" + lastRead_);
+      if (readsItsSource && copy.target == name) checkCopy(copy, host);
     }
     auto file = target().openReplacement(name, keep);
     Replaced& replaced = replacements[host];
