@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bulletin/news_file.h"
+#include "platform/exit_hold.h"
 #include "platform/platform.h"
 #include "platform/platform_error.h"
 #include "platform/replacement_set.h"
@@ -48,9 +49,11 @@ Rewrite rewriteExpiredEntries(Platform& platform, const Settings& s, NewsFile& n
     set.discard();
     return Rewrite::NewsChanged;
   }
-  set.install();
   // What reached the old file between that look and the rename is read
-  // from it (still open) and goes to the end of the new one.
+  // from it (still open) and goes to the end of the new one; a signal
+  // waits until it is there, as the old file is gone once the run ends.
+  ExitHold hold;
+  set.install();
   std::unique_ptr<OutputFile> late;
   std::vector<char> block(kLateBlock);
   std::uint64_t offset = 0;
