@@ -125,10 +125,20 @@ class RecordedReplacement : public ReplacementFile {
     record_->append(bytes);
     inner_->write(bytes);
   }
-  void commit() override {
-    inner_->commit();
+  const std::string& name() const override { return inner_->name(); }
+  void prepare() override { inner_->prepare(); }
+  void install() override {
+    inner_->install();
     *committed_ = true;
   }
+  bool undo() noexcept override {
+    bool undone = inner_->undo();
+    if (undone) *committed_ = false;
+    return undone;
+  }
+  void settle() noexcept override { inner_->settle(); }
+  std::string directory() const override { return inner_->directory(); }
+  void syncDirectory() noexcept override { inner_->syncDirectory(); }
   void discard() noexcept override { inner_->discard(); }
 
  private:
@@ -158,9 +168,12 @@ class FencedFiles : public FileSystemWrapper {
   }
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name, Keep keep) override {
     std::string host = fence(name);
-    // A copy reads its source and then replaces its target.
+    // A copy reads its source and then replaces its target. A second copy
+    // made with the copy into PATH that is its source reads the bulletin
+    // that copy is made from: the copies go in place together.
     for (const Copy& copy : copies) {
-      if (copy.source == lastRead_ && copy.target == name) checkCopy(copy, host);
+      bool readsItsSource = copy.source == lastRead_ || endsWith(copy.source, "\\" + lastRead_);
+      if (readsItsSource && copy.target == name) checkCopy(copy, host);
     }
     auto file = target().openReplacement(name, keep);
     Replaced& replaced = replacements[host];

@@ -48,6 +48,10 @@ class NewsWindow {
   void forgetAfter(long long n);
   void forgetBefore(long long n);
 
+  // The file's lines, as read, were not the ones counted as it opened: it
+  // was cut short, or grew, under the run.
+  bool changed() const { return changed_; }
+
  private:
   // Whole lines of the file, numbered from `first`. A file read byte for
   // byte keeps the block as it was read in `text`, and each line is a span

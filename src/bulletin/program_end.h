@@ -21,6 +21,9 @@ struct ProgramEnd {
   int status = kExitFinished;
   // For the error stream, without the program's name; empty for status 0.
   std::string report;
+  // Something else that went wrong on the way out, for a line of its own
+  // before the report; usually empty.
+  std::string alsoFailed = {};
 };
 
 }  // namespace gazetron

@@ -240,9 +240,11 @@ WalkOrder walkOrder(const Settings& settings) {
   return settings.newestOnTop.on ? WalkOrder::NewestFirst : WalkOrder::OldestFirst;
 }
 
-void walk(Bulletin& b, WalkOrder order) {
+bool walk(Bulletin& b, WalkOrder order) {
   // Reverse numbers count down from one above the number of dividers.
   b.entryCounter = b.settings.reverseNumberOn() ? b.news.dividerCount() + 1 : 0;
+  b.entriesWritten = 0;
+  b.entriesExpired = 0;
   WalkPlan plan{order, b.platform.clock.today(), boxStyle(b.tables, b.settings), 0, 0, {}};
   if (order == WalkOrder::NewestFirst) {
     walkNewestFirst(b, plan);
@@ -250,8 +252,15 @@ void walk(Bulletin& b, WalkOrder order) {
     walkOldestFirst(b, plan);
   }
   writeClosingPrompt(b);
+  // A news file that changed while it was read gives bulletins of neither
+  // its old lines nor its new ones (a file cut short, the entries it lost).
+  if (b.news.changedSinceOpened(b.platform.files)) {
+    b.out.discard();
+    return false;
+  }
   b.out.close();
   b.replaced = true;
+  return true;
 }
 
 }  // namespace gazetron

@@ -58,6 +58,7 @@ class FileSystemWrapper : public FileSystem {
     beforeCall("removeStaleTemporariesBehindLink", name);
     target_.removeStaleTemporariesBehindLink(name);
   }
+  bool replacesOpenFiles() const override { return target_.replacesOpenFiles(); }
 
   FileSystem& target() const { return target_; }
 

@@ -29,6 +29,11 @@ bool isDirectory(FileSystem& files, const std::string& name) {
 bool isWritable(FileSystem& files, const std::string& name) { return files.stamp(name).writable; }
 
 void copyFile(FileSystem& files, const std::string& source, const std::string& target) {
+  writeCopy(files, source, target)->commit();
+}
+
+std::unique_ptr<ReplacementFile> writeCopy(FileSystem& files, const std::string& source,
+                                           const std::string& target) {
   auto in = files.openRead(source);
   auto out = files.openReplacement(target);
   std::vector<char> block(kCopyBlock);
@@ -37,7 +42,7 @@ void copyFile(FileSystem& files, const std::string& source, const std::string& t
     out->write(std::string_view(block.data(), got));
     offset += got;
   }
-  out->commit();
+  return out;
 }
 
 }  // namespace gazetron

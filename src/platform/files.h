@@ -6,7 +6,9 @@
 // contents to a temporary file beside it, which is flushed to disk and
 // renamed over the name only when complete. Until then, and whenever the
 // run stops first (an error, a signal), the old file stays exactly as it
-// was and the temporary file goes.
+// was and the temporary file goes. Files that belong together (the
+// bulletins, the copies) are replaced as one set (platform/replacement_set.h):
+// all of them or none.
 #pragma once
 
 #include <cstdint>
@@ -72,11 +74,40 @@ class OutputFile {
 // The new contents of a file, on their way in. `close` (or `commit`)
 // flushes them to disk and renames them over the name; destroying the
 // object before that throws them away and leaves the name as it was.
+//
+// A commit is taken in steps, which a ReplacementSet takes for several
+// files together: `prepare` each, then `install` each, then `settle` each
+// (or, when an install fails, `undo` those installed before it). Once
+// discarded, a replacement's steps do nothing.
 class ReplacementFile : public OutputFile {
  public:
   void close() override { commit(); }
-  virtual void commit() = 0;
+  // This file as a set of its own.
+  void commit();
+  // Throws the new contents away; after `install`, nothing is left to
+  // throw away.
   virtual void discard() noexcept = 0;
+
+  // The name it replaces, as the program formed it.
+  virtual const std::string& name() const = 0;
+  // Everything written reaches the disk and the temporary file is closed;
+  // a name the new file could not take (a directory has it) fails here
+  // too. Nothing visible changes.
+  virtual void prepare() = 0;
+  // The new file takes the name. The old file, when there is one, is kept
+  // aside (if the host can keep it) until `settle` or `undo`. On a throw
+  // the name is as it was.
+  virtual void install() = 0;
+  // After `install`: the old file is back under its name, or the name is
+  // free again when there was none. False when the host refused, or could
+  // not keep the old file aside: the new file then stays.
+  virtual bool undo() noexcept = 0;
+  // After `install`: the old file is let go for good.
+  virtual void settle() noexcept = 0;
+  // The directory the name is in, as the host names it, and putting its
+  // entries (the new name) on disk.
+  virtual std::string directory() const = 0;
+  virtual void syncDirectory() noexcept = 0;
 };
 
 // How a replacement treats the file it replaces.
@@ -157,6 +188,10 @@ class FileSystem {
   // that directory: a replacement that keeps the old file is made there.
   // Nothing otherwise; a host that never follows such a link does nothing.
   virtual void removeStaleTemporariesBehindLink(const std::string& /*name*/) {}
+  // Whether a file may be replaced while this run holds it open for
+  // reading, the open file still reading the old contents (POSIX). Where
+  // not (Windows), it has to be let go first.
+  virtual bool replacesOpenFiles() const { return true; }
 };
 
 // True when anything is at the name (see FileStamp::taken); false for a
@@ -170,5 +205,8 @@ bool isWritable(FileSystem& files, const std::string& name);
 // A copy of `source` under `target`, made as a replacement: the old target
 // stays whole until the copy is complete.
 void copyFile(FileSystem& files, const std::string& source, const std::string& target);
+// The same copy, written but not yet committed, for a set of copies.
+std::unique_ptr<ReplacementFile> writeCopy(FileSystem& files, const std::string& source,
+                                           const std::string& target);
 
 }  // namespace gazetron

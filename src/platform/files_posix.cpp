@@ -16,6 +16,7 @@
 
 #include "platform/block_writer.h"
 #include "platform/exit_actions_posix.h"
+#include "platform/exit_hold.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
@@ -145,12 +146,45 @@ mode_t newFileMode() {
   return mode;
 }
 
-void syncDirectory(const std::string& directory) {
+void flushDirectory(const std::string& directory) noexcept {
   int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+// Six letters or digits for a temporary name; a name that is taken is
+// simply tried again with the next ones.
+std::string temporaryLetters() {
+  static std::uint64_t state = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (static_cast<std::uint64_t>(::getpid()) << 32) ^
+           static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec);
+  }();
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string letters;
+  for (size_t i = 0; i < kTemporaryLetters; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    letters.push_back(kLetters[(state >> 33) % (sizeof kLetters - 1)]);
+  }
+  return letters;
+}
+
+// A second name for what is at `path` (a link itself, not where it leads),
+// beside it and shaped as a temporary file's, so that it can be put back
+// after `path` has been renamed over; empty when the host gives it none (a
+// file system without hard links, another user's file under protected
+// links).
+std::string secondName(const std::string& path) {
+  const std::string directory = parentDirectory(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = joinPath(directory, kTemporaryPrefix + temporaryLetters());
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), 0) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
 }
 
 bool isTemporaryName(const char* name) {
@@ -312,7 +346,8 @@ class PosixOutputFile : public OutputFile {
 
 // A new file beside its target, locked while it is written (so no other
 // run takes it for a stale one), removed by the exit actions if a signal
-// ends the run first.
+// ends the run first. While its set is installed, the file it replaced
+// keeps a second name (a hard link), so that it can be put back.
 class PosixReplacementFile : public ReplacementFile {
  public:
   PosixReplacementFile(std::string dosName, std::string target, Keep keep)
@@ -320,16 +355,19 @@ class PosixReplacementFile : public ReplacementFile {
         target_(std::move(target)),
         blocks_([this](std::string_view bytes) { writeAll(fd_, bytes, dosName_, target_); }) {
     installExitActions();
-    std::string pattern =
-        joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
+    std::string name = joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
     {
-      ExitSignalsHeld held;
+      // A signal between making the file and noting it would leave it.
+      ExitHold hold;
       fd_ = ::mkostemp(name.data(), O_CLOEXEC);
       if (fd_ < 0) fail(errno, dosName_, target_);
-      temporary_ = name.data();
-      slot_ = holdTemporary(temporary_.c_str());
+      slot_ = holdTemporary(name.c_str());
+      temporary_.swap(name);
+    }
+    if (slot_ < 0) {
+      discard();
+      throw PlatformError(kDeviceError, dosName_,
+                          target_ + ": too many files are being replaced at once");
     }
     ::flock(fd_, LOCK_EX | LOCK_NB);
     try {
@@ -339,13 +377,18 @@ class PosixReplacementFile : public ReplacementFile {
       throw;
     }
   }
-  ~PosixReplacementFile() override { discard(); }
+  ~PosixReplacementFile() override {
+    discard();
+    settle();
+  }
 
   void write(std::string_view bytes) override {
     if (fd_ >= 0) blocks_.write(bytes);
   }
 
-  void commit() override {
+  const std::string& name() const override { return dosName_; }
+
+  void prepare() override {
     if (fd_ < 0) return;
     try {
       blocks_.flush();
@@ -353,16 +396,53 @@ class PosixReplacementFile : public ReplacementFile {
       int fd = fd_;
       fd_ = -1;
       if (::close(fd) != 0) fail(errno, dosName_, target_);
-      if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno, dosName_, target_);
+      struct stat st;
+      if (::lstat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fail(EISDIR, dosName_, target_);
+      }
     } catch (...) {
       discard();
       throw;
     }
+  }
+
+  void install() override {
+    if (fd_ >= 0) prepare();
+    if (temporary_.empty()) return;
+    struct stat st;
+    hadOld_ = ::lstat(target_.c_str(), &st) == 0;
+    if (hadOld_) backup_ = secondName(target_);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      int error = errno;
+      dropBackup();
+      fail(error, dosName_, target_);
+    }
     releaseTemporary(slot_);
     slot_ = -1;
     temporary_.clear();
-    syncDirectory(parentDirectory(target_));
+    installed_ = true;
   }
+
+  bool undo() noexcept override {
+    if (!installed_) return true;
+    installed_ = false;
+    if (!hadOld_) return ::unlink(target_.c_str()) == 0;
+    if (backup_.empty()) return false;
+    if (::rename(backup_.c_str(), target_.c_str()) != 0) {
+      dropBackup();
+      return false;
+    }
+    backup_.clear();
+    return true;
+  }
+
+  void settle() noexcept override {
+    dropBackup();
+    installed_ = false;
+  }
+
+  std::string directory() const override { return parentDirectory(target_); }
+  void syncDirectory() noexcept override { flushDirectory(parentDirectory(target_)); }
 
   void discard() noexcept override {
     if (fd_ >= 0) ::close(fd_);
@@ -374,6 +454,11 @@ class PosixReplacementFile : public ReplacementFile {
   }
 
  private:
+  void dropBackup() noexcept {
+    if (!backup_.empty()) ::unlink(backup_.c_str());
+    backup_.clear();
+  }
+
   void giveAttributes(Keep keep) {
     struct stat old;
     if (keep != Keep::OwnerAndMode || ::stat(target_.c_str(), &old) != 0) {
@@ -397,6 +482,11 @@ class PosixReplacementFile : public ReplacementFile {
   int fd_ = -1;
   int slot_ = -1;
   BlockWriter blocks_;
+  // Once installed: whether the name had a file, and that file's second
+  // name, empty when the host gave it none.
+  bool installed_ = false;
+  bool hadOld_ = false;
+  std::string backup_;
 };
 
 class PosixDirectoryLock : public DirectoryLock {

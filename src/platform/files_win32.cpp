@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/block_writer.h"
+#include "platform/exit_hold.h"
 #include "platform/platform_error.h"
 #include "platform/windows_api.h"
 
@@ -195,7 +196,16 @@ Temporaries& temporaries() {
   return *all;
 }
 
+// What a hold takes, and Ctrl+C's handler after it: the handler waits for
+// the last hold to end, and then keeps the lock, so that nothing is begun
+// between its removing the temporaries and the end of the process.
+std::recursive_mutex& exitLock() {
+  static std::recursive_mutex* const lock = new std::recursive_mutex;
+  return *lock;
+}
+
 BOOL WINAPI removeTemporaries(DWORD) {
+  exitLock().lock();
   Temporaries& all = temporaries();
   std::lock_guard<std::mutex> guard(all.lock);
   for (const std::string& path : all.paths) ::DeleteFileA(path.c_str());
@@ -227,6 +237,21 @@ std::string randomLetters() {
     letters.push_back(kLetters[(seed >> 33) % (sizeof kLetters - 1)]);
   }
   return letters;
+}
+
+// A second name for the file at `path`, beside it and shaped as a
+// temporary file's, so that it can be put back after `path` has been
+// renamed over; empty when the host gives it none (a file system without
+// hard links, such as FAT).
+std::string secondName(const std::string& path) {
+  const std::string directory = directoryPart(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directory + kTemporaryPrefix + randomLetters();
+    if (::CreateHardLinkA(name.c_str(), path.c_str(), nullptr)) return name;
+    DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
+  }
+  return {};
 }
 
 bool isTemporaryName(const std::string& name) {
@@ -356,7 +381,8 @@ class Win32OutputFile : public OutputFile {
 
 // A new file beside its target. It is shared for deleting only, so a later
 // run never takes it for a stale one while it is written, and Ctrl+C can
-// still remove it.
+// still remove it. While its set is installed, the file it replaced keeps
+// a second name (a hard link), so that it can be put back.
 class Win32ReplacementFile : public ReplacementFile {
  public:
   Win32ReplacementFile(std::string name, std::string target, Keep keep)
@@ -365,6 +391,8 @@ class Win32ReplacementFile : public ReplacementFile {
         keep_(keep),
         blocks_([this](std::string_view bytes) { writeAll(file_, bytes, name_, target_); }) {
     std::string directory = directoryPart(target_);
+    // Ctrl+C between making the file and noting it would leave it.
+    ExitHold hold;
     for (int attempt = 0; file_ == INVALID_HANDLE_VALUE; ++attempt) {
       temporary_ = directory + kTemporaryPrefix + randomLetters();
       file_ = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
@@ -378,13 +406,18 @@ class Win32ReplacementFile : public ReplacementFile {
     }
     holdTemporary(temporary_);
   }
-  ~Win32ReplacementFile() override { discard(); }
+  ~Win32ReplacementFile() override {
+    discard();
+    settle();
+  }
 
   void write(std::string_view bytes) override {
     if (file_ != INVALID_HANDLE_VALUE) blocks_.write(bytes);
   }
 
-  void commit() override {
+  const std::string& name() const override { return name_; }
+
+  void prepare() override {
     if (file_ == INVALID_HANDLE_VALUE) return;
     try {
       blocks_.flush();
@@ -392,29 +425,70 @@ class Win32ReplacementFile : public ReplacementFile {
       HANDLE file = file_;
       file_ = INVALID_HANDLE_VALUE;
       if (!::CloseHandle(file)) fail(::GetLastError(), name_, target_);
+      // What would refuse the rename is found now, before any file of the
+      // set changes: a directory, a read-only file, a file another
+      // program holds open without letting it be deleted.
       DWORD old = ::GetFileAttributesA(target_.c_str());
-      // Windows replaces no read-only file; some hosts that offer its calls
-      // would, and every host refuses alike.
       if (old != INVALID_FILE_ATTRIBUTES &&
           (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         fail(ERROR_ACCESS_DENIED, name_, target_);
       }
-      if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(::GetLastError(), name_, target_);
-      }
-      // The new file takes its directory's permissions, as a new file does
-      // on Windows, and keeps the old one's attributes.
-      if (keep_ == Keep::OwnerAndMode && old != INVALID_FILE_ATTRIBUTES) {
-        ::SetFileAttributesA(target_.c_str(), old);
+      HANDLE probe =
+          ::CreateFileA(target_.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+      } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+        fail(ERROR_SHARING_VIOLATION, name_, target_);
       }
     } catch (...) {
       discard();
       throw;
     }
+  }
+
+  void install() override {
+    if (file_ != INVALID_HANDLE_VALUE) prepare();
+    if (temporary_.empty()) return;
+    DWORD old = ::GetFileAttributesA(target_.c_str());
+    hadOld_ = old != INVALID_FILE_ATTRIBUTES;
+    if (hadOld_) backup_ = secondName(target_);
+    if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      DWORD error = ::GetLastError();
+      dropBackup(true);
+      fail(error, name_, target_);
+    }
+    // The new file takes its directory's permissions, as a new file does
+    // on Windows, and keeps the old one's attributes.
+    if (keep_ == Keep::OwnerAndMode && hadOld_) ::SetFileAttributesA(target_.c_str(), old);
     releaseTemporary(temporary_);
     temporary_.clear();
+    installed_ = true;
   }
+
+  bool undo() noexcept override {
+    if (!installed_) return true;
+    installed_ = false;
+    if (!hadOld_) return ::DeleteFileA(target_.c_str()) != 0;
+    if (backup_.empty()) return false;
+    if (!::MoveFileExA(backup_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      dropBackup();
+      return false;
+    }
+    backup_.clear();
+    return true;
+  }
+
+  void settle() noexcept override {
+    dropBackup();
+    installed_ = false;
+  }
+
+  // Every rename is written through.
+  std::string directory() const override { return directoryPart(target_); }
+  void syncDirectory() noexcept override {}
 
   void discard() noexcept override {
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
@@ -426,12 +500,32 @@ class Win32ReplacementFile : public ReplacementFile {
   }
 
  private:
+  // A read-only file refuses to lose a name until its mark is taken off;
+  // when it is still under its own name too, it gets the mark back.
+  void dropBackup(bool stillAtTarget = false) noexcept {
+    if (backup_.empty()) return;
+    if (!::DeleteFileA(backup_.c_str())) {
+      DWORD marks = ::GetFileAttributesA(backup_.c_str());
+      if (marks != INVALID_FILE_ATTRIBUTES && (marks & FILE_ATTRIBUTE_READONLY) != 0 &&
+          ::SetFileAttributesA(backup_.c_str(), marks & ~FILE_ATTRIBUTE_READONLY) &&
+          ::DeleteFileA(backup_.c_str()) && stillAtTarget) {
+        ::SetFileAttributesA(target_.c_str(), marks);
+      }
+    }
+    backup_.clear();
+  }
+
   std::string name_;
   std::string target_;
   Keep keep_;
   std::string temporary_;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   BlockWriter blocks_;
+  // Once installed: whether the name had a file, and that file's second
+  // name, empty when the host gave it none.
+  bool installed_ = false;
+  bool hadOld_ = false;
+  std::string backup_;
 };
 
 // The names of the locks this process holds: a mutex is its owner's again
@@ -518,6 +612,13 @@ bool isStale(HANDLE file) {
 }
 
 }  // namespace
+
+ExitHold::ExitHold() { exitLock().lock(); }
+ExitHold::~ExitHold() { exitLock().unlock(); }
+
+// Windows has no signals to keep from a thread: Ctrl+C is handled on a
+// thread of the system's, which waits for the holds.
+std::thread startWorkerThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
 const char* win32DosErrorText(unsigned long error) {
   switch (error) {

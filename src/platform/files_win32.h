@@ -28,6 +28,8 @@ class Win32FileSystem : public FileSystem {
   std::string hostName(const std::string& name) override;
   std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
   void removeStaleTemporaries(const std::string& directory) override;
+  // A file open here cannot be renamed over.
+  bool replacesOpenFiles() const override { return false; }
 
  private:
   std::string hostPath(const std::string& name) const;

@@ -96,6 +96,10 @@ class CheckNotes : public RunNotes {
     clashes.push_back(clash.name() + ": " + clash.hostReason());
   }
   void ends(std::string_view report) override { end = report; }
+  void readAgain() override {
+    expired.clear();
+    tooWideLines.clear();
+  }
 
   std::vector<std::string> expired;
   std::vector<std::string> tooWideLines;

@@ -25,21 +25,42 @@ class DiscardedOutput : public OutputFile {
   void close() override {}
 };
 
+// The directory a DOS name is in, or empty for a plain name.
+std::string directoryOf(const std::string& name) {
+  size_t separator = name.find_last_of("\\/");
+  if (separator == std::string::npos) return {};
+  return separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
+}
+
 }  // namespace
 
 // What a replacement would be: checked where it would be put, then noted.
 class DryReplacement : public ReplacementFile {
  public:
-  DryReplacement(std::function<void()> commit) : commit_(std::move(commit)) {}
+  DryReplacement(std::string name, std::function<void()> check, std::function<void()> note)
+      : name_(std::move(name)), check_(std::move(check)), note_(std::move(note)) {}
   void write(std::string_view) override {}
-  void commit() override {
-    if (commit_) commit_();
-    commit_ = nullptr;
+  const std::string& name() const override { return name_; }
+  void prepare() override {
+    if (check_) check_();
   }
-  void discard() noexcept override { commit_ = nullptr; }
+  void install() override {
+    if (note_) note_();
+    discard();
+  }
+  bool undo() noexcept override { return true; }
+  void settle() noexcept override {}
+  std::string directory() const override { return directoryOf(name_); }
+  void syncDirectory() noexcept override {}
+  void discard() noexcept override {
+    check_ = nullptr;
+    note_ = nullptr;
+  }
 
  private:
-  std::function<void()> commit_;
+  std::string name_;
+  std::function<void()> check_;
+  std::function<void()> note_;
 };
 
 std::unique_ptr<InputFile> DryFileSystem::openRead(const std::string& name) {
@@ -74,9 +95,11 @@ std::unique_ptr<OutputFile> DryFileSystem::openAppend(const std::string& name) {
 std::unique_ptr<ReplacementFile> DryFileSystem::openReplacement(const std::string& name,
                                                                 Keep keep) {
   const std::string host = hostName(name);
+  // What would refuse the replacement (a directory in the way included) is
+  // asked of the host now, as the run meets it.
   requireChangeable(name, keep);
-  return std::make_unique<DryReplacement>(
-      [this, name, host] { note(name, host, Change::Written); });
+  return std::make_unique<DryReplacement>(name, nullptr,
+                                          [this, name, host] { note(name, host, Change::Written); });
 }
 
 void DryFileSystem::remove(const std::string& name) {

@@ -163,6 +163,44 @@ void warnNoEntryWritten(RunContext& ctx) {
   warn(ctx, text);
 }
 
+NewsReading newsReading(RunContext& ctx) {
+  return {ctx.settings.divider, ctx.settings.reverseNumberOn(), ctx.bulletin.notes.wantsUnmapped()};
+}
+
+// The walk, and once more from a fresh reading of the news file when it
+// changed while the walk read it (an operator saving it, a file cut short):
+// the bulletins are made from one version of it, or not at all.
+void writeBulletins(RunContext& ctx) {
+  Bulletin& bulletin = ctx.bulletin;
+  FileSystem& files = ctx.platform.files;
+  const std::string& name = ctx.settings.newsFileName;
+  for (int reading = 1;; ++reading) {
+    showScreen(ctx, "Writing files");
+    createOutputs(ctx);
+    if (walk(bulletin, walkOrder(ctx.settings))) return;
+    const std::string host = files.hostName(name);
+    if (reading == 2) {
+      throw PlatformError(kSharingViolation, name,
+                          host +
+                              ": it changed while this run read it, and again when it was read "
+                              "anew; the previous bulletins stay as they were: run again once "
+                              "nothing is writing to it");
+    }
+    warn(ctx, name + " changed while this run read it: it was read again from the start");
+    bulletin.notes.readAgain();
+    ctx.newsWarnings.readAgain();
+    showScreen(ctx, "Reading " + name);
+    // Emptied under the run, it is in the middle of being written: it is
+    // not taken for a missing news file (which would be removed).
+    if (!bulletin.news.open(files, name, newsReading(ctx))) {
+      throw PlatformError(kSharingViolation, name,
+                          host +
+                              ": it was emptied while this run read it; the previous bulletins "
+                              "stay as they were: run again once nothing is writing to it");
+    }
+  }
+}
+
 int runSteps(RunContext& ctx) {
   Platform& platform = ctx.platform;
   startUp(ctx);
@@ -176,15 +214,19 @@ int runSteps(RunContext& ctx) {
   for (const PlatformError& clash : clashes) ctx.bulletin.notes.clash(clash);
   if (!clashes.empty()) throw clashes.front();
   removeStaleTemporaries(ctx);
-  showScreen(ctx, "Writing files");
   Bulletin& bulletin = ctx.bulletin;
-  createOutputs(ctx);
-  walk(bulletin, walkOrder(ctx.settings));
+  writeBulletins(ctx);
   ctx.newsWarnings.walkDone();
   if (bulletin.entriesWritten == 0) warnNoEntryWritten(ctx);
   switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
     case Rewrite::Done:
       ctx.entriesRemoved = bulletin.entriesExpired;
+      break;
+    case Rewrite::DoneWithLateAdditions:
+      ctx.entriesRemoved = bulletin.entriesExpired;
+      warn(ctx, ctx.settings.newsFileName +
+                    " grew as it was written anew: what reached it in that moment was added at "
+                    "the end of the new news file; look over its last lines");
       break;
     case Rewrite::NewsChanged:
       warn(ctx, ctx.settings.newsFileName +
@@ -257,9 +299,7 @@ void loadNews(RunContext& ctx) {
   showScreen(ctx, "Reading " + name);
   const bool existed = exists(files, name);
   if (!existed) files.openAppend(name)->close();
-  const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
-                            ctx.bulletin.notes.wantsUnmapped()};
-  if (ctx.bulletin.news.open(files, name, reading)) return;
+  if (ctx.bulletin.news.open(files, name, newsReading(ctx))) return;
 
   Console& console = ctx.platform.console;
   console.clear();
@@ -329,6 +369,7 @@ int runWith(RunContext& ctx) {
   } catch (const ProgramEnd& end) {
     ctx.bulletin.out.discard();
     platform.console.flush();
+    if (!end.alsoFailed.empty()) warn(ctx, end.alsoFailed);
     if (!end.report.empty()) reportEnd(ctx, end.report);
     status = end.status;
   } catch (const PlatformError& error) {

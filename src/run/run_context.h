@@ -35,6 +35,10 @@ class RunWarnings : public NewsWarnings {
   // Once the walk is done: the line for each kind that had more than it
   // listed.
   void walkDone();
+  // The news file is read again from the start: the counts begin anew.
+  void readAgain() {
+    for (long long& found : found_) found = 0;
+  }
 
   static constexpr long long kListed = 10;
 

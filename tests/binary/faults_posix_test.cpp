@@ -82,17 +82,67 @@ TEST(FaultsPosix, AFullDiskStopsTheRunAndKeepsTheNewsFile) {
 }
 
 // Without a mount, a file size limit makes writes fail the way a full disk
-// does, and the program says so.
+// does, and the program says so. The limit's signal (SIGXFSZ, whose default
+// is to end the process) is the program's own to ignore: the shell leaves
+// it as it is.
 TEST(FaultsPosix, AFileSizeLimitStopsTheRunLikeAFullDisk) {
   FaultBoard board;
   board.writeNews(newsFile(300));
   board.writeConfig();
   std::string news = board.news();
-  auto run = board.run("", "trap '' XFSZ; ulimit -f 16");
+  auto run = board.run("", "ulimit -f 16");
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
   EXPECT_TRUE(contains(run.log, "Writing files\nDisk full\nNEWS.A")) << run.log;
   EXPECT_TRUE(contains(run.errors, "gazetron: Disk full: " + board.work + "/NEWS.A")) << run.errors;
+  EXPECT_TRUE(contains(run.errors, "File too large")) << run.errors;
   expectSameNews(board.news(), news);
+  EXPECT_EQ(listing(board.work), std::set<std::string>{"bbs"}) << "no temporary file stays";
+}
+
+// A console that went away (`gazetron | head` once head has ended) leaves
+// the job to finish: bulletins, rewrite and copies done, and the exit status
+// says how it went. The editor still gets SIGPIPE at its default.
+TEST(FaultsPosix, AConsoleThatWentAwayLeavesTheRunToFinish) {
+  FaultBoard board;
+  // The editor notes which signals it was started with ignored.
+  std::filesystem::create_directories(board.path("bin"));
+  writeFile(board.path("bin/ignored"), "#!/bin/sh\ngrep SigIgn /proc/$$/status > " +
+                                           shellQuoted(board.path("ignored")) + "\n");
+  ::chmod(board.path("bin/ignored").c_str(), 0755);
+  // Expires the example's entry of 1970, and none of the others.
+  board.writeConfig({{"DELENTRY", "450000"}, {"EDITOR", "IGNORED"}});
+  std::string news = board.news();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);  // nobody will read what the program writes
+  // script(1) gives the program a terminal on stdin, so that the editor is
+  // started; its stdout is the pipe (3), its stderr a file.
+  std::string program =
+      shellQuoted(GAZETRON_BINARY) + " >&3 2>" + shellQuoted(board.path("errors"));
+  std::string command = "cd " + shellQuoted(board.work) +
+                        " && exec env -i PATH=" + shellQuoted(board.path("bin") + ":/usr/bin:/bin") +
+                        " GAZETRON=" + shellQuoted(board.home) + " script -qec " +
+                        shellQuoted(program) + " /dev/null 3>&1 </dev/null >/dev/null 2>&1";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], 1);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(board.path("errors"));
+  EXPECT_EQ(readFile(board.path("errors")), "");
+  EXPECT_TRUE(contains(readFile(board.work + "/NEWS.ASC"), "<ENTER>"));
+  EXPECT_NE(board.news(), news) << "the 1970 entry should have left the news file";
+  EXPECT_EQ(readFile(board.work + "/bbs/txt/ALTNEWS.ASC"), readFile(board.work + "/NEWS.ASC"));
+  std::string ignored = readFile(board.path("ignored"));  // "SigIgn:\t<hex mask>\n"
+  ASSERT_TRUE(contains(ignored, "SigIgn:")) << ignored;
+  unsigned long long mask = std::stoull(ignored.substr(ignored.find(':') + 1), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << "the editor was started with SIGPIPE ignored";
+  EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << "the editor was started with SIGXFSZ ignored";
 }
 
 // A home the user may not write stops the run before anything changes

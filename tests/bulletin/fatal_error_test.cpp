@@ -178,14 +178,16 @@ TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
 }
 
 // The screen is the report that matters: a log that cannot be made or
-// written does not stop it.
+// written does not stop it, and a line of its own says the log is missing.
 TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
   static const struct {
     const char* name;
     const char* failing;  // the file operation on the log that fails
   } cases[] = {{"log name taken by a directory", nullptr},
                {"log cannot be created", "openReplacement"},
-               {"log cannot be written", "write"}};
+               {"log cannot be written", "write"},
+               {"log cannot be flushed to disk", "prepare"},
+               {"log cannot be put in place", "rename"}};
   for (const auto& c : cases) {
     TestBoard board;
     board.writeConfig(boardConfig(board));
@@ -201,11 +203,21 @@ TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
     }
 
     SCOPED_TRACE(c.name);
-    expectReport(board, board.run(),
-                 "line 3 of board/NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
-                     std::string(kCodeHelp));
+    EXPECT_EQ(board.run(), 2);
+    ASSERT_EQ(board.process.errors.size(), 2u);
+    EXPECT_EQ(board.process.errors[0].rfind("gazetron: ", 0), 0u);
+    EXPECT_NE(board.process.errors[0].find("board/gazetron.err ("), std::string::npos)
+        << board.process.errors[0];
+    EXPECT_NE(board.process.errors[0].find("): the error log was not written"), std::string::npos)
+        << board.process.errors[0];
+    EXPECT_EQ(board.process.errors[1],
+              "gazetron: line 3 of board/NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
+                  std::string(kCodeHelp));
     expectErrorScreen(board, kColourMessage, "bad {hi} line");
     EXPECT_FALSE(board.homeFileExists("NEWS.ASC"));
+    for (const std::string& name : board.homeFiles()) {
+      EXPECT_NE(name.rfind(".gazetron-", 0), 0u) << "a temporary file stayed: " << name;
+    }
   }
 }
 

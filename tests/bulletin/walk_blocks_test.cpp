@@ -58,7 +58,7 @@ Walked walkIn(WalkOrder order, size_t blockSize) {
   EXPECT_TRUE(bulletin.news.open(fake.files, "NEWS.TXT", {"---", false, false, blockSize}));
   bulletin.out.open(fake.files.openReplacement("NEWS.ANS", Keep::Nothing),
                     fake.files.openReplacement("NEWS.ASC", Keep::Nothing));
-  walk(bulletin, order);
+  EXPECT_TRUE(walk(bulletin, order));
   StringOutput kept;
   bulletin.news.copyKept(kept, "\r\n");
   return {fake.files.read("NEWS.ANS"), fake.files.read("NEWS.ASC"), kept.bytes};

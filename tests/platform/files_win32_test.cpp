@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/platform_error.h"
+#include "platform/replacement_set.h"
 #include "platform/windows_api.h"
 #include "support/test_board.h"
 
@@ -530,6 +531,43 @@ TEST_F(Win32FilesTest, AReplacementIsFlushedToDiskBeforeItTakesTheName) {
     EXPECT_EQ(calls,
               (std::vector<std::string>{"FlushFileBuffers", "MoveFileExA " + path("NEWS.TXT")}));
     EXPECT_EQ(readFile(path("NEWS.TXT")), "new");
+  }
+}
+
+// Files that change together: what would refuse a rename (a read-only
+// file, a program that holds the file open and shares it with nobody) is
+// found as each file is flushed to disk, before any of them takes its
+// name: every old file stays, and nothing is left beside them.
+TEST_F(Win32FilesTest, WhatWouldRefuseARenameStopsTheSetBeforeAnyFileChanges) {
+  for (bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "held open");
+    writeFile(path("NEWS.ANS"), "old ANSI");
+    writeFile(path("NEWS.ASC"), "old plain");
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (readOnly) {
+      ASSERT_TRUE(::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_READONLY));
+    } else {
+      held = ::CreateFileA(path("NEWS.ASC").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    std::vector<std::string> calls;
+    {
+      HostCallsNoted noted;
+      auto ansi = files_.openReplacement("NEWS.ANS");
+      auto plain = files_.openReplacement("NEWS.ASC");
+      auto page = files_.openReplacement("NEWS.HTM");
+      ReplacementSet set{ansi.get(), plain.get(), page.get()};
+      for (auto* file : {ansi.get(), plain.get(), page.get()}) file->write("new");
+      EXPECT_THROW(set.commit(), PlatformError);
+      calls = noted.calls;
+    }
+    if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+    ::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(calls, (std::vector<std::string>{"FlushFileBuffers", "FlushFileBuffers"}));
+    EXPECT_EQ(readFile(path("NEWS.ANS")), "old ANSI");
+    EXPECT_EQ(readFile(path("NEWS.ASC")), "old plain");
+    EXPECT_EQ(names(), (std::vector<std::string>{"NEWS.ANS", "NEWS.ASC"}));
   }
 }
 

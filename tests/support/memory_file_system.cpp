@@ -283,25 +283,62 @@ class MemoryFileSystem::Replacement : public ReplacementFile {
     if (contents_) contents_->bytes.append(bytes);
   }
 
-  void commit() override {
+  const std::string& name() const override { return name_; }
+
+  // The checks a host makes as it renames: they fail here already, so
+  // that a set finds them before any file of it changes. A read-only file
+  // is an exception: it refuses only the rename itself, as on Windows.
+  void prepare() override {
     if (!contents_) return;
     try {
       files_.requireParent(name_, host_);
       files_.requireOpenParent(name_, host_);
-      Kind kind = files_.kindOf(host_);
-      if (kind == Kind::kDirectory) fail(kPermissionDenied, name_, host_, kIsADirectory);
-      if (kind == Kind::kFile && files_.entries_.at(host_)->readOnly) {
-        fail(kPermissionDenied, name_, host_, kReadOnlyFile);
+      if (files_.kindOf(host_) == Kind::kDirectory) {
+        fail(kPermissionDenied, name_, host_, kIsADirectory);
       }
     } catch (...) {
       discard();
       throw;
     }
+  }
+
+  void install() override {
+    if (!contents_) return;
+    files_.requireParent(name_, host_);
+    Kind kind = files_.kindOf(host_);
+    if (kind == Kind::kDirectory) fail(kPermissionDenied, name_, host_, kIsADirectory);
+    if (kind == Kind::kFile && files_.entries_.at(host_)->readOnly) {
+      fail(kPermissionDenied, name_, host_, kReadOnlyFile);
+    }
+    std::shared_ptr<Contents>& entry = files_.entries_[host_];
+    old_ = std::move(entry);
+    entry = std::move(contents_);
+    contents_.reset();
     files_.entries_.erase(temporary_);
     files_.liveTemporaries_->erase(temporary_);
-    files_.entries_[host_] = std::move(contents_);
-    contents_.reset();
+    installed_ = true;
   }
+
+  bool undo() noexcept override {
+    if (!installed_) return true;
+    installed_ = false;
+    auto entry = files_.entries_.find(host_);
+    if (old_ && entry != files_.entries_.end()) {
+      entry->second = std::move(old_);
+    } else if (entry != files_.entries_.end()) {
+      files_.entries_.erase(entry);
+    }
+    old_.reset();
+    return true;
+  }
+
+  void settle() noexcept override {
+    old_.reset();
+    installed_ = false;
+  }
+
+  std::string directory() const override { return parentOf(host_); }
+  void syncDirectory() noexcept override {}
 
   void discard() noexcept override {
     if (!contents_) return;
@@ -316,6 +353,9 @@ class MemoryFileSystem::Replacement : public ReplacementFile {
   std::string host_;
   std::string temporary_;
   std::shared_ptr<Contents> contents_;
+  // Once installed, until settled: the file it replaced, or null.
+  bool installed_ = false;
+  std::shared_ptr<Contents> old_;
 };
 
 std::unique_ptr<ReplacementFile> MemoryFileSystem::openReplacement(const std::string& name, Keep) {

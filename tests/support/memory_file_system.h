@@ -16,8 +16,9 @@
 // exist only once made (`makeDirectory`); the top always exists.
 //
 // A replacement is a temporary file ".gazetron-N" beside its target until
-// it is committed, when it takes the target's place (a new file, with an
-// identity of its own); a replacement thrown away leaves nothing. Appended
+// it is installed, when it takes the target's place (a new file, with an
+// identity of its own), keeping the old file to put back should its set be
+// undone; a replacement thrown away leaves nothing. Appended
 // bytes are visible at once. A file open for reading keeps its contents when
 // its name is removed or replaced, as an open POSIX file does. Failures throw PlatformError with
 // the DOS text, the name as given and a host reason that begins with the host name of what is at

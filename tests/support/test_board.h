@@ -75,6 +75,12 @@ class TestBoard {
   // The home directory as GAZETRON names it: the temporary directory on the
   // host, or "/board" in memory.
   const std::string& home() const { return home_; }
+  // A home file's name ("/" between directories) as the error stream and
+  // `--check` spell it: "board/..." in memory, the absolute path on the
+  // host's disk.
+  std::string hostNameOf(const std::string& name) const {
+    return (memory_ ? std::string("board") : home_) + "/" + name;
+  }
   ScreenConsole& screen() { return *screen_; }
   FakeProcess process;
   FixedClock clock;
