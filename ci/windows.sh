@@ -4,9 +4,10 @@
 # whole-run tests included), then runs gazetron.exe on a copy of the example
 # board and checks that it writes the same bulletin as the Linux build, makes
 # the PATH and ALTNEWS copies through the real command interpreter and ends
-# on the finish screen with status 0. Last, gazetron.exe runs at a console
-# that Wine shows in a tmux pseudo-terminal, and the lines it writes on
-# stderr under its screens are checked there.
+# on the finish screen with status 0, and that a run removes only its own
+# stale temporary files. Then gazetron.exe runs at a console that Wine shows
+# in a tmux pseudo-terminal, and the lines it writes on stderr under its
+# screens are checked there.
 #
 # Then builds the Windows package with scripts/package-windows.sh, unpacks
 # the zip into a fresh Wine prefix of its own, runs the example board with
@@ -95,6 +96,10 @@ wine_run() {  # seconds, command...
 say "making a fresh Wine prefix"
 wine_run 180 wineboot --init </dev/null >"$work/wineboot.log" 2>&1 ||
   fail "wineboot could not make the prefix: $(tail -5 "$work/wineboot.log")"
+# A second drive letter for drive C:, as a SUBST or a share mapped twice
+# gives one: the tests of the home directory's lock meet one directory
+# under both letters.
+ln -sfn ../drive_c "$WINEPREFIX/dosdevices/y:"
 
 for binary in "$format_tests_exe" "$tests_exe"; do
   say "running $(basename "$binary") under Wine"
@@ -164,6 +169,31 @@ for board in "$linux_board" "$windows_board"; do
 done
 run_boards "second run"
 
+# What a killed run left: the next run removes its own temporary file once
+# it is a minute old, and leaves a fresh one and, run as root, one of
+# another user (Wine gives a file of another Unix user another owner).
+printf x >"$windows_board/.gazetron-Stale1"
+printf x >"$windows_board/.gazetron-Fresh1"
+touch -d '-2 hours' "$windows_board/.gazetron-Stale1"
+if [ "$(id -u)" -eq 0 ]; then
+  printf x >"$windows_board/.gazetron-Other1"
+  chown 65534:65534 "$windows_board/.gazetron-Other1"
+  touch -d '-2 hours' "$windows_board/.gazetron-Other1"
+fi
+status=0
+(cd "$windows_board" && GAZETRON="$(to_wine_path "$windows_board")" wine_run 120 "$exe" \
+  </dev/null >"$work/windows-sweep.log" 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "gazetron.exe ended with status $status (sweep): $(cat "$work/windows-sweep.log")"
+[ ! -e "$windows_board/.gazetron-Stale1" ] || fail "a killed run's temporary file was left"
+[ -e "$windows_board/.gazetron-Fresh1" ] || fail "a temporary file less than a minute old was removed"
+if [ "$(id -u)" -eq 0 ]; then
+  [ -e "$windows_board/.gazetron-Other1" ] || fail "another user's temporary file was removed"
+  say "the sweep: a stale temporary file removed; a fresh one and another user's kept"
+else
+  say "the sweep: a stale temporary file removed, a fresh one kept (another user's needs root)"
+fi
+rm -f "$windows_board"/.gazetron-*
+
 # ---- at the console: Wine's console in a tmux pseudo-terminal ----
 # Wine draws the Windows console on the terminal it was started from, so the
 # pane shows what an operator at the console sees.
@@ -199,7 +229,8 @@ in_own_colours() {  # label, the start of a line
   grep -q -- $'^\e\[39m\e\[49m'"$2" "$work/pty-$1.esc"
 }
 make_board "$pty_board"
-pty_home=$(to_wine_path "$pty_board" | tr '[:lower:]' '[:upper:]')
+# Files are named on stderr as the host spells them.
+pty_home=$(to_wine_path "$pty_board")
 warning="GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?"
 
 # The input-missing screen, a stderr line longer than 80 columns under it and
@@ -208,7 +239,7 @@ rm "$pty_board/NEWS.TXT"
 printf 'TEXTCOLOR 7\r\n' >>"$pty_board/GAZETRON.CFG"
 pty_run missing
 [ "$(cat "$pty_board/status")" = 4 ] || fail "status $(cat "$pty_board/status") at the console, not 4"
-report="gazetron: the news file $pty_home\\NEWS.TXT is missing or empty: write the board's news \
+report="gazetron: the news file $pty_home\\NEWS.TXT is missing: write the board's news \
 into it, or name it with INFILENAME in $pty_home\\GAZETRON.CFG"
 flat=$(pty_flat missing)
 [[ $flat == *"$report"* ]] || fail "the long stderr line is not whole at the console:

@@ -125,10 +125,20 @@ class RecordedReplacement : public ReplacementFile {
     record_->append(bytes);
     inner_->write(bytes);
   }
-  void commit() override {
-    inner_->commit();
+  const std::string& name() const override { return inner_->name(); }
+  void prepare() override { inner_->prepare(); }
+  void install() override {
+    inner_->install();
     *committed_ = true;
   }
+  bool undo() noexcept override {
+    bool undone = inner_->undo();
+    if (undone) *committed_ = false;
+    return undone;
+  }
+  void settle() noexcept override { inner_->settle(); }
+  std::string directory() const override { return inner_->directory(); }
+  void syncDirectory() noexcept override { inner_->syncDirectory(); }
   void discard() noexcept override { inner_->discard(); }
 
  private:
@@ -158,9 +168,12 @@ class FencedFiles : public FileSystemWrapper {
   }
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name, Keep keep) override {
     std::string host = fence(name);
-    // A copy reads its source and then replaces its target.
+    // A copy reads its source and then replaces its target. A second copy
+    // made with the copy into PATH that is its source reads the bulletin
+    // that copy is made from: the copies go in place together.
     for (const Copy& copy : copies) {
-      if (copy.source == lastRead_ && copy.target == name) checkCopy(copy, host);
+      bool readsItsSource = copy.source == lastRead_ || endsWith(copy.source, "\\" + lastRead_);
+      if (readsItsSource && copy.target == name) checkCopy(copy, host);
     }
     auto file = target().openReplacement(name, keep);
     Replaced& replaced = replacements[host];
@@ -187,6 +200,14 @@ class FencedFiles : public FileSystemWrapper {
   void removeStaleTemporaries(const std::string& directory) override {
     if (!directory.empty() && !isInside(names_.resolve(directory), root_)) return;
     target().removeStaleTemporaries(directory);
+  }
+  // The directory cleared is where the link leads, which must be inside too.
+  void removeStaleTemporariesBehindLink(const std::string& name) override {
+    if (name.empty() || name.find('\0') != std::string::npos) return;
+    std::error_code error;
+    std::string real = fs::weakly_canonical(names_.resolve(name), error).string();
+    if (error || !isInside(names_.resolve(name), root_) || !isInside(real, root_)) return;
+    target().removeStaleTemporariesBehindLink(name);
   }
 
   struct Replaced {
@@ -274,19 +295,6 @@ bool isSubsequenceOf(const std::vector<std::string>& part, const std::vector<std
     if (at < part.size() && part[at] == line) ++at;
   }
   return at == part.size();
-}
-
-// `part` is `whole` with one run of neighbouring lines (perhaps none) taken out.
-bool isOneCutOf(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-  if (part.size() > whole.size()) return false;
-  size_t front = 0;
-  while (front < part.size() && part[front] == whole[front]) ++front;
-  size_t back = 0;
-  while (back < part.size() - front &&
-         part[part.size() - 1 - back] == whole[whole.size() - 1 - back]) {
-    ++back;
-  }
-  return front + back == part.size();
 }
 
 // The finish screen is the last thing a completed run writes.
@@ -397,7 +405,12 @@ void runBoardCase(const BoardCase& board) {
   // Names no file has, unless the run writes the form.
   files.htmlName = outputs.writesHtml ? outputs.html : std::string("\n");
   files.utf8Name = outputs.writesUtf8 ? outputs.utf8 : std::string("\n");
-  files.copies = copiesAskedFor(hostFiles, settings, outputs);
+  try {
+    files.copies = copiesAskedFor(hostFiles, settings, outputs);
+  } catch (const PlatformError&) {
+    // A name no host takes (a NUL byte in FILENAME, say): the run meets it
+    // and ends, before any copy.
+  }
   testing::FixedClock clock;
   clock.date = board.today;
   Platform platform{screen, files, process, clock, commands};
@@ -493,17 +506,10 @@ void runBoardCase(const BoardCase& board) {
     }
     auto lines = crlfLines(crlf);
     FUZZ_CHECK(lines.has_value(), "the rewritten news file is whole lines");
-    std::vector<std::string> kept;
-    for (const auto& line : newsLinesBefore) {
-      if (!line.empty()) kept.push_back(line);
-    }
-    for (const auto& line : *lines)
-      FUZZ_CHECK(!line.empty(), "the rewritten news file has no empty line");
-    FUZZ_CHECK(isSubsequenceOf(*lines, kept),
+    // Only expired entries leave; every other line, an empty one too, goes
+    // back as it was.
+    FUZZ_CHECK(isSubsequenceOf(*lines, newsLinesBefore),
                "the rewritten news file keeps lines of the news file, in order");
-    if (settings.newestOnTop.on) {
-      FUZZ_CHECK(isOneCutOf(*lines, kept), "newest first, at most one entry leaves the news file");
-    }
     if (!files.targets.count(newsHost)) {
       FUZZ_CHECK(readBytes(newsHost) == contents, "the news file holds its rewritten lines");
     }

@@ -12,9 +12,11 @@ rem GAZETRON.LOG; the log's last line sums the run up. GAZETRON's errorlevel:
 rem   0  every step done
 rem   1  a file or directory failed, or another run was working in C:\BBS\NEWS
 rem   2  a bad colour code or date (also written to gazetron.err)
-rem   3  GAZETRON.CFG missing or empty
+rem   3  GAZETRON.CFG missing or empty, or without FILENAME or INFILENAME
 rem   4  the news file missing or empty
 rem   5  the bulletin is new, but a copy into PATH was not made
+rem   6  with --strict only: every step done, but with warnings
+rem  64  an option GAZETRON does not know
 rem This file ends with the same errorlevel, for the board's event log or
 rem the Task Scheduler's "Last Run Result".
 

@@ -7,6 +7,7 @@
 
 #include "bulletin/dual_writer.h"
 #include "bulletin/news_file.h"
+#include "bulletin/news_warnings.h"
 #include "bulletin/run_notes.h"
 #include "format/colour_markup.h"
 #include "format/entry_box.h"
@@ -22,12 +23,14 @@ struct Bulletin {
   // The referenced records must outlive the bulletin; their owner fills
   // them before the first step runs.
   Bulletin(Platform& platform, const Settings& settings, const FixedTables& tables,
-           const std::string& errorFilePath, RunNotes& notes = unheardNotes())
+           const std::string& errorFilePath, RunNotes& notes = unheardNotes(),
+           NewsWarnings& warnings = unheardWarnings())
       : platform(platform),
         settings(settings),
         tables(tables),
         errorFilePath(errorFilePath),
-        notes(notes) {}
+        notes(notes),
+        warnings(warnings) {}
 
   Platform& platform;
   const Settings& settings;
@@ -48,6 +51,9 @@ struct Bulletin {
   long long entriesExpired = 0;
   // Hears what the run meets; nobody listens unless the run is a check.
   RunNotes& notes;
+  // Hears what the walk finds in the news file that the operator should
+  // know of.
+  NewsWarnings& warnings;
   // Where the steps build a line's forms and a box's rows, the room kept
   // from entry to entry.
   ColourForms forms;

@@ -13,6 +13,8 @@
 #include "format/ansi_screen.h"
 #include "format/html_bulletin.h"
 #include "format/utf8_bulletin.h"
+#include "platform/exit_hold.h"
+#include "platform/replacement_set.h"
 
 namespace gazetron {
 
@@ -28,7 +30,7 @@ class Stage {
  public:
   Stage() {
     try {
-      thread_ = std::thread([this] { work(); });
+      thread_ = startWorkerThread([this] { work(); });
       threaded_ = true;
     } catch (const std::system_error&) {
       // No thread: each job runs as it comes.
@@ -132,9 +134,10 @@ class DualWriter::OtherForm {
 
   // The form's next block: `bytes`, which `holder` keeps until it lets go.
   virtual void take(std::string_view bytes, std::shared_ptr<const void> holder) = 0;
-  // Makes the form's end and waits until everything is written.
+  // Makes the form's end, waits until everything is written, and ends the
+  // form's threads: the file is the caller's again.
   virtual void finish() = 0;
-  void commit() { file_->commit(); }
+  ReplacementFile& file() { return *file_; }
   // Stops the threads and throws the file away. A form's destructor calls
   // it before its stages go.
   virtual void discard() noexcept = 0;
@@ -169,6 +172,7 @@ class Utf8Form : public DualWriter::OtherForm {
       file_->write(made_);
     });
     stage_.drain();
+    stage_.stop();
   }
   void discard() noexcept override {
     stage_.stop();
@@ -199,6 +203,8 @@ class PageForm : public DualWriter::OtherForm {
     });
     screenStage_.drain();
     markStage_.drain();
+    screenStage_.stop();
+    markStage_.stop();
   }
   void discard() noexcept override {
     markStage_.stop();
@@ -372,11 +378,13 @@ void DualWriter::close() {
     }
     if (page_) page_->finish();
     if (utf8_) utf8_->finish();
+    ReplacementSet set;
     for (Channel& channel : channels_) {
-      if (channel.file) channel.file->commit();
+      if (channel.file) set.add(*channel.file);
     }
-    if (page_) page_->commit();
-    if (utf8_) utf8_->commit();
+    if (page_) set.add(page_->file());
+    if (utf8_) set.add(utf8_->file());
+    set.commit();
   } catch (...) {
     discard();
     throw;

@@ -4,8 +4,10 @@
 // as it goes: a web page and its UTF-8 form, each made and written on a
 // thread of its own while the walk goes on; a failure there is thrown by
 // the next write that hands over a block, or by `close`. All are
-// replacements: the previous bulletins stay as they were until `close`
-// puts the new ones in place together.
+// replacements, put in place as one set (platform/replacement_set.h): the
+// previous bulletins stay as they were until `close` has every new one on
+// disk, and then all of them take their names, or (should a rename fail)
+// none.
 #pragma once
 
 #include <cstring>
@@ -82,7 +84,9 @@ class DualWriter {
   // file and its UTF-8 form only.
   void endPage();
   // Puts channel 1, then channel 2, then the page and the UTF-8 form in
-  // place of the files they replace. Closing what is not open does nothing.
+  // place of the files they replace, as one set; on a throw every previous
+  // bulletin is as it was (unless the error is PartlyReplaced) and the new
+  // ones are gone. Closing what is not open does nothing.
   void close();
   // For a run that is stopping: the new files are thrown away and the
   // previous bulletins stay.

@@ -30,6 +30,23 @@ const MarkedLine& colourMarkup(Bulletin& bulletin, std::string_view line, double
   return forms;
 }
 
+namespace {
+
+// An empty line where an entry's date line should be: most often an empty
+// line typed after a divider.
+std::string emptyDateText(Bulletin& bulletin, long long headerLine) {
+  const Settings& s = bulletin.settings;
+  std::string text = placeOf({s.newsFileName, headerLine}) + ": the date line is empty";
+  if (headerLine > 1 && bulletin.news.isDividerLine(headerLine - 1, s.divider)) {
+    return text + " (the divider above it is line " + std::to_string(headerLine - 1) +
+           "): an entry begins with its date right after the divider; remove the empty line, "
+           "or write the entry's date on it (15-03-96)";
+  }
+  return text + ": an entry begins with its date (15-03-96)";
+}
+
+}  // namespace
+
 EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate today,
                           long long headerLine, long long lastLine) {
   NewsFile& news = bulletin.news;
@@ -40,12 +57,16 @@ EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate toda
   if (check.outcome == DateCheck::Outcome::Error) {
     const std::string dateLine(line);
     fatalErrorScreen(bulletin, kDateLogMessage, kDateScreenMessage, dateLine,
-                     placeOf({s.newsFileName, headerLine}) + ": a bad date \"" + dateLine +
-                         "\": " + dateFaultText(check.fault));
+                     dateLine.find_first_not_of(" \t") == std::string::npos
+                         ? emptyDateText(bulletin, headerLine)
+                         : placeOf({s.newsFileName, headerLine}) + ": a bad date \"" + dateLine +
+                               "\": " + dateFaultText(check.fault));
   }
-  if (check.outcome == DateCheck::Outcome::Text) return {false, std::move(check.text), 0};
+  if (check.outcome == DateCheck::Outcome::Text) {
+    return {false, std::move(check.text), 0, check.number};
+  }
 
-  EntryDateResult result{true, {}, 0};
+  EntryDateResult result{true, {}, 0, check.number};
   if (order == WalkOrder::OldestFirst) {
     long long n = headerLine + 1;
     while (n <= news.count() && !news.isDividerLine(n, s.divider)) ++n;

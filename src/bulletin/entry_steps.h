@@ -3,6 +3,7 @@
 // entry, and writing the box to both outputs.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ struct EntryDateResult {
   std::string text;
   // Oldest first, for an expired entry: the line the walk goes on from.
   long long resumeAt = 0;
+  // The date as one number (19960315), 0 when it is not complete.
+  std::int64_t number = 0;
 };
 
 // For the entry whose date line is `headerLine`; newest first `lastLine` is

@@ -29,6 +29,7 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
   unmapped_.clear();
   unmappedCount_ = 0;
   dropped_.clear();
+  name_ = name;
   file_ = files.openRead(name);
   stamp_ = file_->stamp();
   layout_.blockSize = std::max<size_t>(reading.blockSize, 1);
@@ -101,6 +102,10 @@ void NewsFile::close() {
   file_.reset();
 }
 
+bool NewsFile::changedSinceOpened(FileSystem& files) {
+  return (window_ && window_->changed()) || files.stamp(name_) != stamp_;
+}
+
 void NewsFile::readFrom(Direction direction) {
   window_.reset();
   if (file_) window_ = std::make_unique<NewsWindow>(*file_, layout_, direction);
@@ -152,12 +157,16 @@ void NewsFile::copyKept(OutputFile& out, std::string_view lineEnd) {
     if (next != dropped.end() && next->first <= n) continue;
     std::string_view line = cut.text;
     if (n == 1 && byteOrderMark) line = withoutByteOrderMark(line);
-    if (line.empty()) continue;
     if (markOwed) out.write(kByteOrderMark);
     markOwed = false;
     out.write(line);
     out.write(lineEnd);
   }
+}
+
+size_t NewsFile::readAdded(std::uint64_t offset, char* block, size_t size) {
+  if (!file_) return 0;
+  return file_->readAt(stamp_.size + offset, block, size);
 }
 
 }  // namespace gazetron

@@ -95,17 +95,27 @@ class NewsFile {
   // Lets the lines after (or before) `n` go; the walk will not come back.
   void forgetAfter(long long n);
   void forgetBefore(long long n);
+  // The file changed since it was opened: the lines read since `readFrom`
+  // were not the ones counted (see NewsWindow::changed), or its name now
+  // leads to another file, or to this one at another size or time.
+  bool changedSinceOpened(FileSystem& files);
 
   // Lines `first` to `last` leave the news file when it is rewritten.
   void drop(long long first, long long last);
   bool isDropped(long long n) const;
 
   // Writes the lines that stay, each as the file has it and followed by
-  // `lineEnd`: every line but the dropped and the empty ones. A UTF-8
-  // file keeps its byte-order mark, unless no line stays.
+  // `lineEnd`: every line but the dropped ones, empty lines included. A
+  // UTF-8 file keeps its byte-order mark, unless no line stays.
   void copyKept(OutputFile& out, std::string_view lineEnd);
 
+  // Up to `size` bytes, from `offset` on, of what reached the end of the
+  // file after it was opened; 0 when there is no more. The open file is
+  // the one read, even once its name has been given to another.
+  size_t readAdded(std::uint64_t offset, char* block, size_t size);
+
  private:
+  std::string name_;
   std::unique_ptr<InputFile> file_;
   NewsLayout layout_;
   long long dividerCount_ = 0;

@@ -50,6 +50,10 @@ class NewsWindow {
   void forgetAfter(long long n);
   void forgetBefore(long long n);
 
+  // The file's lines, as read, were not the ones counted as it opened: it
+  // was cut short, or grew, under the run.
+  bool changed() const { return changed_; }
+
  private:
   // Whole lines of the file, numbered from `first` to `last`, each a span
   // of the bytes read for them. A UTF-8 file's lines are converted where

@@ -30,6 +30,9 @@ class RunNotes {
   // The line the run ends with on the error stream, without the program's
   // name before it.
   virtual void ends(std::string_view /*report*/) {}
+  // The news file changed while it was read and is read again from its
+  // start: what was heard of its entries and lines no longer holds.
+  virtual void readAgain() {}
 };
 
 // The notes of a run nobody listens to.

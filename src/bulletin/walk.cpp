@@ -6,6 +6,7 @@
 #include "bulletin/bulletin.h"
 #include "bulletin/entry_steps.h"
 #include "format/entry_box.h"
+#include "format/entry_date.h"
 #include "platform/screen_size.h"
 
 namespace gazetron {
@@ -15,7 +16,9 @@ namespace {
 constexpr int kAnsi = DualWriter::kAnsi;
 constexpr int kPlain = DualWriter::kPlain;
 
-// What stays the same for every entry of one walk.
+// What stays the same for every entry of one walk, and the one thing it
+// keeps from the entry before: where that entry's date line is and its
+// date, to tell whether the two stand in date order.
 struct WalkPlan {
   WalkOrder order;
   CalendarDate today;
@@ -23,6 +26,9 @@ struct WalkPlan {
   // The conversions of the body lines and the headlines.
   LineColour text;
   LineColour header;
+  long long previousLine = 0;
+  std::int64_t previousDate = 0;
+  std::string previousDateLine;
 };
 
 // Lines up to this long are converted in one pass straight into the
@@ -35,8 +41,37 @@ void noteWidth(Bulletin& b, long long n, size_t width, RunNotes::Wide what) {
   if (width > static_cast<size_t>(kScreenColumns)) b.notes.tooWide(newsLine(b, n), what, width);
 }
 
+// 0x1A ends a file for much board software: nothing after it is shown.
+void noteEndOfFileByte(Bulletin& b, long long n, std::string_view line) {
+  if (line.find('\x1A') != std::string_view::npos) b.warnings.endOfFileByte(n);
+}
+
+void noteDateLikeLine(Bulletin& b, long long n, std::string_view line) {
+  if (readsAsDateLine(b.tables, b.settings, line)) b.warnings.dateLikeBodyLine(n, line);
+}
+
+// Entries stand oldest first in the news file, whichever way the walk goes:
+// newest first the entry before this one stood below it, oldest first
+// above it.
+void noteDateOrder(Bulletin& b, WalkPlan& plan, long long header, std::int64_t date) {
+  if (date == 0) return;
+  std::string_view dateLine = b.news.line(header);
+  if (plan.previousDate != 0) {
+    if (plan.order == WalkOrder::NewestFirst && date > plan.previousDate) {
+      b.warnings.outOfOrder(header, dateLine, plan.previousLine, plan.previousDateLine);
+    } else if (plan.order == WalkOrder::OldestFirst && date < plan.previousDate) {
+      b.warnings.outOfOrder(plan.previousLine, plan.previousDateLine, header, dateLine);
+    }
+  }
+  plan.previousLine = header;
+  plan.previousDate = date;
+  plan.previousDateLine.assign(dateLine);
+}
+
 void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
   std::string_view line = b.news.line(n);
+  noteEndOfFileByte(b, n, line);
+  noteDateLikeLine(b, n, line);
   // A line without codes is both of its forms.
   if (line.find('{') == std::string_view::npos) {
     b.out.writeLine(kAnsi, line);
@@ -78,18 +113,29 @@ void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
 // Entry steps 1 to 5: the date, the headline, the box, the text colour.
 // False when the entry has expired; `resumeAt` then tells where an
 // oldest-first walk goes on.
-bool writeEntryHeader(Bulletin& b, const WalkPlan& plan, long long header, long long lastLine,
+bool writeEntryHeader(Bulletin& b, WalkPlan& plan, long long header, long long lastLine,
                       long long* resumeAt) {
   EntryDateResult date = entryDate(b, plan.order, plan.today, header, lastLine);
+  noteDateOrder(b, plan, header, date.number);
   if (date.expired) {
     // Held apart: reading the headline may read on in the file.
     const std::string dateLine(b.news.line(header));
     b.notes.expires(newsLine(b, header), dateLine, b.news.line(header + 1));
     ++b.entriesExpired;
-    if (resumeAt != nullptr) *resumeAt = date.resumeAt;
+    // Its body leaves with it: a date among it is most likely a newer
+    // entry whose divider is missing.
+    long long end = lastLine;
+    if (resumeAt != nullptr) {
+      *resumeAt = date.resumeAt;
+      end = date.resumeAt - 1;
+      if (b.news.isDividerLine(end, b.settings.divider)) --end;
+    }
+    for (long long n = header + 2; n <= end; ++n) noteDateLikeLine(b, n, b.news.line(n));
     return false;
   }
   ++b.entriesWritten;
+  noteEndOfFileByte(b, header, b.news.line(header));
+  noteEndOfFileByte(b, header + 1, b.news.line(header + 1));
   std::string_view line = b.news.line(header + 1);
   std::string_view ansi;
   std::string_view plain;
@@ -137,19 +183,17 @@ void writeEntryGap(Bulletin& b) {
   }
 }
 
-// Returns false when an entry expired, which ends the walk.
-bool writeNewestFirstEntry(Bulletin& b, const WalkPlan& plan, long long header,
-                           long long entryEnd) {
-  if (!writeEntryHeader(b, plan, header, entryEnd, nullptr)) return false;
+// An expired entry is left out, and the walk goes on with the next older one.
+void writeNewestFirstEntry(Bulletin& b, WalkPlan& plan, long long header, long long entryEnd) {
+  if (!writeEntryHeader(b, plan, header, entryEnd, nullptr)) return;
   for (long long n = header + 2; n <= entryEnd; ++n) writeBodyLine(b, plan, n);
   writeEntryGap(b);
-  return true;
 }
 
 // The file is read backward in large blocks: the walk holds the entry it
 // is at, and the line after it, which an entry of a date line alone takes
 // as its headline.
-void walkNewestFirst(Bulletin& b, const WalkPlan& plan) {
+void walkNewestFirst(Bulletin& b, WalkPlan& plan) {
   NewsFile& news = b.news;
   news.readFrom(NewsFile::Direction::Backward);
   const std::string& divider = b.settings.divider;
@@ -165,7 +209,7 @@ void walkNewestFirst(Bulletin& b, const WalkPlan& plan) {
     long long d = scanLimit;
     while (d >= 1 && !news.isDividerLine(d, divider)) --d;
     if (d < 1) break;
-    if (!writeNewestFirstEntry(b, plan, d + 1, entryEnd)) return;
+    writeNewestFirstEntry(b, plan, d + 1, entryEnd);
     scanLimit = entryEnd = d - 1;
     news.forgetAfter(d);
   }
@@ -175,7 +219,7 @@ void walkNewestFirst(Bulletin& b, const WalkPlan& plan) {
   writeNewestFirstEntry(b, plan, 1, entryEnd);
 }
 
-void walkOldestFirst(Bulletin& b, const WalkPlan& plan) {
+void walkOldestFirst(Bulletin& b, WalkPlan& plan) {
   NewsFile& news = b.news;
   news.readFrom(NewsFile::Direction::Forward);
   const std::string& divider = b.settings.divider;
@@ -262,12 +306,19 @@ WalkOrder walkOrder(const Settings& settings) {
   return settings.newestOnTop.on ? WalkOrder::NewestFirst : WalkOrder::OldestFirst;
 }
 
-void walk(Bulletin& b, WalkOrder order) {
+bool walk(Bulletin& b, WalkOrder order) {
   // Reverse numbers count down from one above the number of dividers.
   b.entryCounter = b.settings.reverseNumberOn() ? b.news.dividerCount() + 1 : 0;
-  const WalkPlan plan{order, b.platform.clock.today(), boxStyle(b.tables, b.settings),
-                      LineColour(b.tables, b.settings.textColour),
-                      LineColour(b.tables, b.settings.headerColour)};
+  b.entriesWritten = 0;
+  b.entriesExpired = 0;
+  WalkPlan plan{order,
+                b.platform.clock.today(),
+                boxStyle(b.tables, b.settings),
+                LineColour(b.tables, b.settings.textColour),
+                LineColour(b.tables, b.settings.headerColour),
+                0,
+                0,
+                {}};
   if (order == WalkOrder::NewestFirst) {
     walkNewestFirst(b, plan);
   } else {
@@ -277,8 +328,15 @@ void walk(Bulletin& b, WalkOrder order) {
   // steps read.
   b.news.forgetAfter(0);
   writeClosingPrompt(b);
+  // A news file that changed while it was read gives bulletins of neither
+  // its old lines nor its new ones (a file cut short, the entries it lost).
+  if (b.news.changedSinceOpened(b.platform.files)) {
+    b.out.discard();
+    return false;
+  }
   b.out.close();
   b.replaced = true;
+  return true;
 }
 
 }  // namespace gazetron

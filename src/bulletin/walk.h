@@ -1,7 +1,8 @@
 // Both bulletins from their first line to their last: the head (the
 // clear-screen bytes, the credit line and the REGTEXT line), the entry walk
 // (every entry of the news file, newest first or oldest first, numbered as
-// the settings ask), then the closing prompt; both files are closed.
+// the settings ask), then the closing prompt; both files are closed and
+// put in place, unless the news file changed under the walk.
 #pragma once
 
 #include <string>
@@ -30,8 +31,11 @@ void writeHead(Bulletin& bulletin);
 WalkOrder walkOrder(const Settings& settings);
 
 // Gives the entry counter its start value, then writes every entry and
-// the closing prompt.
-void walk(Bulletin& bulletin, WalkOrder order);
+// the closing prompt, and puts the new bulletins in place. False when the
+// news file changed while the walk read it (it was cut short or grew, or
+// its stamp is not the one it had when it was opened): the new bulletins
+// are then thrown away and the previous ones stay.
+[[nodiscard]] bool walk(Bulletin& bulletin, WalkOrder order);
 
 // The four lines that end both files unless ENTERPROMPT is "N".
 void writeClosingPrompt(Bulletin& bulletin);

@@ -2,8 +2,10 @@
 // PATH under their own names, and once more there as ALTNEWS.ASC and
 // ALTNEWS.ANS (and ALTNEWS.HTM and ALTNEWS.UTF when the run writes those
 // forms). The program makes each copy itself, as a replacement of the
-// file in PATH, so last night's copy stays whole until the new one is
-// complete, and a link at the target is replaced, never followed.
+// file in PATH, and all the copies of a run as one set
+// (platform/replacement_set.h): last night's copies stay whole until every
+// new one is complete, then all take their names together, or none does.
+// A link at a target is replaced, never followed.
 #pragma once
 
 #include <string>
@@ -43,7 +45,11 @@ struct CopyReport {
 };
 
 // The copies FILECOPY and ALTNEWS ask for, each step with its screen. A
-// copy that is not made does not stop the others.
+// copy that cannot be begun (PATH is no directory, its source is missing)
+// is not made and leaves the others to go on; a failure while the others
+// are written or put in place leaves all of them not made, every old copy
+// as it was. Throws PartlyReplaced when the renames failed half way and
+// some old copies could not be put back.
 CopyReport copyFiles(Platform& platform, const Settings& settings, const OutputNames& outputs);
 
 }  // namespace gazetron

@@ -147,7 +147,8 @@ void Utf8Detector::feedAscii(size_t size) {
 }
 
 FileEncoding Utf8Detector::result() const {
-  return {valid_ && expected_ == 0 && multiByte_, head_ == kByteOrderMark.size()};
+  return {valid_ && expected_ == 0 && multiByte_, head_ == kByteOrderMark.size(),
+          !valid_ || multiByte_ || expected_ != 0};
 }
 
 FileEncoding detectEncoding(std::string_view wholeFile) {

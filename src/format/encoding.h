@@ -28,6 +28,7 @@ char32_t nextUtf8Character(std::string_view text, size_t& at);
 struct FileEncoding {
   bool utf8 = false;           // valid UTF-8 with at least one multi-byte sequence
   bool byteOrderMark = false;  // the file's first three bytes are kByteOrderMark
+  bool highBytes = false;      // a byte above 0x7F, UTF-8 or not
 };
 
 // Finds a file's FileEncoding from its bytes, fed in blocks of any size:

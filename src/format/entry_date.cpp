@@ -116,17 +116,18 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
     year = std::string_view(fullYear, 2 + lastTwo.size());
   }
 
+  // Compared as whole eight-digit numbers: single precision cannot hold
+  // every date, and a short number would count as older than any limit.
+  std::int64_t y, m, d;
+  const bool complete = digitsOnly(year, 4, y) && digitsOnly(month, 2, m) && digitsOnly(day, 2, d);
+  const std::int64_t number = complete ? y * 10000 + m * 100 + d : 0;
   if (s.delEntry != 0) {
-    // Compared as whole eight-digit numbers: single precision cannot hold
-    // every date, and a short number would count as older than any limit.
-    std::int64_t y, m, d;
-    if (!digitsOnly(year, 4, y) || !digitsOnly(month, 2, m) || !digitsOnly(day, 2, d)) {
-      return error(DateCheck::Fault::Digits);
-    }
-    double entry = static_cast<double>(y * 10000 + m * 100 + d);
+    if (!complete) return error(DateCheck::Fault::Digits);
     double now =
         static_cast<double>(std::int64_t{today.year} * 10000 + today.month * 100 + today.day);
-    if (entry < now - static_cast<double>(s.delEntry)) return {DateCheck::Outcome::Expired, {}};
+    if (static_cast<double>(number) < now - static_cast<double>(s.delEntry)) {
+      return {DateCheck::Outcome::Expired, {}, DateCheck::Fault::None, number};
+    }
   }
 
   std::string_view name;
@@ -142,7 +143,7 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
     parts[0] = name;
     parts[1] = day;
   }
-  DateCheck check{DateCheck::Outcome::Text, {}, DateCheck::Fault::None};
+  DateCheck check{DateCheck::Outcome::Text, {}, DateCheck::Fault::None, number};
   const size_t size = parts[0].size() + parts[1].size() + parts[2].size() + 2;
   // A date text is short: joined on the stack, then taken at once.
   char joined[64];
@@ -159,6 +160,58 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
   }
   check.text.assign(joined, size);
   return check;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view part) {
+  while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+  while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+  return part;
+}
+
+// 1 to `most` when the part is one or two digits of that value; 0 otherwise.
+int smallNumber(std::string_view part, int most) {
+  if (part.empty() || part.size() > 2) return 0;
+  int value = 0;
+  for (char c : part) {
+    if (!isDigit(c)) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value <= most ? value : 0;
+}
+
+// Letters only, three or more, beginning with a month's name.
+bool isMonthName(const FixedTables& tables, std::string_view part) {
+  if (part.size() < 3 || part.size() > 9) return false;
+  for (char c : part) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  }
+  return monthNamedIn(tables, part.substr(0, 3)) != 0;
+}
+
+}  // namespace
+
+bool readsAsDateLine(const FixedTables& tables, const Settings& s, std::string_view line) {
+  // A date line is short; most body lines go at the first test.
+  if (line.size() > 24) return false;
+  size_t firstDash = line.find('-');
+  if (firstDash == std::string_view::npos) return false;
+  size_t secondDash = line.find('-', firstDash + 1);
+  if (secondDash == std::string_view::npos) return false;
+  std::string_view first = trimmed(line.substr(0, firstDash));
+  std::string_view second = trimmed(line.substr(firstDash + 1, secondDash - firstDash - 1));
+  std::string_view year = trimmed(line.substr(secondDash + 1));
+  if (year.size() != 2 && year.size() != 4) return false;
+  for (char c : year) {
+    if (!isDigit(c)) return false;
+  }
+  const bool monthFirst = s.yourFormat == 3 || s.yourFormat == 4;
+  std::string_view day = monthFirst ? second : first;
+  std::string_view month = monthFirst ? first : second;
+  if (isMonthName(tables, month)) return smallNumber(day, 31) != 0;
+  if (isMonthName(tables, day)) return smallNumber(month, 31) != 0;
+  return smallNumber(day, 31) != 0 && smallNumber(month, 12) != 0;
 }
 
 std::string dateFaultText(DateCheck::Fault fault) {

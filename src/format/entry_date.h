@@ -3,6 +3,7 @@
 // for the entry's box. Pure: the outcome is a value.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct DateCheck {
   Outcome outcome = Outcome::Text;
   std::string text;  // the date text, for Outcome::Text
   Fault fault = Fault::None;
+  // Year, month and day as one number (19960315) when they are 4, 2 and 2
+  // digits once completed; 0 otherwise. For telling the entries' order.
+  std::int64_t number = 0;
 };
 
 // What is wrong with a date line of this fault, and how it is written
@@ -34,6 +38,13 @@ std::string dateFaultText(DateCheck::Fault fault);
 // The pure part: what a date line gives under these settings on `today`.
 DateCheck checkEntryDate(const FixedTables& tables, const Settings& settings,
                          std::string_view dateLine, CalendarDate today);
+
+// Whether a line is a date line and nothing else, blanks around its parts
+// allowed: day and month of one or two digits in YOURFORMAT's order (or the
+// month by its name, three letters or more), and a year of two or four
+// digits, between two "-". A body line that reads so is most likely the
+// date line of an entry whose divider is missing above it.
+bool readsAsDateLine(const FixedTables& tables, const Settings& settings, std::string_view line);
 
 inline constexpr const char* kDateLogMessage = "Error in date format in following :-";
 inline constexpr const char* kDateScreenMessage = "Error in following date format :-";

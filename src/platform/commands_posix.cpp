@@ -92,7 +92,15 @@ void PosixCommandRunner::runEditor(const std::string& editorCommand, const std::
     InterruptsToChild interrupts;
     posix_spawnattr_t attributes;
     ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setsigdefault(&attributes, &interrupts.childDefaults());
+    // The editor gets back at their defaults the interrupts (unless the
+    // program was started with them ignored) and the signals this program
+    // ignores.
+    sigset_t defaults;
+    defaultSignalsForCommands(defaults);
+    for (int signal : {SIGINT, SIGQUIT}) {
+      if (sigismember(&interrupts.childDefaults(), signal)) sigaddset(&defaults, signal);
+    }
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     pid_t child;

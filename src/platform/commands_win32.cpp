@@ -14,12 +14,51 @@ Win32CommandRunner::Win32CommandRunner(std::string comspec, std::string workingD
       workingDirectory_(std::move(workingDirectory)),
       console_(console) {}
 
+namespace {
+
+bool isCmd(const std::string& comspec) {
+  std::string name = comspec;
+  if (!name.empty() && name.front() == '"') name.erase(0, 1);
+  if (!name.empty() && name.back() == '"') name.pop_back();
+  size_t separator = name.find_last_of("\\/:");
+  if (separator != std::string::npos) name.erase(0, separator + 1);
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return name == "cmd.exe" || name == "cmd";
+}
+
+// What cmd takes as it is: letters, digits, the parts of a path, and every
+// byte above ASCII (a lead byte of a double-byte code page is never split
+// from its trail byte).
+bool cmdTakesAsItIs(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\\' ||
+         c == '/' || c == ':' || c == '.' || c == '_' || c == '-' || c >= 0x80;
+}
+
+}  // namespace
+
+std::string commandArgument(const std::string& fileName) {
+  std::string argument = "^\"";
+  for (unsigned char c : fileName) {
+    if (c == '"' || c < 0x20 || c == 0x7F) {
+      throw PlatformError(kBadFileName, fileName,
+                          "a file name cannot hold a quote or a control character");
+    }
+    if (!cmdTakesAsItIs(c)) argument.push_back('^');
+    argument.push_back(static_cast<char>(c));
+  }
+  return argument + "^\"";
+}
+
 // The interpreter's own name is quoted, so one under "C:\Program Files"
-// still starts; the line after /C is the program's, untouched.
+// still starts. cmd takes the line after /S /C whole, between the first
+// and the last quote; another interpreter gets it as it is.
 std::string Win32CommandRunner::interpreterCommandLine(const std::string& line) const {
   bool quoted = !comspec_.empty() && comspec_.front() == '"';
   bool needsQuotes = !quoted && comspec_.find_first_of(" \t") != std::string::npos;
   std::string program = needsQuotes ? "\"" + comspec_ + "\"" : comspec_;
+  if (isCmd(comspec_)) return program + " /V:OFF /S /C \"" + line + "\"";
   return program + " /C " + line;
 }
 
@@ -48,9 +87,10 @@ void Win32CommandRunner::runEditor(const std::string& editorCommand, const std::
   if (editorCommand.find('\0') != std::string::npos || fileName.find('\0') != std::string::npos) {
     throw PlatformError(kBadFileName, fileName, "the editor command holds a NUL byte");
   }
+  std::string line = editorCommand + " " + commandArgument(withoutTrailingBlanks(fileName));
   if (console_ != nullptr) console_->suspend();
   try {
-    run(editorCommand + " " + fileName);
+    run(line);
   } catch (...) {
     if (console_ != nullptr) console_->resume();
     throw;

@@ -2,16 +2,50 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos_name_match.h"
 #include "platform/platform_error.h"
 
 namespace gazetron {
 
-DosNames::DosNames(std::string workingDirectory) : workingDirectory_(std::move(workingDirectory)) {}
+namespace {
+
+// The process's current directory as the operator named it: the shell's
+// PWD when it is absolute and leads to this very directory (a board reached
+// through a link keeps the link's name), the host's own path of it
+// otherwise, and empty when the host cannot say (relative names are then
+// taken as they are).
+std::string currentDirectory() {
+  struct stat here;
+  if (::stat(".", &here) != 0) return {};
+  const char* pwd = ::getenv("PWD");
+  struct stat named;
+  if (pwd != nullptr && pwd[0] == '/' && ::stat(pwd, &named) == 0 && named.st_dev == here.st_dev &&
+      named.st_ino == here.st_ino) {
+    std::string path = pwd;
+    // A path with "." or ".." parts is no name an operator typed.
+    if (path.find("/./") == std::string::npos && path.find("/../") == std::string::npos &&
+        !path.ends_with("/.") && !path.ends_with("/..")) {
+      return path;
+    }
+  }
+  char* real = ::getcwd(nullptr, 0);
+  if (real == nullptr) return {};
+  std::string path = real;
+  std::free(real);
+  return path;
+}
+
+}  // namespace
+
+DosNames::DosNames(std::string workingDirectory)
+    : workingDirectory_(workingDirectory.empty() ? currentDirectory()
+                                                 : std::move(workingDirectory)) {}
 
 const std::string& DosNames::resolve(const std::string& dosName) {
   auto found = resolved_.find(dosName);

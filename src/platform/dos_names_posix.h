@@ -16,8 +16,9 @@ class DosNames {
   // current directory when it is empty.
   explicit DosNames(std::string workingDirectory = {});
 
-  // The host path of a DOS name. A name is resolved once and then keeps its
-  // host path for the life of this object, so a file deleted and made again
+  // The host path of a DOS name: absolute, as the operator can paste it
+  // into a shell anywhere. A name is resolved once and then keeps its host
+  // path for the life of this object, so a file deleted and made again
   // under the same name keeps its case.
   const std::string& resolve(const std::string& dosName);
 

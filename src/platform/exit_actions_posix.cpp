@@ -6,13 +6,16 @@
 
 #include <atomic>
 #include <cstring>
-#include <initializer_list>
+
+#include "platform/exit_hold.h"
 
 namespace gazetron {
 
 namespace {
 
 constexpr int kSlots = 32;
+constexpr int kExitSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 struct Slot {
   std::atomic<bool> held{false};
@@ -22,6 +25,17 @@ struct Slot {
 Slot g_slots[kSlots];
 std::atomic<void (*)()> g_restoreTerminal{nullptr};
 std::atomic<bool> g_installed{false};
+
+// The holds that live, and the signal mask from before the first of them.
+int g_holds = 0;
+sigset_t g_maskBeforeHolds;
+
+sigset_t exitSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : kExitSignals) sigaddset(&signals, signal);
+  return signals;
+}
 
 extern "C" void onFatalSignal(int signal) {
   for (Slot& slot : g_slots) {
@@ -38,12 +52,18 @@ extern "C" void onFatalSignal(int signal) {
 // a shell without job control) was meant not to reach it: it stays ignored.
 void installExitActions() {
   if (g_installed.exchange(true)) return;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  // A file past the size limit and a console that has gone away (stdout a
+  // pipe whose reader ended) make the writes fail with an error the run
+  // reports, instead of ending it unannounced half way.
+  for (int signal : kIgnoredSignals) ::signal(signal, SIG_IGN);
+  for (int signal : kExitSignals) {
     struct sigaction found {};
     if (::sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = onFatalSignal;
-    sigemptyset(&action.sa_mask);
+    // One handler at a time: a second signal waits for the first to end
+    // the process.
+    action.sa_mask = exitSignals();
     ::sigaction(signal, &action, nullptr);
   }
 }
@@ -63,14 +83,29 @@ InterruptsToChild::~InterruptsToChild() {
   for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &saved_[i], nullptr);
 }
 
-ExitSignalsHeld::ExitSignalsHeld() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
-  ::sigprocmask(SIG_BLOCK, &held, &before_);
+ExitHold::ExitHold() {
+  if (g_holds++ > 0) return;
+  sigset_t signals = exitSignals();
+  ::sigprocmask(SIG_BLOCK, &signals, &g_maskBeforeHolds);
 }
 
-ExitSignalsHeld::~ExitSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+// A signal that came meanwhile is delivered here, before this returns.
+ExitHold::~ExitHold() {
+  if (--g_holds > 0) return;
+  ::sigprocmask(SIG_SETMASK, &g_maskBeforeHolds, nullptr);
+}
+
+std::thread startWorkerThread(std::function<void()> work) {
+  // The new thread takes the mask of the one that starts it.
+  sigset_t signals = exitSignals();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &signals, &before);
+  struct Restore {
+    sigset_t& mask;
+    ~Restore() { ::pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } restore{before};
+  return std::thread(std::move(work));
+}
 
 int holdTemporary(const char* path) {
   if (std::strlen(path) >= PATH_MAX) return -1;
@@ -90,5 +125,10 @@ void releaseTemporary(int slot) {
 }
 
 void setTerminalRestore(void (*restore)()) { g_restoreTerminal.store(restore); }
+
+void defaultSignalsForCommands(sigset_t& signals) {
+  sigemptyset(&signals);
+  for (int signal : kIgnoredSignals) sigaddset(&signals, signal);
+}
 
 }  // namespace gazetron

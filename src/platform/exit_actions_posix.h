@@ -11,8 +11,8 @@
 
 namespace gazetron {
 
-// Installs the handlers, except for a signal the process was started with
-// ignored, which stays ignored; calling it again does nothing.
+// Installs the handlers, and ignores SIGPIPE and SIGXFSZ (a write that
+// meets them fails with its error instead); calling it again does nothing.
 void installExitActions();
 
 // While the program waits for another program it started in the foreground
@@ -36,25 +36,16 @@ class InterruptsToChild {
   sigset_t childDefaults_;
 };
 
-// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT from construction to
-// destruction, so that a step and its record for the handler happen
-// together: a file made and held as a temporary, say, since a signal that
-// comes while the file is being made is delivered the moment the call
-// returns, before the file could be held.
-class ExitSignalsHeld {
- public:
-  ExitSignalsHeld();
-  ~ExitSignalsHeld();
-  ExitSignalsHeld(const ExitSignalsHeld&) = delete;
-  ExitSignalsHeld& operator=(const ExitSignalsHeld&) = delete;
 
- private:
-  sigset_t before_;
-};
+// The signals a command the program starts must get back at their
+// defaults, as an ignored signal stays ignored across exec.
+void defaultSignalsForCommands(sigset_t& signals);
 
 // A temporary file to remove if a signal ends the process before it is
 // released; the path is copied. Returns the slot to release, or -1 when
 // every slot is taken (the file then only goes on the ordinary ways out).
+// A file made by the caller is safe only when it is made and held under
+// one ExitHold (platform/exit_hold.h): a signal in between would leave it.
 int holdTemporary(const char* path);
 void releaseTemporary(int slot);
 

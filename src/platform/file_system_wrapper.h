@@ -29,6 +29,11 @@ class FileSystemWrapper : public FileSystem {
     beforeCall("openReplacement", name);
     return target_.openReplacement(name, keep);
   }
+  std::optional<PlatformError> replacementRefused(const std::string& name,
+                                                  Keep keep = Keep::Nothing) override {
+    beforeCall("replacementRefused", name);
+    return target_.replacementRefused(name, keep);
+  }
   void remove(const std::string& name) override {
     beforeCall("remove", name);
     target_.remove(name);
@@ -49,6 +54,11 @@ class FileSystemWrapper : public FileSystem {
     beforeCall("removeStaleTemporaries", directory);
     target_.removeStaleTemporaries(directory);
   }
+  void removeStaleTemporariesBehindLink(const std::string& name) override {
+    beforeCall("removeStaleTemporariesBehindLink", name);
+    target_.removeStaleTemporariesBehindLink(name);
+  }
+  bool replacesOpenFiles() const override { return target_.replacesOpenFiles(); }
 
   FileSystem& target() const { return target_; }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/temporary_names.h"
+
 namespace gazetron {
 
 namespace {
@@ -29,6 +31,11 @@ bool isDirectory(FileSystem& files, const std::string& name) {
 bool isWritable(FileSystem& files, const std::string& name) { return files.stamp(name).writable; }
 
 void copyFile(FileSystem& files, const std::string& source, const std::string& target) {
+  writeCopy(files, source, target)->commit();
+}
+
+std::unique_ptr<ReplacementFile> writeCopy(FileSystem& files, const std::string& source,
+                                           const std::string& target) {
   auto in = files.openRead(source);
   auto out = files.openReplacement(target);
   std::vector<char> block(kCopyBlock);
@@ -37,7 +44,17 @@ void copyFile(FileSystem& files, const std::string& source, const std::string& t
     out->write(std::string_view(block.data(), got));
     offset += got;
   }
-  out->commit();
+  return out;
+}
+
+std::string temporaryLetters(std::uint64_t& state) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string letters;
+  for (std::size_t i = 0; i < kTemporaryLetters; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    letters.push_back(kLetters[(state >> 33) % (sizeof kLetters - 1)]);
+  }
+  return letters;
 }
 
 }  // namespace gazetron

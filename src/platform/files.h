@@ -6,13 +6,18 @@
 // contents to a temporary file beside it, which is flushed to disk and
 // renamed over the name only when complete. Until then, and whenever the
 // run stops first (an error, a signal), the old file stays exactly as it
-// was and the temporary file goes.
+// was and the temporary file goes. Files that belong together (the
+// bulletins, the copies) are replaced as one set (platform/replacement_set.h):
+// all of them or none.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/platform_error.h"
 
 namespace gazetron {
 
@@ -69,11 +74,40 @@ class OutputFile {
 // The new contents of a file, on their way in. `close` (or `commit`)
 // flushes them to disk and renames them over the name; destroying the
 // object before that throws them away and leaves the name as it was.
+//
+// A commit is taken in steps, which a ReplacementSet takes for several
+// files together: `prepare` each, then `install` each, then `settle` each
+// (or, when an install fails, `undo` those installed before it). Once
+// discarded, a replacement's steps do nothing.
 class ReplacementFile : public OutputFile {
  public:
   void close() override { commit(); }
-  virtual void commit() = 0;
+  // This file as a set of its own.
+  void commit();
+  // Throws the new contents away; after `install`, nothing is left to
+  // throw away.
   virtual void discard() noexcept = 0;
+
+  // The name it replaces, as the program formed it.
+  virtual const std::string& name() const = 0;
+  // Everything written reaches the disk and the temporary file is closed;
+  // a name the new file could not take (a directory has it) fails here
+  // too. Nothing visible changes.
+  virtual void prepare() = 0;
+  // The new file takes the name. The old file, when there is one, is kept
+  // aside (if the host can keep it) until `settle` or `undo`. On a throw
+  // the name is as it was.
+  virtual void install() = 0;
+  // After `install`: the old file is back under its name, or the name is
+  // free again when there was none. False when the host refused, or could
+  // not keep the old file aside: the new file then stays.
+  virtual bool undo() noexcept = 0;
+  // After `install`: the old file is let go for good.
+  virtual void settle() noexcept = 0;
+  // The directory the name is in, as the host names it, and putting its
+  // entries (the new name) on disk.
+  virtual std::string directory() const = 0;
+  virtual void syncDirectory() noexcept = 0;
 };
 
 // How a replacement treats the file it replaces.
@@ -88,9 +122,23 @@ enum class Keep {
 
 // Held by the one run that works on a directory; the host drops it when the
 // process ends, however it ends, so no stale lock is ever left behind.
+//
+// A lock the host could not give for another reason than another run
+// holding it (a file system without locks, a directory this user may not
+// open) holds nothing and says why: the run goes on, but a second run at the
+// same time would not be noticed.
 class DirectoryLock {
  public:
+  DirectoryLock() = default;
+  explicit DirectoryLock(std::string notHeldBecause) : notHeldBecause_(std::move(notHeldBecause)) {}
   virtual ~DirectoryLock() = default;
+
+  // Empty for a lock that holds, and for a directory that is not there (no
+  // run can work in it); otherwise the host's reason, naming the directory.
+  const std::string& notHeldBecause() const { return notHeldBecause_; }
+
+ private:
+  std::string notHeldBecause_;
 };
 
 // The operations only a host can do; everything else about files is said
@@ -109,18 +157,41 @@ class FileSystem {
   // replaced by a file of its own unless `keep` says otherwise.
   virtual std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                            Keep keep = Keep::Nothing) = 0;
+  // Whether the host would let this run, as the user it runs as, put a
+  // replacement at the name (openReplacement with `keep`, then its commit):
+  // nothing when it would, otherwise the error that would stop it, whose
+  // host reason says what stands in the way (the directory, the user, the
+  // owner or group to keep). It only looks: nothing is made, changed or
+  // removed, so `--check` asks it of the real host.
+  virtual std::optional<PlatformError> replacementRefused(const std::string& name,
+                                                          Keep keep = Keep::Nothing) = 0;
   // A name with no file is no error: there is nothing left to remove.
   virtual void remove(const std::string& name) = 0;
   virtual FileStamp stamp(const std::string& name) = 0;
-  // The host's name for the file, as given to other programs.
+  // The host's name for the file, as given to other programs and shown to
+  // the operator: the absolute path, each part that exists in the case the
+  // host keeps it ("/" between parts on POSIX, drive and "\" on Windows).
   virtual std::string hostName(const std::string& name) = 0;
   // The lock of a directory for this run, or null when another run holds
-  // it. A directory that cannot be opened needs no lock: the lock is then an
-  // empty one, and the run meets the directory's error where it uses it.
+  // it. It is the directory's own, however the name is spelled: every name
+  // that leads to the directory meets the same lock. A directory that is
+  // not there needs none: the lock is then an empty one, and the run meets
+  // the error where it uses the directory.
   virtual std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) = 0;
-  // Removes this program's own temporary files that a run killed outright
-  // left in a directory, none that a live run is still writing.
+  // Removes the temporary files that a run of this program killed outright
+  // left in a directory, and nothing else: a file of this program's
+  // temporary name pattern, a plain file (no directory, no link) of the user
+  // this run runs as, that no live program holds and that has not changed
+  // for a minute.
   virtual void removeStaleTemporaries(const std::string& directory) = 0;
+  // The same, when the name is a link to a file in another directory, for
+  // that directory: a replacement that keeps the old file is made there.
+  // Nothing otherwise; a host that never follows such a link does nothing.
+  virtual void removeStaleTemporariesBehindLink(const std::string& /*name*/) {}
+  // Whether a file may be replaced while this run holds it open for
+  // reading, the open file still reading the old contents (POSIX). Where
+  // not (Windows), it has to be let go first.
+  virtual bool replacesOpenFiles() const { return true; }
 };
 
 // True when anything is at the name (see FileStamp::taken); false for a
@@ -134,5 +205,8 @@ bool isWritable(FileSystem& files, const std::string& name);
 // A copy of `source` under `target`, made as a replacement: the old target
 // stays whole until the copy is complete.
 void copyFile(FileSystem& files, const std::string& source, const std::string& target);
+// The same copy, written but not yet committed, for a set of copies.
+std::unique_ptr<ReplacementFile> writeCopy(FileSystem& files, const std::string& source,
+                                           const std::string& target);
 
 }  // namespace gazetron

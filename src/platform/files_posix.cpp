@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,7 +16,9 @@
 
 #include "platform/block_writer.h"
 #include "platform/exit_actions_posix.h"
+#include "platform/exit_hold.h"
 #include "platform/platform_error.h"
+#include "platform/temporary_names.h"
 
 namespace gazetron {
 
@@ -22,8 +26,6 @@ namespace {
 
 // The temporary files of this program: ".gazetron-" and six letters or
 // digits, beside the file they are to replace.
-constexpr char kTemporaryPrefix[] = ".gazetron-";
-constexpr size_t kTemporaryLetters = 6;
 // How long a temporary file has to be left alone before a later run takes
 // it for the remains of a run that was killed.
 constexpr long kStaleSeconds = 60;
@@ -85,6 +87,55 @@ std::string linkTarget(const std::string& hostPath) {
   return path;
 }
 
+// The name /etc/passwd or /etc/group gives a user or group number, or
+// empty when it has none there (a user known only to a directory service
+// is shown by number). Read without the C library's name services, which a
+// program linked statically cannot load.
+std::string nameInTable(const char* table, unsigned long id) {
+  std::FILE* file = std::fopen(table, "re");
+  if (file == nullptr) return {};
+  std::string name;
+  char* line = nullptr;
+  size_t size = 0;
+  while (name.empty() && ::getline(&line, &size, file) > 0) {
+    // name:password:number:...
+    const char* first = std::strchr(line, ':');
+    const char* second = first ? std::strchr(first + 1, ':') : nullptr;
+    if (second == nullptr) continue;
+    char* end = nullptr;
+    unsigned long number = std::strtoul(second + 1, &end, 10);
+    if (end != second + 1 && *end == ':' && number == id)
+      name.assign(line, static_cast<size_t>(first - line));
+  }
+  std::free(line);
+  std::fclose(file);
+  return name;
+}
+
+// "user bbs (uid 1000)", or "uid 1000" for a number with no name.
+std::string userText(uid_t uid) {
+  std::string name = nameInTable("/etc/passwd", uid);
+  std::string number = "uid " + std::to_string(uid);
+  return name.empty() ? number : "user " + name + " (" + number + ")";
+}
+
+std::string groupText(gid_t gid) {
+  std::string name = nameInTable("/etc/group", gid);
+  std::string number = "gid " + std::to_string(gid);
+  return name.empty() ? "group " + number : "group " + name + " (" + number + ")";
+}
+
+// Whether this process counts as a member of the group: the effective
+// group or one of the supplementary groups.
+bool inGroup(gid_t gid) {
+  if (gid == ::getegid()) return true;
+  int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(count));
+  count = ::getgroups(count, groups.data());
+  return count > 0 && std::find(groups.begin(), groups.begin() + count, gid) != groups.end();
+}
+
 mode_t newFileMode() {
   static const mode_t mode = [] {
     mode_t mask = ::umask(0);
@@ -94,12 +145,38 @@ mode_t newFileMode() {
   return mode;
 }
 
-void syncDirectory(const std::string& directory) {
+void flushDirectory(const std::string& directory) noexcept {
   int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+// Seeded once a run from the process and the time.
+std::string freshTemporaryLetters() {
+  static std::uint64_t state = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (static_cast<std::uint64_t>(::getpid()) << 32) ^
+           static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec);
+  }();
+  return temporaryLetters(state);
+}
+
+// A second name for what is at `path` (a link itself, not where it leads),
+// beside it and shaped as a temporary file's, so that it can be put back
+// after `path` has been renamed over; empty when the host gives it none (a
+// file system without hard links, another user's file under protected
+// links).
+std::string secondName(const std::string& path) {
+  const std::string directory = parentDirectory(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = joinPath(directory, kTemporaryPrefix + freshTemporaryLetters());
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), 0) == 0) return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
 }
 
 bool isTemporaryName(const char* name) {
@@ -111,6 +188,49 @@ bool isTemporaryName(const char* name) {
     if (!letter) return false;
   }
   return true;
+}
+
+// A temporary file a killed run of this user left: a plain file with the
+// one name its run gave it, unchanged for a minute. A live run holds a lock
+// on the file it writes, which is tried on the open file.
+bool looksStale(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+         st.st_mtime + kStaleSeconds < ::time(nullptr);
+}
+
+// Everything is done relative to the directory once opened, and the file is
+// looked at before it is opened, so a name changed meanwhile (a link, a
+// FIFO, a device, another user's file put in its place) is left alone.
+void removeStaleTemporariesIn(const std::string& hostDirectory) {
+  int directoryFd = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd < 0) return;
+  DIR* dir = ::fdopendir(directoryFd);
+  if (dir == nullptr) {
+    ::close(directoryFd);
+    return;
+  }
+  std::vector<std::string> candidates;
+  while (dirent* entry = ::readdir(dir)) {
+    if (isTemporaryName(entry->d_name)) candidates.push_back(entry->d_name);
+  }
+  for (const std::string& name : candidates) {
+    struct stat before;
+    if (::fstatat(directoryFd, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !looksStale(before)) {
+      continue;
+    }
+    int fd = ::openat(directoryFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened, now;
+    if (::fstat(fd, &opened) == 0 && looksStale(opened) && opened.st_dev == before.st_dev &&
+        opened.st_ino == before.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(directoryFd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
+      ::unlinkat(directoryFd, name.c_str(), 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
 }
 
 // Closes the descriptor however its owner ends, even when a constructor
@@ -218,7 +338,8 @@ class PosixOutputFile : public OutputFile {
 
 // A new file beside its target, locked while it is written (so no other
 // run takes it for a stale one), removed by the exit actions if a signal
-// ends the run first.
+// ends the run first. While its set is installed, the file it replaced
+// keeps a second name (a hard link), so that it can be put back.
 class PosixReplacementFile : public ReplacementFile {
  public:
   PosixReplacementFile(std::string dosName, std::string target, Keep keep)
@@ -226,22 +347,20 @@ class PosixReplacementFile : public ReplacementFile {
         target_(std::move(target)),
         blocks_([this](std::string_view bytes) { writeAll(fd_, bytes, dosName_, target_); }) {
     installExitActions();
-    std::string pattern =
-        joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int error = 0;
+    std::string name = joinPath(parentDirectory(target_), std::string(kTemporaryPrefix) + "XXXXXX");
     {
-      ExitSignalsHeld held;
+      // A signal between making the file and noting it would leave it.
+      ExitHold hold;
       fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-      if (fd_ < 0) {
-        error = errno;
-      } else {
-        slot_ = holdTemporary(name.data());
-      }
+      if (fd_ < 0) fail(errno, dosName_, target_);
+      slot_ = holdTemporary(name.c_str());
+      temporary_.swap(name);
     }
-    if (fd_ < 0) fail(error, dosName_, target_);
-    temporary_ = name.data();
+    if (slot_ < 0) {
+      discard();
+      throw PlatformError(kDeviceError, dosName_,
+                          target_ + ": too many files are being replaced at once");
+    }
     ::flock(fd_, LOCK_EX | LOCK_NB);
     try {
       giveAttributes(keep);
@@ -250,13 +369,18 @@ class PosixReplacementFile : public ReplacementFile {
       throw;
     }
   }
-  ~PosixReplacementFile() override { discard(); }
+  ~PosixReplacementFile() override {
+    discard();
+    settle();
+  }
 
   void write(std::string_view bytes) override {
     if (fd_ >= 0) blocks_.write(bytes);
   }
 
-  void commit() override {
+  const std::string& name() const override { return dosName_; }
+
+  void prepare() override {
     if (fd_ < 0) return;
     try {
       blocks_.flush();
@@ -264,16 +388,53 @@ class PosixReplacementFile : public ReplacementFile {
       int fd = fd_;
       fd_ = -1;
       if (::close(fd) != 0) fail(errno, dosName_, target_);
-      if (::rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno, dosName_, target_);
+      struct stat st;
+      if (::lstat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fail(EISDIR, dosName_, target_);
+      }
     } catch (...) {
       discard();
       throw;
     }
+  }
+
+  void install() override {
+    if (fd_ >= 0) prepare();
+    if (temporary_.empty()) return;
+    struct stat st;
+    hadOld_ = ::lstat(target_.c_str(), &st) == 0;
+    if (hadOld_) backup_ = secondName(target_);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+      int error = errno;
+      dropBackup();
+      fail(error, dosName_, target_);
+    }
     releaseTemporary(slot_);
     slot_ = -1;
     temporary_.clear();
-    syncDirectory(parentDirectory(target_));
+    installed_ = true;
   }
+
+  bool undo() noexcept override {
+    if (!installed_) return true;
+    installed_ = false;
+    if (!hadOld_) return ::unlink(target_.c_str()) == 0;
+    if (backup_.empty()) return false;
+    if (::rename(backup_.c_str(), target_.c_str()) != 0) {
+      dropBackup();
+      return false;
+    }
+    backup_.clear();
+    return true;
+  }
+
+  void settle() noexcept override {
+    dropBackup();
+    installed_ = false;
+  }
+
+  std::string directory() const override { return parentDirectory(target_); }
+  void syncDirectory() noexcept override { flushDirectory(parentDirectory(target_)); }
 
   void discard() noexcept override {
     if (fd_ >= 0) ::close(fd_);
@@ -285,6 +446,11 @@ class PosixReplacementFile : public ReplacementFile {
   }
 
  private:
+  void dropBackup() noexcept {
+    if (!backup_.empty()) ::unlink(backup_.c_str());
+    backup_.clear();
+  }
+
   void giveAttributes(Keep keep) {
     struct stat old;
     if (keep != Keep::OwnerAndMode || ::stat(target_.c_str(), &old) != 0) {
@@ -308,6 +474,11 @@ class PosixReplacementFile : public ReplacementFile {
   int fd_ = -1;
   int slot_ = -1;
   BlockWriter blocks_;
+  // Once installed: whether the name had a file, and that file's second
+  // name, empty when the host gave it none.
+  bool installed_ = false;
+  bool hadOld_ = false;
+  std::string backup_;
 };
 
 class PosixDirectoryLock : public DirectoryLock {
@@ -344,6 +515,70 @@ std::unique_ptr<OutputFile> PosixFileSystem::openAppend(const std::string& name)
   return std::make_unique<PosixOutputFile>(fd, name, host);
 }
 
+// What openReplacement and its commit need of the host: a directory this
+// user may add files to and remove them from (mkstemp and rename), no
+// directory at the name, in a sticky directory a file this user may
+// remove, and to keep the owner and group, a file this user can give them
+// to (root can; anyone else only their own file, with a group they are in).
+std::optional<PlatformError> PosixFileSystem::replacementRefused(const std::string& name,
+                                                                 Keep keep) {
+  try {
+    const std::string& host = resolve(name);
+    const std::string target = keep == Keep::OwnerAndMode ? linkTarget(host) : host;
+    const std::string directory = parentDirectory(target);
+    const uid_t user = ::geteuid();
+    struct stat dir;
+    if (::stat(directory.c_str(), &dir) != 0) {
+      int error = errno;
+      if (error == ENOENT || error == ENOTDIR) {
+        return PlatformError(kPathNotFound, name, directory + ": there is no such directory");
+      }
+      fail(error, name, directory);
+    }
+    if (!S_ISDIR(dir.st_mode)) {
+      return PlatformError(kPathNotFound, name, directory + ": not a directory");
+    }
+    if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      int error = errno;
+      if (error == EROFS) {
+        return PlatformError(kPermissionDenied, name,
+                             directory + ": the file system is mounted read-only");
+      }
+      if (error == EACCES || error == EPERM) {
+        return PlatformError(
+            kPermissionDenied, name,
+            directory + ": " + userText(user) + " may not make files in this directory");
+      }
+      fail(error, name, directory);
+    }
+    struct stat old;
+    if (::lstat(target.c_str(), &old) != 0) return std::nullopt;
+    if (S_ISDIR(old.st_mode)) {
+      return PlatformError(kPermissionDenied, name, target + ": a directory has this name");
+    }
+    if ((dir.st_mode & S_ISVTX) != 0 && user != 0 && old.st_uid != user && dir.st_uid != user) {
+      return PlatformError(kPermissionDenied, name,
+                           target + ": it belongs to " + userText(old.st_uid) + ", and in " +
+                               directory + " only a file's owner may replace it");
+    }
+    if (keep != Keep::OwnerAndMode || user == 0) return std::nullopt;
+    if (old.st_uid != user) {
+      return PlatformError(kPermissionDenied, name,
+                           target + ": it belongs to " + userText(old.st_uid) + ", and a run as " +
+                               userText(user) + " cannot give its new contents that owner");
+    }
+    if (!inGroup(old.st_gid)) {
+      return PlatformError(kPermissionDenied, name,
+                           target + ": its group is " + groupText(old.st_gid) + ", which " +
+                               userText(user) +
+                               " is not in, so its new contents cannot keep that group");
+    }
+  } catch (const PlatformError& refusal) {
+    return refusal;
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<ReplacementFile> PosixFileSystem::openReplacement(const std::string& name,
                                                                   Keep keep) {
   const std::string& host = resolve(name);
@@ -374,42 +609,47 @@ FileStamp PosixFileSystem::stamp(const std::string& name) {
 
 std::string PosixFileSystem::hostName(const std::string& name) { return resolve(name); }
 
+// The lock is the directory's inode's, which every spelling of its name
+// reaches: a link to it, a bind mount, "." and ".." on the way.
 std::unique_ptr<DirectoryLock> PosixFileSystem::lockDirectory(const std::string& name) {
   const std::string& host = resolve(name);
   int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return std::make_unique<DirectoryLock>();
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (fd < 0) {
+    int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return std::make_unique<DirectoryLock>();
+    return std::make_unique<DirectoryLock>(host + ": it cannot be opened: " + std::strerror(error));
+  }
+  int locked;
+  while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
     int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) return nullptr;
-    return std::make_unique<DirectoryLock>();
+    return std::make_unique<DirectoryLock>(host + ": " + std::strerror(error));
   }
   return std::make_unique<PosixDirectoryLock>(fd);
 }
 
 void PosixFileSystem::removeStaleTemporaries(const std::string& directory) {
   if (directory.empty() || directory.find('\0') != std::string::npos) return;
-  const std::string& host = names_.resolve(directory);
-  DIR* dir = ::opendir(host.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (dirent* entry = ::readdir(dir)) {
-    if (isTemporaryName(entry->d_name)) stale.push_back(joinPath(host, entry->d_name));
+  removeStaleTemporariesIn(names_.resolve(directory));
+}
+
+void PosixFileSystem::removeStaleTemporariesBehindLink(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return;
+  const std::string& host = names_.resolve(name);
+  struct stat st;
+  if (::lstat(host.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+  std::string target = linkTarget(host);
+  if (target == host) return;  // it leads nowhere
+  struct stat own, other;
+  std::string directory = parentDirectory(target);
+  if (::stat(parentDirectory(host).c_str(), &own) == 0 && ::stat(directory.c_str(), &other) == 0 &&
+      own.st_dev == other.st_dev && own.st_ino == other.st_ino) {
+    return;  // the link's own directory, which the run clears anyway
   }
-  ::closedir(dir);
-  for (const std::string& path : stale) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st;
-    // A live run holds a lock on the file it writes; one just made may not
-    // hold it yet, so a file is stale only when it has not changed for a
-    // while.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_mtime + kStaleSeconds < ::time(nullptr) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      ::unlink(path.c_str());
-    }
-    ::close(fd);
-  }
+  removeStaleTemporariesIn(directory);
 }
 
 }  // namespace gazetron

@@ -14,11 +14,14 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                    Keep keep = Keep::Nothing) override;
+  std::optional<PlatformError> replacementRefused(const std::string& name,
+                                                  Keep keep = Keep::Nothing) override;
   void remove(const std::string& name) override;
   FileStamp stamp(const std::string& name) override;
   std::string hostName(const std::string& name) override;
   std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
   void removeStaleTemporaries(const std::string& directory) override;
+  void removeStaleTemporariesBehindLink(const std::string& name) override;
 
  private:
   const std::string& resolve(const std::string& name);

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "platform/block_writer.h"
+#include "platform/exit_hold.h"
 #include "platform/platform_error.h"
+#include "platform/temporary_names.h"
 #include "platform/windows_api.h"
+
+// After <windows.h>, which it needs.
+#include <aclapi.h>
 
 namespace gazetron {
 
@@ -16,7 +22,9 @@ namespace {
 
 constexpr DWORD kBlockSize = 1 << 16;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr char kTemporaryPrefix[] = ".gazetron-";
+// How long a temporary file has to be left alone before a later run takes
+// it for the remains of a run that was killed, in the host's 100 ns units.
+constexpr std::int64_t kStaleTime = 60LL * 10000000;
 
 [[noreturn]] void fail(DWORD error, const std::string& name, const std::string& hostPath) {
   throw PlatformError(win32DosErrorText(error), name, hostPath + ": " + win32ErrorMessage(error));
@@ -63,6 +71,91 @@ std::string fullPath(const std::string& path) {
   return full.empty() ? path : full;
 }
 
+// A full path as the disk spells it: every part that exists in the case it
+// was made in (the drive letter a capital), the parts that do not as
+// written. "\\?\" and device paths are left as they are.
+std::string spelledOnDisk(std::string full) {
+  size_t start = 0;  // where the parts below the root begin
+  if (full.size() >= 3 && full[1] == ':' && isSeparator(full[2])) {
+    if (full[0] >= 'a' && full[0] <= 'z') full[0] = static_cast<char>(full[0] - 32);
+    start = 3;
+  } else if (full.rfind("\\\\", 0) == 0 && full.rfind("\\\\?\\", 0) != 0 &&
+             full.rfind("\\\\.\\", 0) != 0) {
+    // \\server\share\: the share is the root.
+    size_t server = full.find('\\', 2);
+    size_t share = server == std::string::npos ? server : full.find('\\', server + 1);
+    if (share == std::string::npos) return full;
+    start = share + 1;
+  } else {
+    return full;
+  }
+  std::string spelled = full.substr(0, start);
+  bool onDisk = true;
+  while (start < full.size()) {
+    size_t end = full.find('\\', start);
+    if (end == std::string::npos) end = full.size();
+    std::string part = full.substr(start, end - start);
+    // A wildcard would find some other entry.
+    if (onDisk && !part.empty() && part.find_first_of("*?") == std::string::npos) {
+      WIN32_FIND_DATAA found{};
+      HANDLE search = ::FindFirstFileA((spelled + part).c_str(), &found);
+      if (search != INVALID_HANDLE_VALUE) {
+        ::FindClose(search);
+        part = found.cFileName;
+      } else {
+        onDisk = false;
+      }
+    }
+    spelled += part;
+    if (end < full.size()) spelled.push_back('\\');
+    start = end + 1;
+  }
+  return spelled;
+}
+
+// "user BBS", as Windows names the account this run works as.
+std::string userText() {
+  char name[257] = {};
+  DWORD size = sizeof name;
+  if (!::GetUserNameA(name, &size)) return "this user";
+  return std::string("user ") + name;
+}
+
+// Whether this run's account may add a file to the directory, as the
+// directory's access list says; true when the host cannot say (the
+// replacement itself then meets what stands in the way).
+bool mayAddFile(const std::string& directory) {
+  const SECURITY_INFORMATION parts =
+      OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  DWORD needed = 0;
+  ::GetFileSecurityA(directory.c_str(), parts, nullptr, 0, &needed);
+  if (needed == 0) return true;
+  std::vector<char> descriptor(needed);
+  if (!::GetFileSecurityA(directory.c_str(), parts, descriptor.data(), needed, &needed)) {
+    return true;
+  }
+  HANDLE process = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process)) {
+    return true;
+  }
+  HANDLE token = nullptr;
+  BOOL duplicated = ::DuplicateToken(process, SecurityImpersonation, &token);
+  ::CloseHandle(process);
+  if (!duplicated) return true;
+  GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE,
+                             FILE_ALL_ACCESS};
+  DWORD wanted = FILE_ADD_FILE;
+  ::MapGenericMask(&wanted, &mapping);
+  PRIVILEGE_SET privileges{};
+  DWORD privilegesSize = sizeof privileges;
+  DWORD granted = 0;
+  BOOL allowed = FALSE;
+  BOOL checked = ::AccessCheck(descriptor.data(), token, wanted, &mapping, &privileges,
+                               &privilegesSize, &granted, &allowed);
+  ::CloseHandle(token);
+  return !checked || allowed;
+}
+
 void writeAll(HANDLE file, std::string_view bytes, const std::string& name,
               const std::string& hostPath) {
   while (!bytes.empty()) {
@@ -103,7 +196,16 @@ Temporaries& temporaries() {
   return *all;
 }
 
+// What a hold takes, and Ctrl+C's handler after it: the handler waits for
+// the last hold to end, and then keeps the lock, so that nothing is begun
+// between its removing the temporaries and the end of the process.
+std::recursive_mutex& exitLock() {
+  static std::recursive_mutex* const lock = new std::recursive_mutex;
+  return *lock;
+}
+
 BOOL WINAPI removeTemporaries(DWORD) {
+  exitLock().lock();
   Temporaries& all = temporaries();
   std::lock_guard<std::mutex> guard(all.lock);
   for (const std::string& path : all.paths) ::DeleteFileA(path.c_str());
@@ -126,15 +228,24 @@ void releaseTemporary(const std::string& path) {
 
 std::string randomLetters() {
   static std::atomic<unsigned> serial{0};
-  unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
-                            ::GetTickCount64() ^ (static_cast<unsigned long long>(serial++) * 7919);
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string letters;
-  for (int i = 0; i < 6; ++i) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    letters.push_back(kLetters[(seed >> 33) % (sizeof kLetters - 1)]);
+  std::uint64_t state = (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+                        ::GetTickCount64() ^ (static_cast<std::uint64_t>(serial++) * 7919);
+  return temporaryLetters(state);
+}
+
+// A second name for the file at `path`, beside it and shaped as a
+// temporary file's, so that it can be put back after `path` has been
+// renamed over; empty when the host gives it none (a file system without
+// hard links, such as FAT).
+std::string secondName(const std::string& path) {
+  const std::string directory = directoryPart(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directory + kTemporaryPrefix + randomLetters();
+    if (::CreateHardLinkA(name.c_str(), path.c_str(), nullptr)) return name;
+    DWORD error = ::GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) break;
   }
-  return letters;
+  return {};
 }
 
 bool isTemporaryName(const std::string& name) {
@@ -264,7 +375,8 @@ class Win32OutputFile : public OutputFile {
 
 // A new file beside its target. It is shared for deleting only, so a later
 // run never takes it for a stale one while it is written, and Ctrl+C can
-// still remove it.
+// still remove it. While its set is installed, the file it replaced keeps
+// a second name (a hard link), so that it can be put back.
 class Win32ReplacementFile : public ReplacementFile {
  public:
   Win32ReplacementFile(std::string name, std::string target, Keep keep)
@@ -273,6 +385,8 @@ class Win32ReplacementFile : public ReplacementFile {
         keep_(keep),
         blocks_([this](std::string_view bytes) { writeAll(file_, bytes, name_, target_); }) {
     std::string directory = directoryPart(target_);
+    // Ctrl+C between making the file and noting it would leave it.
+    ExitHold hold;
     for (int attempt = 0; file_ == INVALID_HANDLE_VALUE; ++attempt) {
       temporary_ = directory + kTemporaryPrefix + randomLetters();
       file_ = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
@@ -286,13 +400,18 @@ class Win32ReplacementFile : public ReplacementFile {
     }
     holdTemporary(temporary_);
   }
-  ~Win32ReplacementFile() override { discard(); }
+  ~Win32ReplacementFile() override {
+    discard();
+    settle();
+  }
 
   void write(std::string_view bytes) override {
     if (file_ != INVALID_HANDLE_VALUE) blocks_.write(bytes);
   }
 
-  void commit() override {
+  const std::string& name() const override { return name_; }
+
+  void prepare() override {
     if (file_ == INVALID_HANDLE_VALUE) return;
     try {
       blocks_.flush();
@@ -300,26 +419,70 @@ class Win32ReplacementFile : public ReplacementFile {
       HANDLE file = file_;
       file_ = INVALID_HANDLE_VALUE;
       if (!::CloseHandle(file)) fail(::GetLastError(), name_, target_);
+      // What would refuse the rename is found now, before any file of the
+      // set changes: a directory, a read-only file, a file another
+      // program holds open without letting it be deleted.
       DWORD old = ::GetFileAttributesA(target_.c_str());
-      if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      if (old != INVALID_FILE_ATTRIBUTES &&
+          (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
         fail(ERROR_ACCESS_DENIED, name_, target_);
       }
-      if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        fail(::GetLastError(), name_, target_);
-      }
-      // The new file takes its directory's permissions, as a new file does
-      // on Windows, and keeps the old one's attributes.
-      if (keep_ == Keep::OwnerAndMode && old != INVALID_FILE_ATTRIBUTES) {
-        ::SetFileAttributesA(target_.c_str(), old);
+      HANDLE probe =
+          ::CreateFileA(target_.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+      } else if (::GetLastError() == ERROR_SHARING_VIOLATION) {
+        fail(ERROR_SHARING_VIOLATION, name_, target_);
       }
     } catch (...) {
       discard();
       throw;
     }
+  }
+
+  void install() override {
+    if (file_ != INVALID_HANDLE_VALUE) prepare();
+    if (temporary_.empty()) return;
+    DWORD old = ::GetFileAttributesA(target_.c_str());
+    hadOld_ = old != INVALID_FILE_ATTRIBUTES;
+    if (hadOld_) backup_ = secondName(target_);
+    if (!::MoveFileExA(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      DWORD error = ::GetLastError();
+      dropBackup(true);
+      fail(error, name_, target_);
+    }
+    // The new file takes its directory's permissions, as a new file does
+    // on Windows, and keeps the old one's attributes.
+    if (keep_ == Keep::OwnerAndMode && hadOld_) ::SetFileAttributesA(target_.c_str(), old);
     releaseTemporary(temporary_);
     temporary_.clear();
+    installed_ = true;
   }
+
+  bool undo() noexcept override {
+    if (!installed_) return true;
+    installed_ = false;
+    if (!hadOld_) return ::DeleteFileA(target_.c_str()) != 0;
+    if (backup_.empty()) return false;
+    if (!::MoveFileExA(backup_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      dropBackup();
+      return false;
+    }
+    backup_.clear();
+    return true;
+  }
+
+  void settle() noexcept override {
+    dropBackup();
+    installed_ = false;
+  }
+
+  // Every rename is written through.
+  std::string directory() const override { return directoryPart(target_); }
+  void syncDirectory() noexcept override {}
 
   void discard() noexcept override {
     if (file_ != INVALID_HANDLE_VALUE) ::CloseHandle(file_);
@@ -331,12 +494,32 @@ class Win32ReplacementFile : public ReplacementFile {
   }
 
  private:
+  // A read-only file refuses to lose a name until its mark is taken off;
+  // when it is still under its own name too, it gets the mark back.
+  void dropBackup(bool stillAtTarget = false) noexcept {
+    if (backup_.empty()) return;
+    if (!::DeleteFileA(backup_.c_str())) {
+      DWORD marks = ::GetFileAttributesA(backup_.c_str());
+      if (marks != INVALID_FILE_ATTRIBUTES && (marks & FILE_ATTRIBUTE_READONLY) != 0 &&
+          ::SetFileAttributesA(backup_.c_str(), marks & ~FILE_ATTRIBUTE_READONLY) &&
+          ::DeleteFileA(backup_.c_str()) && stillAtTarget) {
+        ::SetFileAttributesA(target_.c_str(), marks);
+      }
+    }
+    backup_.clear();
+  }
+
   std::string name_;
   std::string target_;
   Keep keep_;
   std::string temporary_;
   HANDLE file_ = INVALID_HANDLE_VALUE;
   BlockWriter blocks_;
+  // Once installed: whether the name had a file, and that file's second
+  // name, empty when the host gave it none.
+  bool installed_ = false;
+  bool hadOld_ = false;
+  std::string backup_;
 };
 
 // The names of the locks this process holds: a mutex is its owner's again
@@ -370,24 +553,66 @@ class Win32DirectoryLock : public DirectoryLock {
   std::string name_;
 };
 
-std::string lockName(const std::string& namespacePrefix, const std::string& directory) {
-  std::string path = upperCased(fullPath(directory));
-  while (path.size() > 3 && isSeparator(path.back())) path.pop_back();
-  std::uint64_t hash = 1469598103934665603ull;
-  for (char c : path) {
-    hash ^= static_cast<unsigned char>(c == '/' ? '\\' : c);
-    hash *= 1099511628211ull;
+// The lock's name: the directory's volume and its file index, which every
+// name of the directory leads to ("\\?\" names, links, short names, other
+// drive letters for the same directory).
+std::string lockName(const std::string& namespacePrefix, const BY_HANDLE_FILE_INFORMATION& info) {
+  char name[64];
+  std::snprintf(name, sizeof name, "gazetron-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
+                info.nFileIndexHigh, info.nFileIndexLow);
+  return namespacePrefix + name;
+}
+
+// True when the file belongs to the user this process runs as (or to the
+// owner its new files are given, which for an administrator may be the
+// administrators' group).
+bool ownedByThisUser(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                        nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
   }
-  char hex[17];
-  for (int i = 15; i >= 0; --i) {
-    hex[i] = "0123456789abcdef"[hash & 15];
-    hash >>= 4;
+  bool mine = false;
+  HANDLE token = nullptr;
+  if (owner != nullptr && ::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    for (TOKEN_INFORMATION_CLASS which : {TokenUser, TokenOwner}) {
+      DWORD size = 0;
+      ::GetTokenInformation(token, which, nullptr, 0, &size);
+      std::vector<char> buffer(size);
+      if (size == 0 || !::GetTokenInformation(token, which, buffer.data(), size, &size)) continue;
+      PSID sid = which == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                    : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+      if (::EqualSid(owner, sid)) mine = true;
+    }
+    ::CloseHandle(token);
   }
-  hex[16] = '\0';
-  return namespacePrefix + "gazetron-" + hex;
+  ::LocalFree(descriptor);
+  return mine;
+}
+
+// A temporary file that a killed run of this user left, opened alone (no
+// live run has it open, or the opening fails): a plain file with one name,
+// unchanged for a minute.
+bool isStale(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(file, &info)) return false;
+  constexpr DWORD kNotPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+  if ((info.dwFileAttributes & kNotPlain) != 0 || info.nNumberOfLinks != 1) return false;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return timeOf(info.ftLastWriteTime) + kStaleTime < timeOf(now) && ownedByThisUser(file);
 }
 
 }  // namespace
+
+ExitHold::ExitHold() { exitLock().lock(); }
+ExitHold::~ExitHold() { exitLock().unlock(); }
+
+// Windows has no signals to keep from a thread: Ctrl+C is handled on a
+// thread of the system's, which waits for the holds.
+std::thread startWorkerThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
 const char* win32DosErrorText(unsigned long error) {
   switch (error) {
@@ -485,6 +710,39 @@ std::unique_ptr<ReplacementFile> Win32FileSystem::openReplacement(const std::str
   return std::make_unique<Win32ReplacementFile>(name, hostPath(name), keep);
 }
 
+// What openReplacement and its commit need of the host: a directory to
+// hold the new file that this account may add files to, no directory at
+// the name, and no read-only mark on the file it replaces (the commit
+// replaces no such file, as MoveFileEx does not). The owner is none of it: a new file takes its
+// directory's permissions, as every new file on Windows does.
+std::optional<PlatformError> Win32FileSystem::replacementRefused(const std::string& name, Keep) {
+  std::string host;
+  try {
+    host = hostPath(name);
+  } catch (const PlatformError& refusal) {
+    return refusal;
+  }
+  const std::string part = directoryPart(host);
+  const std::string directory = part.empty() ? std::string(".") : part;
+  DWORD inDirectory = ::GetFileAttributesA(directory.c_str());
+  if (inDirectory == INVALID_FILE_ATTRIBUTES || (inDirectory & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return PlatformError(kPathNotFound, name, directory + ": there is no such directory");
+  }
+  DWORD attributes = ::GetFileAttributesA(host.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return PlatformError(kPermissionDenied, name, host + ": a directory has this name");
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return PlatformError(kPermissionDenied, name,
+                         host + ": the file is marked read-only, so it cannot be replaced");
+  }
+  if (!mayAddFile(directory)) {
+    return PlatformError(kPermissionDenied, name,
+                         directory + ": " + userText() + " may not make files in this directory");
+  }
+  return std::nullopt;
+}
+
 void Win32FileSystem::remove(const std::string& name) {
   std::string host = hostPath(name);
   if (::DeleteFileA(host.c_str())) return;
@@ -513,20 +771,55 @@ FileStamp Win32FileSystem::stamp(const std::string& name) {
   return stamp;
 }
 
-std::string Win32FileSystem::hostName(const std::string& name) { return hostPath(name); }
+std::string Win32FileSystem::hostName(const std::string& name) {
+  return spelledOnDisk(fullPath(hostPath(name)));
+}
 
 std::unique_ptr<DirectoryLock> Win32FileSystem::lockDirectory(const std::string& name) {
   std::string host = hostPath(name);
-  if (!isDirectory(*this, name)) return std::make_unique<DirectoryLock>();
+  // Through links, to the directory itself.
+  HANDLE directory = ::CreateFileA(host.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (directory == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_INVALID_NAME || error == ERROR_DIRECTORY) {
+      return std::make_unique<DirectoryLock>();
+    }
+    return std::make_unique<DirectoryLock>(host +
+                                           ": it cannot be opened: " + win32ErrorMessage(error));
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = ::GetFileInformationByHandle(directory, &info) != 0;
+  DWORD error = known ? 0 : ::GetLastError();
+  ::CloseHandle(directory);
+  if (!known) {
+    return std::make_unique<DirectoryLock>(host + ": " + win32ErrorMessage(error));
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return std::make_unique<DirectoryLock>();
+  }
+  if (info.nFileIndexHigh == 0 && info.nFileIndexLow == 0) {
+    return std::make_unique<DirectoryLock>(host + ": its file system tells no file index");
+  }
   // Global, so that a scheduled task and a run at the console see each
-  // other; where the session may not make global names, local.
-  std::string lock = lockName("Global\\", host);
+  // other. A global name this run may not open is held by a run of another
+  // account; where the session may make no global names at all, local.
+  std::string lock = lockName("Global\\", info);
   HANDLE mutex = ::CreateMutexA(nullptr, FALSE, lock.c_str());
+  if (mutex == nullptr && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    HANDLE other = ::OpenMutexA(SYNCHRONIZE, FALSE, lock.c_str());
+    DWORD opened = other != nullptr ? ERROR_SUCCESS : ::GetLastError();
+    if (other != nullptr) ::CloseHandle(other);
+    if (opened != ERROR_FILE_NOT_FOUND) return nullptr;
+  }
   if (mutex == nullptr) {
-    lock = lockName("Local\\", host);
+    lock = lockName("Local\\", info);
     mutex = ::CreateMutexA(nullptr, FALSE, lock.c_str());
   }
-  if (mutex == nullptr) return std::make_unique<DirectoryLock>();
+  if (mutex == nullptr) {
+    return std::make_unique<DirectoryLock>(host + ": " + win32ErrorMessage(::GetLastError()));
+  }
   HeldLocks& held = heldLocks();
   std::lock_guard<std::mutex> guard(held.lock);
   DWORD waited = held.names.count(lock) != 0 ? WAIT_TIMEOUT : ::WaitForSingleObject(mutex, 0);
@@ -547,18 +840,24 @@ void Win32FileSystem::removeStaleTemporaries(const std::string& directory) {
   if (search == INVALID_HANDLE_VALUE) return;
   std::vector<std::string> stale;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-        isTemporaryName(found.cFileName)) {
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((found.dwFileAttributes & kNotPlain) == 0 && isTemporaryName(found.cFileName)) {
       stale.push_back(host + found.cFileName);
     }
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
   for (const std::string& path : stale) {
-    // Opening it alone fails while a live run still writes it; otherwise
-    // it goes when it is closed.
-    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    // Opening it alone fails while any program has it open; a link is
+    // opened itself, never followed.
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ | DELETE | READ_CONTROL, 0, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    if (isStale(file)) {
+      FILE_DISPOSITION_INFO remove{};
+      remove.DeleteFile = TRUE;
+      ::SetFileInformationByHandle(file, FileDispositionInfo, &remove, sizeof remove);
+    }
+    ::CloseHandle(file);
   }
 }
 

@@ -19,6 +19,9 @@ class Process {
   // page 437 and are shown as the console shows them, control bytes as
   // their glyphs.
   virtual void reportError(std::string_view line) = 0;
+  // Whether standard input is a terminal, where someone can type: an
+  // editor started without one would wait for nobody.
+  virtual bool inputIsTerminal() = 0;
 };
 
 }  // namespace gazetron

@@ -69,6 +69,12 @@ void Win32Process::reportError(std::string_view line) {
   ::WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
+bool Win32Process::inputIsTerminal() {
+  HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  return input != nullptr && input != INVALID_HANDLE_VALUE && ::GetConsoleMode(input, &mode);
+}
+
 CalendarDate Win32Clock::today() { return now().date; }
 
 ClockTime Win32Clock::now() {

@@ -22,6 +22,7 @@ class Win32Process : public Process {
   std::string commandLine() override;
   std::vector<std::string> environmentStrings() override;
   void reportError(std::string_view line) override;
+  bool inputIsTerminal() override;
 
  private:
   Console* console_;

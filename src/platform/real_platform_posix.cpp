@@ -27,6 +27,7 @@ class PosixProcess : public Process {
     }
   }
   std::string commandLine() override { return commandLine_; }
+  bool inputIsTerminal() override { return ::isatty(STDIN_FILENO) == 1; }
   std::vector<std::string> environmentStrings() override {
     std::vector<std::string> strings;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {

@@ -1,15 +1,23 @@
 #include "run/check.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
 #include "bulletin/run_notes.h"
+#include "finish/copying.h"
+#include "format/expiry_limit.h"
+#include "platform/forward_lines.h"
 #include "platform/platform_error.h"
 #include "platform/screen_size.h"
 #include "run/dry_platform.h"
+#include "run/host_spelling.h"
 #include "run/run.h"
 #include "run/run_context.h"
 
@@ -26,11 +34,13 @@ const char* meaningOf(int status) {
     case kExitFatalError:
       return "a colour code or date fault";
     case kExitConfigMissing:
-      return "the configuration missing or empty";
+      return "the configuration missing or empty, or without FILENAME or INFILENAME";
     case kExitNewsMissing:
       return "the news file missing or empty";
     case kExitCopyNotMade:
       return "a copy into PATH not made";
+    case kExitWarnings:
+      return "every step done, with warnings: --strict";
     default:
       return "";
   }
@@ -50,16 +60,18 @@ std::string codePointText(char32_t codePoint) {
   return text;
 }
 
-void reportUnmapped(Console& console, const std::string& name,
+// One line of the report, its names as the host spells them.
+using Say = std::function<void(const std::string& line)>;
+
+void reportUnmapped(const Say& say, const std::string& name,
                     const std::vector<UnmappedNote>& listed, long long count) {
   for (const UnmappedNote& note : listed) {
-    console.writeLine("no CP437 form: line " + std::to_string(note.line) + " of " + name + ": " +
-                      codePointText(note.character.codePoint) + ", character " +
-                      std::to_string(note.character.index + 1) + ", shows as \"?\"");
+    say("no CP437 form: line " + std::to_string(note.line) + " of " + name + ": " +
+        codePointText(note.character.codePoint) + ", character " +
+        std::to_string(note.character.index + 1) + ", shows as \"?\"");
   }
   if (count > static_cast<long long>(listed.size())) {
-    console.writeLine(
-        "no CP437 form: " + std::to_string(count - static_cast<long long>(listed.size())) +
+    say("no CP437 form: " + std::to_string(count - static_cast<long long>(listed.size())) +
         " more in " + name);
   }
 }
@@ -84,6 +96,10 @@ class CheckNotes : public RunNotes {
     clashes.push_back(clash.name() + ": " + clash.hostReason());
   }
   void ends(std::string_view report) override { end = report; }
+  void readAgain() override {
+    expired.clear();
+    tooWideLines.clear();
+  }
 
   std::vector<std::string> expired;
   std::vector<std::string> tooWideLines;
@@ -91,51 +107,168 @@ class CheckNotes : public RunNotes {
   std::string end;
 };
 
-}  // namespace
-
-bool isCheckRequest(const std::string& commandLine) {
-  size_t start = commandLine.find_first_not_of(' ');
-  return start != std::string::npos && commandLine.substr(start) == "--check";
+// "25-Dec-2026"
+std::string dayText(const FixedTables& tables, CalendarDate date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%s-%04d", date.day,
+                tables.monthNames[static_cast<size_t>(date.month)].c_str(), date.year);
+  return text;
 }
 
-int runCheck(Platform& platform) {
+// DELENTRY as the configuration gave it: "30", "2.5".
+std::string numberText(float value) {
+  if (std::isinf(value)) return value > 0 ? "infinity" : "minus infinity";
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return std::string(text, result.ptr);
+}
+
+// DELENTRY values an operator may have meant as days: up to ten years.
+constexpr float kDaysMeant = 3653;
+
+// Where DELENTRY's limit falls tonight, as a day of the calendar, and how
+// far that is from counting days.
+std::string expiryText(const FixedTables& tables, float delEntry, CalendarDate today) {
+  std::string text =
+      "today is " + dayText(tables, today) + "; DELENTRY " + numberText(delEntry) + ": ";
+  const ExpiryLimit limit = expiryLimit(delEntry, today);
+  switch (limit.reach) {
+    case ExpiryLimit::Reach::None:
+      return text + "no entry expires";
+    case ExpiryLimit::Reach::Everything:
+      return text + "every entry expires";
+    case ExpiryLimit::Reach::Before:
+      break;
+  }
+  text += "entries dated before " + dayText(tables, limit.firstKept) + " expire";
+  // DELENTRY is subtracted from the date as an eight-digit number, which
+  // counts days only within the month.
+  if (delEntry > 0 && delEntry <= kDaysMeant && delEntry == std::floor(delEntry)) {
+    const CalendarDate byDays = daysBefore(today, static_cast<long long>(delEntry));
+    if (byDays.year != limit.firstKept.year || byDays.month != limit.firstKept.month ||
+        byDays.day != limit.firstKept.day) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%04d%02d%02d", today.year, today.month, today.day);
+      text += " (DELENTRY is taken from " + std::string(number) +
+              ", today's date as a number, not counted in days; " + numberText(delEntry) +
+              " days before today is " + dayText(tables, byDays) + ")";
+    }
+  }
+  return text;
+}
+
+// What each file the run would change is, by its host name; `written`
+// for what it would write, otherwise for what it would remove.
+std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) {
+  FileSystem& files = ctx.platform.files;
+  std::map<std::string, std::string> labels;
+  auto label = [&](const std::string& name, std::string what) {
+    if (name.empty()) return;
+    try {
+      labels.emplace(files.hostName(name), std::move(what));
+    } catch (const PlatformError&) {
+    }
+  };
+  label(ctx.outputs.ansi, "the ANSI bulletin");
+  label(ctx.outputs.plain, "the plain bulletin");
+  label(ctx.outputs.html, "the web page");
+  label(ctx.outputs.utf8, "the UTF-8 bulletin");
+  label(ctx.settings.newsFileName,
+        written ? "the news file, without its expired entries" : "the news file");
+  label(ctx.errorFilePath, "the error log of the fatal error");
+  label(ctx.configFilePath, "the configuration");
+  if (!ctx.outputs.ansi.empty()) {
+    try {
+      for (const Copy& copy : copiesAskedFor(files, ctx.settings, ctx.outputs)) {
+        label(copy.target, "a copy of " + copy.source);
+      }
+    } catch (const PlatformError&) {
+    }
+  }
+  return labels;
+}
+
+// The first line of the news file that holds a byte above 0x7F; 0 when
+// the file can no longer be read.
+long long firstHighByteLine(RunContext& ctx) {
+  try {
+    auto in = ctx.platform.files.openRead(ctx.settings.newsFileName);
+    ForwardLines lines(*in);
+    Line line;
+    for (long long n = 1; lines.next(line); ++n) {
+      for (char c : line.text) {
+        if (static_cast<unsigned char>(c) > 0x7F) return n;
+      }
+    }
+  } catch (const PlatformError&) {
+  }
+  return 0;
+}
+
+}  // namespace
+
+int runCheck(Platform& platform, bool strict) {
   DryPlatform dry(platform);
   CheckNotes notes;
   RunContext ctx(dry.platform(), notes);
+  ctx.strict = strict;
   const int status = runWith(ctx);
 
   Console& console = platform.console;
+  const Say say = [&](const std::string& line) { console.writeLine(spelledForHost(ctx, line)); };
   const Settings& s = ctx.settings;
-  console.writeLine(
-      "GAZETRON --check: " +
+  say("GAZETRON --check: " +
       (ctx.configFilePath.empty() ? std::string("no configuration") : ctx.configFilePath) +
       (s.newsFileName.empty() ? std::string() : " and " + s.newsFileName) +
       ", read as a run would; nothing was written, deleted or run");
-  for (const std::string& warning : ctx.warnings) console.writeLine("warning: " + warning);
+  for (const std::string& warning : ctx.warnings) say("warning: " + warning);
   if (!ctx.configFilePath.empty() && exists(ctx.platform.files, ctx.configFilePath)) {
-    console.writeLine("encoding: " + encodingText(ctx.configFilePath, ctx.configEncoding));
-    reportUnmapped(console, ctx.configFilePath, ctx.configUnmapped, ctx.configUnmappedCount);
+    say("encoding: " + encodingText(ctx.configFilePath, ctx.configEncoding));
+    reportUnmapped(say, ctx.configFilePath, ctx.configUnmapped, ctx.configUnmappedCount);
   }
   const NewsFile& news = ctx.bulletin.news;
   if (news.count() > 0) {
-    console.writeLine("encoding: " + encodingText(s.newsFileName, news.encoding()));
-    reportUnmapped(console, s.newsFileName, news.unmapped(), news.unmappedCount());
+    say("encoding: " + encodingText(s.newsFileName, news.encoding()));
+    reportUnmapped(say, s.newsFileName, news.unmapped(), news.unmappedCount());
+    // Told by the check alone: a DOS editor's file has such bytes too, and
+    // the run reads it as it should.
+    if (!news.encoding().utf8 && news.encoding().highBytes) {
+      const long long line = firstHighByteLine(ctx);
+      say(
+          "warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
+          ": bytes above 0x7F that are not UTF-8, read as code page 437; if it "
+          "was saved as Latin-1 or Windows-1252, save it as UTF-8");
+    }
+  }
+  const bool configRead =
+      !ctx.configFilePath.empty() && exists(ctx.platform.files, ctx.configFilePath);
+  if (configRead) {
+    say("expiry: " + expiryText(ctx.tables, s.delEntry, ctx.platform.clock.today()));
   }
   const bool rewrites =
       s.delFile.on && s.delEntry != 0 && (status == kExitFinished || status == kExitCopyNotMade);
   for (const std::string& entry : notes.expired) {
-    console.writeLine("expires: " + entry +
-                      (rewrites ? " (leaves the bulletin and the news file)"
-                                : " (leaves the bulletin; the news file keeps it)"));
+    say("expires: " + entry +
+        (rewrites ? " (leaves the bulletin and the news file)"
+                  : " (leaves the bulletin; the news file keeps it)"));
   }
-  for (const std::string& wide : notes.tooWideLines) {
-    console.writeLine("too wide: " + wide);
+  for (const std::string& wide : notes.tooWideLines) say("too wide: " + wide);
+  for (const std::string& clash : notes.clashes) say("clash: " + clash);
+  // Each file the run would leave changed, as the host names it.
+  const auto writes = whatIsChanged(ctx, true);
+  const auto removes = whatIsChanged(ctx, false);
+  for (const DryFileSystem::Changed& changed : dry.files.changes()) {
+    const bool removed = changed.change == DryFileSystem::Change::Removed;
+    if (removed && !changed.existed) continue;  // made and removed again
+    const auto& labels = removed ? removes : writes;
+    auto label = labels.find(changed.hostName);
+    say((removed ? "removes: " : "writes: ") + changed.hostName +
+        (label == labels.end() ? std::string() : " (" + label->second + ")"));
   }
-  for (const std::string& clash : notes.clashes) console.writeLine("clash: " + clash);
   // The line the run's end would put on the error stream.
-  if (status != kExitFinished && !notes.end.empty()) console.writeLine("stops: " + notes.end);
-  console.writeLine("The run would end with exit status " + std::to_string(status) + " (" +
-                    meaningOf(status) + ").");
+  if (status != kExitFinished && !notes.end.empty()) say("stops: " + notes.end);
+  say("The run would end with exit status " + std::to_string(status) + " (" + meaningOf(status) +
+      ").");
   console.flush();
   return status;
 }

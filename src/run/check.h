@@ -12,8 +12,8 @@ namespace gazetron {
 
 struct Platform;
 
-bool isCheckRequest(const std::string& commandLine);
-
-int runCheck(Platform& platform);
+// `strict`: the check ends, as the run would with --strict, with status 6
+// where it would end with 0 after warnings.
+int runCheck(Platform& platform, bool strict);
 
 }  // namespace gazetron

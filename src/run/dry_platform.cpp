@@ -37,16 +37,30 @@ std::string directoryOf(const std::string& name) {
 // What a replacement would be: checked where it would be put, then noted.
 class DryReplacement : public ReplacementFile {
  public:
-  DryReplacement(std::function<void()> commit) : commit_(std::move(commit)) {}
+  DryReplacement(std::string name, std::function<void()> check, std::function<void()> note)
+      : name_(std::move(name)), check_(std::move(check)), note_(std::move(note)) {}
   void write(std::string_view) override {}
-  void commit() override {
-    if (commit_) commit_();
-    commit_ = nullptr;
+  const std::string& name() const override { return name_; }
+  void prepare() override {
+    if (check_) check_();
   }
-  void discard() noexcept override { commit_ = nullptr; }
+  void install() override {
+    if (note_) note_();
+    discard();
+  }
+  bool undo() noexcept override { return true; }
+  void settle() noexcept override {}
+  std::string directory() const override { return directoryOf(name_); }
+  void syncDirectory() noexcept override {}
+  void discard() noexcept override {
+    check_ = nullptr;
+    note_ = nullptr;
+  }
 
  private:
-  std::function<void()> commit_;
+  std::string name_;
+  std::function<void()> check_;
+  std::function<void()> note_;
 };
 
 std::unique_ptr<InputFile> DryFileSystem::openRead(const std::string& name) {
@@ -59,34 +73,46 @@ std::unique_ptr<InputFile> DryFileSystem::openRead(const std::string& name) {
   return std::make_unique<EmptyInputFile>(stamp(name));
 }
 
+// A file made, replaced or removed needs of its directory what a
+// replacement does; the real host says whether it would allow it.
+void DryFileSystem::requireChangeable(const std::string& name, Keep keep) {
+  if (auto refusal = target().replacementRefused(name, keep)) throw *refusal;
+}
+
+void DryFileSystem::note(const std::string& name, const std::string& host, Change change) {
+  if (changes_.count(host) == 0) order_.push_back({host, change, exists(target(), name)});
+  changes_[host] = change;
+}
+
 std::unique_ptr<OutputFile> DryFileSystem::openAppend(const std::string& name) {
-  const std::string host = hostName(name);
   if (!exists(*this, name)) {
-    std::string directory = directoryOf(name);
-    if (!directory.empty() && !isDirectory(target(), directory)) {
-      throw PlatformError(kPathNotFound, name, host + ": there is no such directory");
-    }
-    changes_[host] = Change::Written;
+    requireChangeable(name, Keep::Nothing);
+    note(name, hostName(name), Change::Written);
   }
   return std::make_unique<DiscardedOutput>();
 }
 
-std::unique_ptr<ReplacementFile> DryFileSystem::openReplacement(const std::string& name, Keep) {
+std::unique_ptr<ReplacementFile> DryFileSystem::openReplacement(const std::string& name,
+                                                                Keep keep) {
   const std::string host = hostName(name);
-  std::string directory = directoryOf(name);
-  if (!directory.empty() && !isDirectory(target(), directory)) {
-    throw PlatformError(kPathNotFound, name, host + ": there is no such directory");
-  }
-  return std::make_unique<DryReplacement>([this, name, host] {
-    if (isDirectory(target(), name)) {
-      throw PlatformError(kPermissionDenied, name, host + ": a directory has this name");
-    }
-    changes_[host] = Change::Written;
-  });
+  // What would refuse the replacement (a directory in the way included) is
+  // asked of the host now, as the run meets it.
+  requireChangeable(name, keep);
+  return std::make_unique<DryReplacement>(name, nullptr,
+                                          [this, name, host] { note(name, host, Change::Written); });
 }
 
 void DryFileSystem::remove(const std::string& name) {
-  if (exists(*this, name)) changes_[hostName(name)] = Change::Removed;
+  if (!exists(*this, name)) return;
+  const std::string host = hostName(name);
+  if (changes_.count(host) == 0) requireChangeable(name, Keep::Nothing);
+  note(name, host, Change::Removed);
+}
+
+std::vector<DryFileSystem::Changed> DryFileSystem::changes() const {
+  std::vector<Changed> inOrder = order_;
+  for (Changed& changed : inOrder) changed.change = changes_.at(changed.hostName);
+  return inOrder;
 }
 
 // A file the run would have written is there and may be changed again; one
@@ -102,5 +128,7 @@ FileStamp DryFileSystem::stamp(const std::string& name) {
 }
 
 void DryFileSystem::removeStaleTemporaries(const std::string&) {}
+
+void DryFileSystem::removeStaleTemporariesBehindLink(const std::string&) {}
 
 }  // namespace gazetron

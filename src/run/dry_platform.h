@@ -1,5 +1,7 @@
 // The host as a run under `--check` sees it: every file is read from the
-// real file system, but nothing is written, deleted or run. What the run
+// real file system, but nothing is written, deleted or run; whether the
+// host would let the run write or delete a file is asked of it
+// (FileSystem::replacementRefused), so the check fails where the run would. What the run
 // would write lives in an overlay of names (with no contents kept, so a
 // check of a huge news file costs no memory), the console shows nothing,
 // the editor is not started, and the error stream goes nowhere: the check
@@ -28,13 +30,25 @@ class DryFileSystem : public FileSystemWrapper {
   void remove(const std::string& name) override;
   FileStamp stamp(const std::string& name) override;
   void removeStaleTemporaries(const std::string& directory) override;
+  void removeStaleTemporariesBehindLink(const std::string& name) override;
 
-  // The host name of every file the run would have written or removed.
   enum class Change { Written, Removed };
-  const std::map<std::string, Change>& changes() const { return changes_; }
+  // What the run would have done to one file in the end.
+  struct Changed {
+    std::string hostName;
+    Change change;
+    bool existed;  // the file was there before the run
+  };
+  // Every file the run would have written or removed, in the order it first
+  // would have touched them.
+  std::vector<Changed> changes() const;
 
  private:
+  void requireChangeable(const std::string& name, Keep keep);
+  void note(const std::string& name, const std::string& host, Change change);
+
   std::map<std::string, Change> changes_;  // by host name
+  std::vector<Changed> order_;             // the change as first noted
 };
 
 // Shows nothing and never waits.
@@ -60,6 +74,7 @@ class DryProcess : public Process {
   std::string commandLine() override { return {}; }
   std::vector<std::string> environmentStrings() override { return real_.environmentStrings(); }
   void reportError(std::string_view) override {}
+  bool inputIsTerminal() override { return real_.inputIsTerminal(); }
 
  private:
   Process& real_;

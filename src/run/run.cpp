@@ -1,10 +1,12 @@
 #include "run/run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <new>
 
+#include "bulletin/entry_steps.h"
 #include "bulletin/program_end.h"
 #include "bulletin/walk.h"
 #include "finish/copying.h"
@@ -13,14 +15,20 @@
 #include "finish/rewrite.h"
 #include "platform/platform_error.h"
 #include "run/check.h"
+#include "run/host_spelling.h"
 #include "run/name_clashes.h"
+#include "run/preflight.h"
 #include "run/run_context.h"
 #include "run/start_up.h"
 
 namespace gazetron {
 
+void writeErrorLine(Process& process, std::string_view text) {
+  process.reportError("gazetron: " + std::string(text));
+}
+
 void writeErrorLine(RunContext& ctx, std::string_view text) {
-  ctx.platform.process.reportError("gazetron: " + std::string(text));
+  writeErrorLine(ctx.platform.process, spelledForHost(ctx, text));
 }
 
 namespace {
@@ -42,8 +50,21 @@ void showScreen(RunContext& ctx, const std::string& text) {
   console.flush();
 }
 
+void warn(RunContext& ctx, std::string text) {
+  writeErrorLine(ctx, text);
+  ctx.warnings.push_back(std::move(text));
+}
+
+// An editor needs someone at a terminal: without one on standard input (a
+// nightly job) it would wait for nobody, or fail, and the run with it.
 void editorStep(RunContext& ctx) {
   if (ctx.settings.editor.empty()) return;
+  if (!ctx.platform.process.inputIsTerminal()) {
+    warn(ctx, placeOf({ctx.configFilePath, ctx.editorLine}) + ": EDITOR " + ctx.settings.editor +
+                  " was not started: standard input is not a terminal, so nobody could use "
+                  "it; leave EDITOR out of the configuration of an unattended run");
+    return;
+  }
   ctx.platform.commands.runEditor(ctx.settings.editor, ctx.settings.newsFileName);
 }
 
@@ -72,11 +93,6 @@ void reportPlatformError(RunContext& ctx, const PlatformError& error) {
   reportEnd(ctx, report);
 }
 
-void warn(RunContext& ctx, std::string text) {
-  writeErrorLine(ctx, text);
-  ctx.warnings.push_back(std::move(text));
-}
-
 // The directory a DOS name is in ("." for a plain name).
 std::string directoryOf(const std::string& name) {
   size_t separator = name.find_last_of("\\/");
@@ -97,6 +113,8 @@ void removeStaleTemporaries(RunContext& ctx) {
     cleared.push_back(host);
     files.removeStaleTemporaries(directory);
   }
+  // The news file's rewrite is made where a link at its name leads.
+  files.removeStaleTemporariesBehindLink(ctx.settings.newsFileName);
 }
 
 // The one line a log ends with: when, what was done, how it ended.
@@ -120,23 +138,95 @@ std::string summaryLine(RunContext& ctx, int status) {
          "; exit status " + std::to_string(status);
 }
 
+std::string numberText(float value) {
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return result.ec == std::errc{} ? std::string(text, result.ptr) : std::string("?");
+}
+
+// All expired, or none found: the bulletins hold their head and the
+// closing prompt alone.
+void warnNoEntryWritten(RunContext& ctx) {
+  const Settings& s = ctx.settings;
+  const long long expired = ctx.bulletin.entriesExpired;
+  std::string text = "no entry was written to " + ctx.outputs.ansi + " and " + ctx.outputs.plain;
+  if (expired > 0) {
+    text += ": " +
+            std::string(expired == 1 ? "the one entry"
+                                     : "all " + std::to_string(expired) + " entries") +
+            " of " + s.newsFileName + " expired (DELENTRY " + numberText(s.delEntry) + ")";
+  } else {
+    text += ": none was found in " + s.newsFileName +
+            " (each entry is a date line, a headline and its body, closed by the DIVIDER line \"" +
+            s.divider + "\")";
+  }
+  warn(ctx, text);
+}
+
+NewsReading newsReading(RunContext& ctx) {
+  return {ctx.settings.divider, ctx.settings.reverseNumberOn(), ctx.bulletin.notes.wantsUnmapped()};
+}
+
+// The walk, and once more from a fresh reading of the news file when it
+// changed while the walk read it (an operator saving it, a file cut short):
+// the bulletins are made from one version of it, or not at all.
+void writeBulletins(RunContext& ctx) {
+  Bulletin& bulletin = ctx.bulletin;
+  FileSystem& files = ctx.platform.files;
+  const std::string& name = ctx.settings.newsFileName;
+  for (int reading = 1;; ++reading) {
+    showScreen(ctx, "Writing files");
+    createOutputs(ctx);
+    if (walk(bulletin, walkOrder(ctx.settings))) return;
+    const std::string host = files.hostName(name);
+    if (reading == 2) {
+      throw PlatformError(kSharingViolation, name,
+                          host +
+                              ": it changed while this run read it, and again when it was read "
+                              "anew; the previous bulletins stay as they were: run again once "
+                              "nothing is writing to it");
+    }
+    warn(ctx, name + " changed while this run read it: it was read again from the start");
+    bulletin.notes.readAgain();
+    ctx.newsWarnings.readAgain();
+    showScreen(ctx, "Reading " + name);
+    // Emptied under the run, it is in the middle of being written: it is
+    // not taken for a missing news file (which would be removed).
+    if (!bulletin.news.open(files, name, newsReading(ctx))) {
+      throw PlatformError(kSharingViolation, name,
+                          host +
+                              ": it was emptied while this run read it; the previous bulletins "
+                              "stay as they were: run again once nothing is writing to it");
+    }
+  }
+}
+
 int runSteps(RunContext& ctx) {
   Platform& platform = ctx.platform;
   startUp(ctx);
+  ctx.outputs = outputNames(ctx.settings);
+  // Before the editor too: a run that cannot finish stops before anybody
+  // edits for it.
+  preflight(ctx);
   editorStep(ctx);
   loadNews(ctx);
-  ctx.outputs = outputNames(ctx.settings);
   std::vector<PlatformError> clashes = findNameClashes(ctx);
   for (const PlatformError& clash : clashes) ctx.bulletin.notes.clash(clash);
   if (!clashes.empty()) throw clashes.front();
   removeStaleTemporaries(ctx);
-  showScreen(ctx, "Writing files");
   Bulletin& bulletin = ctx.bulletin;
-  createOutputs(ctx);
-  walk(bulletin, walkOrder(ctx.settings));
+  writeBulletins(ctx);
+  ctx.newsWarnings.walkDone();
+  if (bulletin.entriesWritten == 0) warnNoEntryWritten(ctx);
   switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
     case Rewrite::Done:
       ctx.entriesRemoved = bulletin.entriesExpired;
+      break;
+    case Rewrite::DoneWithLateAdditions:
+      ctx.entriesRemoved = bulletin.entriesExpired;
+      warn(ctx, ctx.settings.newsFileName +
+                    " grew as it was written anew: what reached it in that moment was added at "
+                    "the end of the new news file; look over its last lines");
       break;
     case Rewrite::NewsChanged:
       warn(ctx, ctx.settings.newsFileName +
@@ -164,14 +254,52 @@ int runSteps(RunContext& ctx) {
 
 }  // namespace
 
+void RunWarnings::outOfOrder(long long upper, std::string_view upperDate, long long lower,
+                             std::string_view lowerDate) {
+  if (!listed(kOrder)) return;
+  const Settings& s = ctx_.settings;
+  warn(ctx_, placeOf({s.newsFileName, upper}) + ": the entry dated \"" + std::string(upperDate) +
+                 "\" stands above the older one of line " + std::to_string(lower) + " (\"" +
+                 std::string(lowerDate) +
+                 "\"): type the entries oldest first, each new one below the others (" +
+                 (s.newestOnTop.on ? "NEWESTONTOP Y shows the last one first)"
+                                   : "NEWESTONTOP N shows them as the file has them)"));
+}
+
+void RunWarnings::dateLikeBodyLine(long long line, std::string_view text) {
+  if (!listed(kDateLike)) return;
+  warn(ctx_, placeOf({ctx_.settings.newsFileName, line}) + ": the body line \"" +
+                 std::string(text) +
+                 "\" reads as a date line: is a divider missing above it? Without one, the "
+                 "entry it opens is part of the entry above");
+}
+
+void RunWarnings::endOfFileByte(long long line) {
+  if (!listed(kEndByte)) return;
+  warn(ctx_, placeOf({ctx_.settings.newsFileName, line}) +
+                 ": the line holds the byte 0x1A (Ctrl-Z), where board software stops showing "
+                 "a file: callers see nothing of the bulletin after it; remove it");
+}
+
+void RunWarnings::walkDone() {
+  static constexpr const char* kWhat[kKinds] = {"entries out of date order",
+                                                "body lines that read as date lines",
+                                                "lines holding the byte 0x1A"};
+  for (int kind = 0; kind < kKinds; ++kind) {
+    const long long more = found_[kind] - kListed;
+    if (more <= 0) continue;
+    warn(ctx_, std::to_string(more) + " more " + kWhat[kind] + " in " + ctx_.settings.newsFileName +
+                   " (the first " + std::to_string(kListed) + " are listed above)");
+  }
+}
+
 void loadNews(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
   const std::string& name = ctx.settings.newsFileName;
   showScreen(ctx, "Reading " + name);
-  if (!exists(files, name)) files.openAppend(name)->close();
-  const NewsReading reading{ctx.settings.divider, ctx.settings.reverseNumberOn(),
-                            ctx.bulletin.notes.wantsUnmapped()};
-  if (ctx.bulletin.news.open(files, name, reading)) return;
+  const bool existed = exists(files, name);
+  if (!existed) files.openAppend(name)->close();
+  if (ctx.bulletin.news.open(files, name, newsReading(ctx))) return;
 
   Console& console = ctx.platform.console;
   console.clear();
@@ -180,11 +308,10 @@ void loadNews(RunContext& ctx) {
   console.moveTo(4, 24);
   console.writeLine(" INPUT FILE " + name + " MISSING ");
   console.flush();
-  throw ProgramEnd{kExitNewsMissing,
-                   "the news file " + name +
-                       " is missing or empty: write the board's news into it, or name it with "
-                       "INFILENAME in " +
-                       ctx.configFilePath};
+  throw ProgramEnd{
+      kExitNewsMissing,
+      "the news file " + name + (existed ? " was empty, and has been removed" : " is missing") +
+          ": write the board's news into it, or name it with INFILENAME in " + ctx.configFilePath};
 }
 
 void createOutputs(RunContext& ctx) {
@@ -203,25 +330,32 @@ void createOutputs(RunContext& ctx) {
 }
 
 int run(Platform& platform) {
-  const std::string commandLine = platform.process.commandLine();
-  if (isHelpRequest(commandLine)) {
-    showHelp(platform.console);
-    return kExitFinished;
+  const CommandLine command = readCommandLine(platform.process.commandLine());
+  switch (command.asks) {
+    case CommandLine::Asks::Usage:
+      for (const std::string& line : usageLines(command)) writeErrorLine(platform.process, line);
+      return kExitUsage;
+    case CommandLine::Asks::Help:
+      showHelp(platform.console);
+      return kExitFinished;
+    case CommandLine::Asks::Check:
+      return runCheck(platform, command.strict);
+    case CommandLine::Asks::Run:
+    case CommandLine::Asks::Banner:
+      break;
   }
-  if (isCheckRequest(commandLine)) return runCheck(platform);
   RunContext ctx(platform);
+  ctx.strict = command.strict;
   int status = runWith(ctx);
   if (ctx.showedBanner) return status;
   if (platform.console.isLog()) {
-    platform.console.writeLine(summaryLine(ctx, status));
+    platform.console.writeLine(spelledForHost(ctx, summaryLine(ctx, status)));
     platform.console.flush();
   } else if (platform.console.errorStreamOnScreen() && !ctx.warnings.empty()) {
     // Each screen's clear wiped the warnings shown before it: they are shown
     // again under the last screen, with the summary a log ends with.
-    for (const std::string& warning : ctx.warnings) {
-      platform.process.reportError("gazetron: " + warning);
-    }
-    platform.process.reportError(summaryLine(ctx, status));
+    for (const std::string& warning : ctx.warnings) writeErrorLine(ctx, warning);
+    platform.process.reportError(spelledForHost(ctx, summaryLine(ctx, status)));
   }
   return status;
 }
@@ -235,6 +369,7 @@ int runWith(RunContext& ctx) {
   } catch (const ProgramEnd& end) {
     ctx.bulletin.out.discard();
     platform.console.flush();
+    if (!end.alsoFailed.empty()) warn(ctx, end.alsoFailed);
     if (!end.report.empty()) reportEnd(ctx, end.report);
     status = end.status;
   } catch (const PlatformError& error) {
@@ -253,6 +388,13 @@ int runWith(RunContext& ctx) {
     platform.console.flush();
     reportEnd(ctx, error.what());
     status = kExitHostFailure;
+  }
+  if (ctx.strict && status == kExitFinished && !ctx.warnings.empty()) {
+    const size_t count = ctx.warnings.size();
+    reportEnd(ctx, "--strict: every step was done, but " + std::to_string(count) +
+                       (count == 1 ? " warning was" : " warnings were") +
+                       " given (above): mend what they name");
+    status = kExitWarnings;
   }
   return status;
 }

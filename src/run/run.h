@@ -5,6 +5,7 @@
 
 namespace gazetron {
 
+class Process;
 struct Platform;
 struct RunContext;
 
@@ -16,8 +17,11 @@ int run(Platform& platform);
 // reported there; returns the exit status.
 int runWith(RunContext& ctx);
 
-// Every line the run writes on the error stream, in the one form they all
-// take: the program's name, then `text` (what failed, and what to change).
+// Every line the program writes on the error stream, in the one form they
+// all take: the program's name, then `text` (what failed, and what to
+// change). The run's own lines name files as the host spells them
+// (run/host_spelling.h).
+void writeErrorLine(Process& process, std::string_view text);
 void writeErrorLine(RunContext& ctx, std::string_view text);
 
 // Loads the news file; ends on the input-missing screen when it is missing

@@ -15,12 +15,29 @@ struct RunContext;
 // "\" appended. Empty when there is none.
 std::string findHomeDir(const std::vector<std::string>& environmentStrings);
 
-// Any command-line text shows the version banner (ending the run with
-// status 0), except "--help", "--check" and "--version".
+// What the command line asks for. Its words are the options "--check",
+// "--strict", "--help" and "--version"; any other word that begins with
+// "-" is an option the program does not know, which wins over every other
+// word. Then "--help" asks for the usage text, and "--version" or any word
+// that is no option for the version banner. Otherwise the run, or with
+// "--check" the check; "--strict" makes either end with status 6 where it
+// would end with 0 after warnings.
+struct CommandLine {
+  enum class Asks { Run, Check, Help, Banner, Usage };
+  Asks asks = Asks::Run;
+  bool strict = false;
+  std::string unknown;  // Usage: the first unknown option
+};
+CommandLine readCommandLine(const std::string& commandLine);
+
+// The two lines an unknown option gets on the error stream: what was not
+// understood, and the usage.
+std::vector<std::string> usageLines(const CommandLine& command);
+
+// A command line that asks for the version banner shows it, ending the run
+// with status 0.
 void startUp(RunContext& ctx);
 
-// The command line asks for the usage text.
-bool isHelpRequest(const std::string& commandLine);
 void showHelp(Console& console);
 
 // Reads GAZETRON.CFG into ctx.settings and completes it, the REGTEXT line

@@ -141,9 +141,13 @@ void ConfigReader::checkValue(const Keyword& keyword, const std::string& line) {
       std::string_view value = afterKeyword(line, keyword);
       if (value.size() <= 1) return;
       const Flag& flag = settings_.*std::get<Flag Settings::*>(keyword.field);
-      std::string meant = value.front() == 'Y' || value.front() == 'N'
-                              ? name + " " + std::string(1, value.front())
-                              : name + " Y or " + name + " N";
+      // A word of a flag's sense reads as its letter; the letter is still
+      // the way to write it.
+      std::string_view word = flagWord(value);
+      if (word != flag.text) word = {};
+      char letter = !word.empty() ? word.front() : value.front();
+      std::string meant = letter == 'Y' || letter == 'N' ? name + " " + std::string(1, letter)
+                                                         : name + " Y or " + name + " N";
       warn(name + " " + std::string(value) + " reads as " + flag.text + ", which is " +
            (flag.on ? "on" : "off") + "; write " + meant);
       return;

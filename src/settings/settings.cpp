@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <algorithm>
+
 #include "platform/screen_size.h"
 #include "settings/numbers.h"
 
@@ -63,6 +65,34 @@ Flag decodeFlag(std::string text, FlagSense sense) {
   return {std::move(text), on};
 }
 
+std::string_view flagValue(std::string_view line, std::string_view keyword) {
+  std::string_view value = line.substr(std::min(keyword.size(), line.size()));
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  return value;
+}
+
+std::string flagText(const std::string& line, std::string_view keyword) {
+  std::string_view rest = std::string_view(line).substr(std::min(keyword.size(), line.size()));
+  // Only a value set apart from its keyword is a word: "DELFILENO" is not.
+  if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
+    std::string_view word = flagWord(flagValue(line, keyword));
+    if (!word.empty()) return std::string(word);
+  }
+  return lastOf(line);
+}
+
+std::string_view flagWord(std::string_view value) {
+  for (std::string_view off : {"NO", "OFF", "FALSE", "0"}) {
+    if (value == off) return "N";
+  }
+  for (std::string_view on : {"YES", "ON", "TRUE", "1"}) {
+    if (value == on) return "Y";
+  }
+  return {};
+}
+
 std::span<const Keyword> keywordTable() { return kKeywords; }
 
 std::string prepareLine(std::string_view line) {
@@ -83,7 +113,7 @@ void applyLine(Settings& settings, const std::string& line) {
     switch (keyword.kind) {
       case ValueKind::Flag:
         settings.*std::get<Flag Settings::*>(keyword.field) =
-            decodeFlag(lastOf(line), keyword.sense);
+            decodeFlag(flagText(line, keyword.name), keyword.sense);
         break;
       case ValueKind::BoxType:
         settings.*std::get<std::string Settings::*>(keyword.field) =

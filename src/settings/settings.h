@@ -34,6 +34,20 @@ struct Flag {
 
 Flag decodeFlag(std::string text, FlagSense sense);
 
+// The text a flag's line gives it: "N" for a value that is the word NO,
+// OFF, FALSE or 0, "Y" for YES, ON, TRUE or 1 (the value is what follows
+// the keyword and a blank, blanks trimmed); otherwise the line's last
+// character. `line` is prepared (upper case) and begins with `keyword`.
+std::string flagText(const std::string& line, std::string_view keyword);
+
+// "N" or "Y" for a value (upper case) that is one of those words; empty
+// for any other value.
+std::string_view flagWord(std::string_view value);
+
+// The value of a flag's line as the operator wrote it: what follows the
+// keyword, blanks (spaces and tabs) at both ends left out.
+std::string_view flagValue(std::string_view line, std::string_view keyword);
+
 // One field per configuration keyword, named after it. Numbers are single
 // precision, stored as read. A default Settings is a configuration that
 // names no keyword.

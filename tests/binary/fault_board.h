@@ -59,20 +59,24 @@ inline void expectSameNews(const std::string& after, const std::string& before) 
                                << after.size() << " after";
 }
 
-// `count` entries of 1995, each with colour codes in its headline and body,
-// followed by the example board's three entries of 1996.
+// The example board's news file with `count` entries of 1995 between its
+// entry of 1970 and its three of 1996, in date order, each with colour codes
+// in its headline and body.
 inline std::string newsFile(int count) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::string news;
+  const std::string example = readFile(GAZETRON_SOURCE_DIR "/examples/board/NEWS.TXT");
+  const size_t afterFirst = example.find("---" CRLF) + 5;
+  std::string news = example.substr(0, afterFirst);
   for (int i = 0; i < count; ++i) {
-    news += std::to_string(i % 28 + 1) + "-" + kMonths[i % 12] + "-95" CRLF;
+    const int day = static_cast<int>(static_cast<long long>(i) * 336 / count);
+    news += std::to_string(day % 28 + 1) + "-" + kMonths[day / 28] + "-95" CRLF;
     news += "Headline " + std::to_string(i) + " {00114}in yellow{0}" CRLF;
     news += "A body line with {01150}a highlighted{0} word, and some more text." CRLF;
     news += "Another body line." CRLF;
     news += "---" CRLF;
   }
-  return news + readFile(GAZETRON_SOURCE_DIR "/examples/board/NEWS.TXT");
+  return news + example.substr(afterFirst);
 }
 
 // A board for the real program: the example board's settings with some
@@ -117,8 +121,10 @@ class FaultBoard {
   void writeNews(const std::string& bytes) { writeFile(home + "/NEWS.TXT", bytes); }
   std::string news() const { return readFile(home + "/NEWS.TXT"); }
   std::string path(const std::string& name) const { return dir_.path() + "/" + name; }
-  // The news file's name as the program forms and shows it.
+  // The news file's name as the program forms it and its screens show it,
+  // and as the error stream names it, spelled as the host spells it.
   std::string newsName() const { return upperCased(home) + "\\NEWS.TXT"; }
+  std::string newsHostName() const { return home + "/NEWS.TXT"; }
 
   struct Result {
     int status = -1;
@@ -129,11 +135,20 @@ class FaultBoard {
   // Runs the program in `work` with stdin and stdout not terminals. The
   // shell `setup` runs first and `after` once the program has ended (both
   // inside `prefix`, a command that runs the rest, such as another user's
-  // or a private mount namespace's). PATH is `searchPath` for the program.
+  // or a private mount namespace's). PATH is `searchPath` for the program,
+  // and `arguments` its command line.
   Result run(const std::string& prefix = "", const std::string& setup = "",
              const std::string& after = "") {
-    std::string script = setup + "\nPATH=" + shellQuoted(searchPath) + " \"$0\"\nstatus=$?\n" +
-                         after + "\nexit $status\n";
+    std::string program = "PATH=" + shellQuoted(searchPath) + " \"$0\" " + arguments;
+    if (terminalInput) {
+      // script(1) gives the program a terminal of its own on stdin; its
+      // stdout and stderr still go to the files.
+      program = "GAZETRON_PROGRAM=\"$0\" script -qec " +
+                shellQuoted("PATH=" + shellQuoted(searchPath) + " \"$GAZETRON_PROGRAM\" " +
+                            arguments + " >&3 2>&4") +
+                " /dev/null 3>&1 4>&2 </dev/null >/dev/null 2>&1";
+    }
+    std::string script = setup + "\n" + program + "\nstatus=$?\n" + after + "\nexit $status\n";
     std::string command = "cd " + shellQuoted(work) +
                           " && timeout -k 5 60 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "
                           "GAZETRON=" +
@@ -148,6 +163,11 @@ class FaultBoard {
   }
 
   std::string searchPath = "/usr/bin:/bin";
+  // The program's command line, as the shell takes it.
+  std::string arguments;
+  // Stdin a terminal (stdout and stderr still files), as for an operator
+  // who starts the run by hand.
+  bool terminalInput = false;
 
  private:
   TempDir dir_;

@@ -42,14 +42,15 @@ TEST(FaultsPosix, AFullDiskStopsTheRunAndKeepsTheNewsFile) {
       {"output directory",
        {{"FILENAME", "FULL\\NEWS"}},
        "mkdir -p FULL && mount -t tmpfs -o size=16k tmpfs FULL",
-       "FULL\\NEWS.A"},
+       "/work/FULL/NEWS.A"},
       // The home is a tmpfs filled to the last block, and an expired entry
-      // makes the run write the news file anew.
+      // (the example's entry of 1970, and none of 1995) makes the run write
+      // the news file anew.
       {"news file's directory",
-       {{"DELENTRY", "1"}},
+       {{"DELENTRY", "450000"}},
        "mount -t tmpfs -o size=256k tmpfs \"$BOARD\" && cp \"$STAGE\"/* \"$BOARD\"/ && "
        "{ dd if=/dev/zero of=\"$BOARD\"/filler bs=4k 2>/dev/null; true; }",
-       "\\NEWS.TXT"},
+       "/board/NEWS.TXT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
@@ -81,19 +82,73 @@ TEST(FaultsPosix, AFullDiskStopsTheRunAndKeepsTheNewsFile) {
 }
 
 // Without a mount, a file size limit makes writes fail the way a full disk
-// does, and the program says so.
+// does, and the program says so. The limit's signal (SIGXFSZ, whose default
+// is to end the process) is the program's own to ignore: the shell leaves
+// it as it is.
 TEST(FaultsPosix, AFileSizeLimitStopsTheRunLikeAFullDisk) {
   FaultBoard board;
   board.writeNews(newsFile(300));
   board.writeConfig();
   std::string news = board.news();
-  auto run = board.run("", "trap '' XFSZ; ulimit -f 16");
+  auto run = board.run("", "ulimit -f 16");
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
   EXPECT_TRUE(contains(run.log, "Writing files\nDisk full\nNEWS.A")) << run.log;
-  EXPECT_TRUE(contains(run.errors, "gazetron: Disk full: NEWS.A")) << run.errors;
+  EXPECT_TRUE(contains(run.errors, "gazetron: Disk full: " + board.work + "/NEWS.A")) << run.errors;
+  EXPECT_TRUE(contains(run.errors, "File too large")) << run.errors;
   expectSameNews(board.news(), news);
+  EXPECT_EQ(listing(board.work), std::set<std::string>{"bbs"}) << "no temporary file stays";
 }
 
+// A console that went away (`gazetron | head` once head has ended) leaves
+// the job to finish: bulletins, rewrite and copies done, and the exit status
+// says how it went. The editor still gets SIGPIPE at its default.
+TEST(FaultsPosix, AConsoleThatWentAwayLeavesTheRunToFinish) {
+  FaultBoard board;
+  // The editor notes which signals it was started with ignored.
+  std::filesystem::create_directories(board.path("bin"));
+  writeFile(board.path("bin/ignored"), "#!/bin/sh\ngrep SigIgn /proc/$$/status > " +
+                                           shellQuoted(board.path("ignored")) + "\n");
+  ::chmod(board.path("bin/ignored").c_str(), 0755);
+  // Expires the example's entry of 1970, and none of the others.
+  board.writeConfig({{"DELENTRY", "450000"}, {"EDITOR", "IGNORED"}});
+  std::string news = board.news();
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);  // nobody will read what the program writes
+  // script(1) gives the program a terminal on stdin, so that the editor is
+  // started; its stdout is the pipe (3), its stderr a file.
+  std::string program =
+      shellQuoted(GAZETRON_BINARY) + " >&3 2>" + shellQuoted(board.path("errors"));
+  std::string command = "cd " + shellQuoted(board.work) +
+                        " && exec env -i PATH=" + shellQuoted(board.path("bin") + ":/usr/bin:/bin") +
+                        " GAZETRON=" + shellQuoted(board.home) + " script -qec " +
+                        shellQuoted(program) + " /dev/null 3>&1 </dev/null >/dev/null 2>&1";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(pipeEnds[1], 1);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(board.path("errors"));
+  EXPECT_EQ(readFile(board.path("errors")), "");
+  EXPECT_TRUE(contains(readFile(board.work + "/NEWS.ASC"), "<ENTER>"));
+  EXPECT_NE(board.news(), news) << "the 1970 entry should have left the news file";
+  EXPECT_EQ(readFile(board.work + "/bbs/txt/ALTNEWS.ASC"), readFile(board.work + "/NEWS.ASC"));
+  std::string ignored = readFile(board.path("ignored"));  // "SigIgn:\t<hex mask>\n"
+  ASSERT_TRUE(contains(ignored, "SigIgn:")) << ignored;
+  unsigned long long mask = std::stoull(ignored.substr(ignored.find(':') + 1), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << "the editor was started with SIGPIPE ignored";
+  EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << "the editor was started with SIGXFSZ ignored";
+}
+
+// A home the user may not write stops the run before anything changes
+// whenever the run would need it: for the rewrite of expired entries, for
+// a news file that has to be made, and for the error log a fatal error
+// would write. `--check` says so first, with the same status.
 TEST(FaultsPosix, AHomeThatCannotBeWritten) {
   std::optional<std::string> prefix = unprivilegedPrefix();
   if (!prefix) {
@@ -105,19 +160,27 @@ TEST(FaultsPosix, AHomeThatCannotBeWritten) {
     std::map<std::string, std::string> settings;
     bool newsPresent;
     mode_t fileMode;
+    mode_t homeMode;
     int status;
     std::string message;  // on the log and, for a failure, on stderr
     const char* failingFile;
   } cases[] = {
       // Expired entries have to leave the news file, which needs a new file
       // beside it.
-      {"expired entries", {{"DELENTRY", "1"}}, true, 0666, 1, "Permission denied", "NEWS.TXT"},
-      // Nothing has to be written in the home.
-      {"nothing expired", {}, true, 0666, 0, "Finished", nullptr},
+      {"expired entries",
+       {{"DELENTRY", "1"}},
+       true,
+       0666,
+       0555,
+       1,
+       "Permission denied",
+       "NEWS.TXT"},
+      // A fatal error would write its log there.
+      {"nothing expired", {}, true, 0666, 0555, 1, "Permission denied", "gazetron.err"},
       // A missing news file is made empty first; that needs the directory.
-      {"news file missing", {}, false, 0666, 1, "Permission denied", "NEWS.TXT"},
+      {"news file missing", {}, false, 0666, 0555, 1, "Permission denied", "NEWS.TXT"},
       // An existing configuration is only read.
-      {"settings read-only", {}, true, 0444, 0, "Finished", nullptr},
+      {"settings read-only", {}, true, 0444, 0777, 0, "Finished", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -132,10 +195,17 @@ TEST(FaultsPosix, AHomeThatCannotBeWritten) {
     for (const std::string& dir : {board.work, board.work + "/bbs", board.work + "/bbs/txt"}) {
       ::chmod(dir.c_str(), 0777);
     }
-    ::chmod(board.home.c_str(), 0555);
+    ::chmod(board.home.c_str(), c.homeMode);
+    board.arguments = "--check";
+    auto check = board.run(*prefix);
+    board.arguments = "";
     auto run = board.run(*prefix);
     ::chmod(board.home.c_str(), 0755);
 
+    EXPECT_EQ(check.status, c.status) << check.log << check.errors;
+    EXPECT_TRUE(
+        contains(check.log, "The run would end with exit status " + std::to_string(c.status)))
+        << check.log;
     EXPECT_EQ(run.status, c.status) << run.log << run.errors;
     EXPECT_TRUE(contains(run.log, c.message + "\n")) << run.log;
     EXPECT_EQ(listing(board.home), before);
@@ -143,9 +213,15 @@ TEST(FaultsPosix, AHomeThatCannotBeWritten) {
       expectSameNews(board.news(), news);
     }
     if (c.failingFile) {
-      EXPECT_TRUE(contains(run.errors, "gazetron: " + c.message + ": " + upperCased(board.home) +
-                                           "\\" + c.failingFile))
-          << run.errors;
+      const std::string line = "gazetron: " + c.message + ": " + board.home + "/" + c.failingFile +
+                               " (" + board.home +
+                               ": user nobody (uid 65534) may not make files in this directory; ";
+      if (::geteuid() == 0) {
+        EXPECT_TRUE(contains(run.errors, line)) << run.errors;
+        EXPECT_TRUE(contains(check.log, "stops: " + line.substr(10))) << check.log;
+      }
+      EXPECT_TRUE(contains(run.errors, "nothing was changed")) << run.errors;
+      EXPECT_EQ(listing(board.work), (std::set<std::string>{"bbs"})) << "no bulletin was written";
     } else {
       EXPECT_EQ(run.errors, "");
       EXPECT_TRUE(listing(board.work).count("NEWS.ANS"));
@@ -165,10 +241,11 @@ TEST(FaultsPosix, AHomeOnAReadOnlyMount) {
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
   EXPECT_TRUE(contains(run.log, "Permission denied\n")) << run.log;
   // The configuration is only read; the news file cannot be rewritten.
-  EXPECT_TRUE(
-      contains(run.errors, "gazetron: Permission denied: " + upperCased(board.home) + "\\NEWS.TXT"))
+  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsHostName()))
       << run.errors;
-  EXPECT_TRUE(contains(run.errors, "the news file is read-only")) << run.errors;
+  EXPECT_TRUE(contains(run.errors, board.home + ": the file system is mounted read-only"))
+      << run.errors;
+  EXPECT_TRUE(listing(board.work).count("NEWS.ANS") == 0) << "stopped before the bulletins";
   expectSameNews(board.news(), news);
 }
 
@@ -187,7 +264,7 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_TRUE(contains(deleted.log, " INPUT FILE " + board.newsName() + " MISSING \n"))
       << deleted.log;
   EXPECT_TRUE(contains(deleted.errors,
-                       "gazetron: the news file " + board.newsName() + " is missing or empty"))
+                       "gazetron: the news file " + board.newsHostName() + " is missing: "))
       << deleted.errors;
   EXPECT_EQ(listing(board.home), std::set<std::string>{"GAZETRON.CFG"});
 
@@ -198,7 +275,7 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_EQ(directory.status, 1) << directory.log << directory.errors;
   EXPECT_TRUE(contains(directory.log, "Permission denied\n" + board.newsName() + "\n"))
       << directory.log;
-  EXPECT_TRUE(contains(directory.errors, "gazetron: Permission denied: " + board.newsName()))
+  EXPECT_TRUE(contains(directory.errors, "gazetron: Permission denied: " + board.newsHostName()))
       << directory.errors;
   EXPECT_TRUE(contains(directory.errors, "Is a directory")) << directory.errors;
   EXPECT_EQ(readFile(board.home + "/NEWS.TXT/keep"), "kept");
@@ -214,16 +291,21 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
 TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
   struct Case {
     const char* path;
+    const char* hostPath;  // as the error stream spells it, under the work directory
     bool removeBbs;
     std::set<std::string> workAfter;
     const char* plainFile = nullptr;  // made in the work directory first
   } cases[] = {
-      {"GONE\\TXT", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs"}},
+      {"GONE\\TXT", "GONE/TXT", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs"}},
       // The directory went away but its parent is there: DOS copy would
       // have made a file of that name.
-      {"BBS", true, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"}},
+      {"BBS", "BBS", true, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"}},
       // A file where the directory should be stays as it is.
-      {"NOTES", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs", "notes"}, "notes"},
+      {"NOTES",
+       "notes",
+       false,
+       {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs", "notes"},
+       "notes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -236,8 +318,9 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
     EXPECT_EQ(run.status, 5) << run.log << run.errors;
     EXPECT_TRUE(contains(run.log, std::string("Copying files to ") + c.path + "\n")) << run.log;
     EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
-    EXPECT_TRUE(contains(run.errors, "gazetron: 8 of 8 copies were not made: NEWS.ASC to " +
-                                         std::string(c.path) + "\\NEWS.ASC (PATH " + c.path +
+    const std::string path = board.work + "/" + c.hostPath;
+    EXPECT_TRUE(contains(run.errors, "gazetron: 8 of 8 copies were not made: " + board.work +
+                                         "/NEWS.ASC to " + path + "/NEWS.ASC (PATH " + path +
                                          " is not a directory)"))
         << run.errors;
     EXPECT_EQ(listing(board.work), c.workAfter);
@@ -248,6 +331,9 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
   }
 }
 
+// With a terminal on stdin (an operator at the console) the editor is
+// looked for and started; without one (a nightly job) it is not started at
+// all, and a warning says so.
 TEST(FaultsPosix, AnEditorThatCannotBeFound) {
   struct Case {
     const char* editor;
@@ -267,6 +353,18 @@ TEST(FaultsPosix, AnEditorThatCannotBeFound) {
     board.writeConfig({{"EDITOR", c.editor}});
     board.searchPath = c.searchPath;
     std::string news = board.news();
+    auto unattended = board.run();
+    EXPECT_EQ(unattended.status, 0) << unattended.log << unattended.errors;
+    EXPECT_TRUE(contains(unattended.errors, "EDITOR " + std::string(c.editor) +
+                                                " was not started: standard input is not a "
+                                                "terminal"))
+        << unattended.errors;
+    EXPECT_TRUE(contains(unattended.log, "Finished\n")) << unattended.log;
+    for (const std::string& name : listing(board.work)) {
+      if (name != "bbs") std::filesystem::remove(board.work + "/" + name);
+    }
+
+    board.terminalInput = true;
     auto run = board.run();
     EXPECT_EQ(run.status, c.status) << run.log << run.errors;
     expectSameNews(board.news(), news);

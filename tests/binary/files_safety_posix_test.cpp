@@ -92,13 +92,15 @@ TEST(FilesSafety, AFaultHalfWayKeepsLastNightsBulletins) {
   const std::string ansi = readFile(board.work + "/NEWS.ANS");
   const std::string plain = readFile(board.work + "/NEWS.ASC");
   const std::string copy = readFile(board.work + "/bbs/txt/NEWS.ANS");
-  // Newest first the bad code is met after the three newest entries.
+  // Newest first the bad code, in the first entry of 1995, is met after
+  // the entries below it have been written.
   std::string news = board.news();
   news.insert(news.find("A body line"), "A {bad} code" CRLF);
   board.writeNews(news);
   auto run = board.run();
   EXPECT_EQ(run.status, 2) << run.log << run.errors;
-  EXPECT_TRUE(contains(run.errors, "line 3 of " + board.newsName() + ": a malformed colour code"))
+  EXPECT_TRUE(
+      contains(run.errors, "line 8 of " + board.newsHostName() + ": a malformed colour code"))
       << run.errors;
   EXPECT_EQ(readFile(board.work + "/NEWS.ANS"), ansi);
   EXPECT_EQ(readFile(board.work + "/NEWS.ASC"), plain);
@@ -176,8 +178,8 @@ TEST(FilesSafety, SignalsDuringARewriteLeaveTheNewsFileWholeAndNoTemporaryFile) 
       if (rewritten.empty() && after != news) rewritten = after;
       EXPECT_TRUE(after == news || after == rewritten) << "the news file is not whole";
       if (signal != SIGKILL) {
-        EXPECT_FALSE(holdsTemporary(board.home));
-        EXPECT_FALSE(holdsTemporary(board.work));
+        EXPECT_FALSE(holdsTemporary(board.home)) << ::testing::PrintToString(listing(board.home));
+        EXPECT_FALSE(holdsTemporary(board.work)) << ::testing::PrintToString(listing(board.work));
       }
     }
   }
@@ -232,7 +234,7 @@ TEST(FilesSafety, TheRewriteKeepsLoneLineFeedsAndRefusesAReadOnlyNewsFile) {
   ::chmod((board.home + "/NEWS.TXT").c_str(), 0444);
   run = board.run();
   EXPECT_EQ(run.status, 1) << run.log << run.errors;
-  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsName()))
+  EXPECT_TRUE(contains(run.errors, "gazetron: Permission denied: " + board.newsHostName()))
       << run.errors;
   EXPECT_TRUE(contains(run.errors, "read-only")) << run.errors;
   expectSameNews(board.news(), news);
@@ -299,6 +301,75 @@ TEST(FilesSafety, OneRunAtATimePerHomeDirectory) {
   for (char c : statuses) EXPECT_TRUE(c == '0' || c == '1' || c == '\n') << statuses;
   EXPECT_FALSE(contains(readFile(board.path("errors-4")), "File not found"));
   EXPECT_FALSE(holdsTemporary(board.work));
+}
+
+// The lock is the home directory's own: a run that reaches the home through
+// a link to it, or through a bind mount of it, meets the lock a run through
+// its real path holds.
+TEST(FilesSafety, OneRunAtATimeHoweverTheHomeIsNamed) {
+  FaultBoard board;
+  board.writeConfig();
+  const std::string link = board.path("link");
+  ASSERT_EQ(::symlink(board.home.c_str(), link.c_str()), 0);
+  int held = ::open(board.home.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  auto run = board.run("env GAZETRON=" + shellQuoted(link + "/"));
+  EXPECT_EQ(run.status, 1) << run.log << run.errors;
+  EXPECT_TRUE(contains(run.errors, "gazetron: Sharing violation: ")) << run.errors;
+  if (!privateMountPrefix().empty()) {
+    const std::string mounted = board.path("mounted");
+    run = board.run(privateMountPrefix(), "mkdir -p " + shellQuoted(mounted) + " && mount --bind " +
+                                              shellQuoted(board.home) + " " + shellQuoted(mounted) +
+                                              " && export GAZETRON=" + shellQuoted(mounted));
+    EXPECT_EQ(run.status, 1) << run.log << run.errors;
+    EXPECT_TRUE(contains(run.errors, "gazetron: Sharing violation: ")) << run.errors;
+  }
+  ::close(held);
+  EXPECT_EQ(listing(board.work), (std::set<std::string>{"bbs"}));
+}
+
+// A lock the host cannot give is not another run: on a file system that has
+// no locks (NFS without its lock daemon says ENOLCK), or in a home this user
+// may search but not open (mode 0311), the run warns that a second run at
+// the same time would not be noticed, and does its work.
+const char kNotLocked[] = " cannot be locked for this run (";
+const char kUnnoticed[] = "): a second run working in it at the same time would not be noticed";
+
+TEST(FilesSafety, AHostWithoutLocksIsWarnedAboutAndTheRunGoesOn) {
+  if (shell("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  FaultBoard board;
+  board.writeConfig();
+  auto run = board.run(
+      "env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=flock:error=ENOLCK");
+  EXPECT_EQ(run.status, 0) << run.log << run.errors;
+  EXPECT_TRUE(contains(run.errors, "gazetron: " + board.home + kNotLocked +
+                                       board.home + ": No locks available" + kUnnoticed))
+      << run.errors;
+  EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
+  EXPECT_TRUE(fileExists(board.work + "/bbs/txt/NEWS.ANS"));
+}
+
+TEST(FilesSafety, AHomeThatCannotBeOpenedIsWarnedAboutAndTheRunGoesOn) {
+  auto user = unprivilegedPrefix();
+  if (!user) GTEST_SKIP() << "no unprivileged user to run as";
+  FaultBoard board;
+  board.writeConfig({{"DELENTRY", "500000"}});
+  std::string news = board.news();
+  if (::geteuid() == 0) {
+    ASSERT_EQ(
+        shell("chown -R 65534:65534 " + shellQuoted(board.home) + " " + shellQuoted(board.work)),
+        0);
+  }
+  ASSERT_EQ(::chmod(board.home.c_str(), 0311), 0);
+  auto run = board.run(*user);
+  ::chmod(board.home.c_str(), 0755);
+  EXPECT_EQ(run.status, 0) << run.log << run.errors;
+  EXPECT_TRUE(contains(run.errors, kNotLocked + board.home +
+                                       ": it cannot be opened: Permission denied" + kUnnoticed))
+      << run.errors;
+  EXPECT_NE(board.news(), news) << "the 1970 entry should have left the news file";
+  EXPECT_TRUE(fileExists(board.work + "/bbs/txt/NEWS.ANS"));
 }
 
 // Escape bytes in a name reach the error stream as the glyphs the console

@@ -451,7 +451,6 @@ TEST(RealTerminal, StderrLinesUnderAScreenAreWholeInTheTerminalsColours) {
   EXPECT_EQ(error.background, 49) << "the stderr line is in the terminal's own colours";
   EXPECT_FALSE(error.bold);
 
-  const std::string home = upperCased(board.home());
   std::vector<std::string> lines = splitLines(logicalLines(tmux));
   auto lineAt = [&](const std::string& start) {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -464,9 +463,11 @@ TEST(RealTerminal, StderrLinesUnderAScreenAreWholeInTheTerminalsColours) {
   size_t warning = lineAt("gazetron: line ");
   size_t summary = lineAt("GAZETRON ");
   ASSERT_LT(summary, lines.size());
-  EXPECT_EQ(lines[report], "gazetron: the news file " + home + "\\NEWS.TXT is missing or empty: " +
-                               "write the board's news into it, or name it with INFILENAME in " +
-                               home + "\\GAZETRON.CFG");
+  // Files are named as the host spells them.
+  EXPECT_EQ(lines[report], "gazetron: the news file " + board.home() +
+                               "/NEWS.TXT is missing: write the board's news into it, "
+                               "or name it with INFILENAME in " +
+                               board.home() + "/GAZETRON.CFG");
   EXPECT_NE(lines[warning].find("GAZETRON.CFG: "), std::string::npos) << lines[warning];
   EXPECT_NE(lines[warning].find("TEXTCOLOUR"), std::string::npos) << lines[warning];
   EXPECT_LT(report, warning) << "shown again after the last screen";

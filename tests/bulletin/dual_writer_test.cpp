@@ -33,15 +33,22 @@ class RecordingReplacement : public ReplacementFile {
     if (into_.writesLeft.load() > 0) --into_.writesLeft;
     into_.bytes.append(bytes);
   }
-  void commit() override {
+  const std::string& name() const override { return name_; }
+  void prepare() override {}
+  void install() override {
     if (!into_.discarded) into_.committed = true;
   }
+  bool undo() noexcept override { return true; }
+  void settle() noexcept override {}
+  std::string directory() const override { return {}; }
+  void syncDirectory() noexcept override {}
   void discard() noexcept override {
     if (!into_.committed) into_.discarded = true;
   }
 
  private:
   Written& into_;
+  std::string name_ = "NEWS";
 };
 
 struct Outputs {

@@ -178,7 +178,7 @@ TEST_F(EntryStepsTest, TheWalkGivesTheEntryCounterItsStart) {
     bulletin.out.open(fake.files.openReplacement("NEWS.ANS"),
                       fake.files.openReplacement("NEWS.ASC"));
     bulletin.entryCounter = 7;
-    walk(bulletin, kOldestFirst);
+    ASSERT_TRUE(walk(bulletin, kOldestFirst));
     const std::string plain = fake.files.read("NEWS.ASC");
     const size_t first = plain.find(c.first);
     ASSERT_NE(first, std::string::npos) << c.reverse << "\n" << plain;

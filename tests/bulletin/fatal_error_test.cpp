@@ -32,6 +32,8 @@ std::vector<std::string> boardConfig(const TestBoard& board) {
           "DATECOLOUR 14",
           "HEADERCOLOUR 15",
           "TEXTCOLOUR 7",
+          "PRESSCOLOUR 10",
+          "ENTERCOLOUR 12",
           "YOURFORMAT 1",
           "DATEFORMAT 2",
           "DELLINE Y",
@@ -85,7 +87,7 @@ void expectNoFinishingStep(TestBoard& board) {
 TEST(FatalErrorScreenTest, ColourErrorInABodyLine) {
   TestBoard board;
   board.writeConfig(boardConfig(board));
-  board.writeNews({"15-03-96", "First headline", "First body", "---", "14-03-96", "Second",
+  board.writeNews({"14-03-96", "First headline", "First body", "---", "15-03-96", "Second",
                    "good {01140}line", "bad {hi} line", "never written", "---"});
   board.writeHomeFile("gazetron.err", "an earlier log, longer than this one will be" CRLF
                                       "its second line" CRLF "and a third" CRLF);
@@ -93,7 +95,7 @@ TEST(FatalErrorScreenTest, ColourErrorInABodyLine) {
   board.makeHomeDirectory("COPIES");
 
   expectReport(board, board.run(),
-               "line 8 of /BOARD\\NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
+               "line 8 of board/NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
                    std::string(kCodeHelp));
 
   expectErrorScreen(board, kColourMessage, "bad {hi} line");
@@ -116,7 +118,7 @@ TEST(FatalErrorScreenTest, BackgroundErrorInAHeadline) {
   board.writeNews({"15-03-96", "{0}Head{08070}line", "body", "---"});
 
   expectReport(board, board.run(),
-               "line 2 of /BOARD\\NEWS.TXT: a malformed colour code in \"{0}Head{08070}line\"" +
+               "line 2 of board/NEWS.TXT: a malformed colour code in \"{0}Head{08070}line\"" +
                    std::string(kCodeHelp));
 
   const std::string offending = ESC "[0m" HEAD "Head{08070}";
@@ -136,7 +138,7 @@ TEST(FatalErrorScreenTest, DateErrorAfterAnExpiredEntry) {
   board.makeHomeDirectory("COPIES");
 
   expectReport(board, board.run(),
-               "line 9 of /BOARD\\NEWS.TXT: a bad date \"15-13-96 Big sale\": the month is "
+               "line 9 of board/NEWS.TXT: a bad date \"15-13-96 Big sale\": the month is "
                "above 12 (YOURFORMAT 3 or 4 puts the month first)");
 
   expectErrorScreen(board, "Error in following date format :-", "15-13-96 Big sale");
@@ -159,9 +161,9 @@ TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
   board.writeHomeFile("NEWS.ANS", "earlier ANSI");
   board.writeHomeFile("NEWS.ASC", "earlier plain");
 
-  // The REGTEXT line is the configuration's eighteenth.
+  // The REGTEXT line is the configuration's twentieth.
   expectReport(board, board.run(),
-               "line 18 of /BOARD\\GAZETRON.CFG: a malformed colour code in \"{HI} THERE\"" +
+               "line 20 of board/GAZETRON.CFG: a malformed colour code in \"{HI} THERE\"" +
                    std::string(kCodeHelp));
 
   // Configuration lines are read upper-cased.
@@ -176,14 +178,16 @@ TEST(FatalErrorScreenTest, ColourErrorInRegTextStopsBeforeTheOutputs) {
 }
 
 // The screen is the report that matters: a log that cannot be made or
-// written does not stop it.
+// written does not stop it, and a line of its own says the log is missing.
 TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
   static const struct {
     const char* name;
     const char* failing;  // the file operation on the log that fails
   } cases[] = {{"log name taken by a directory", nullptr},
                {"log cannot be created", "openReplacement"},
-               {"log cannot be written", "write"}};
+               {"log cannot be written", "write"},
+               {"log cannot be flushed to disk", "prepare"},
+               {"log cannot be put in place", "rename"}};
   for (const auto& c : cases) {
     TestBoard board;
     board.writeConfig(boardConfig(board));
@@ -199,11 +203,21 @@ TEST(FatalErrorScreenTest, LogThatCannotBeWrittenStillShowsTheScreen) {
     }
 
     SCOPED_TRACE(c.name);
-    expectReport(board, board.run(),
-                 "line 3 of /BOARD\\NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
-                     std::string(kCodeHelp));
+    EXPECT_EQ(board.run(), 2);
+    ASSERT_EQ(board.process.errors.size(), 2u);
+    EXPECT_EQ(board.process.errors[0].rfind("gazetron: ", 0), 0u);
+    EXPECT_NE(board.process.errors[0].find("board/gazetron.err ("), std::string::npos)
+        << board.process.errors[0];
+    EXPECT_NE(board.process.errors[0].find("): the error log was not written"), std::string::npos)
+        << board.process.errors[0];
+    EXPECT_EQ(board.process.errors[1],
+              "gazetron: line 3 of board/NEWS.TXT: a malformed colour code in \"bad {hi} line\"" +
+                  std::string(kCodeHelp));
     expectErrorScreen(board, kColourMessage, "bad {hi} line");
     EXPECT_FALSE(board.homeFileExists("NEWS.ASC"));
+    for (const std::string& name : board.homeFiles()) {
+      EXPECT_NE(name.rfind(".gazetron-", 0), 0u) << "a temporary file stayed: " << name;
+    }
   }
 }
 

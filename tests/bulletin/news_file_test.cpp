@@ -168,8 +168,8 @@ TEST_F(NewsFileTest, KeepsEveryLineBeyondNineHundred) {
 }
 
 // The kept lines go out as the file has them, whatever order the ranges
-// were dropped in; empty lines go too.
-TEST_F(NewsFileTest, TheCopyLeavesOutDroppedRangesAndEmptyLines) {
+// were dropped in; the operator's empty lines stay.
+TEST_F(NewsFileTest, TheCopyLeavesOutDroppedRangesAndKeepsEmptyLines) {
   ASSERT_TRUE(open("1\r\n2\r\n\r\n4 \xCD\r\r\n5\r\n6\n7\r\n8"));
   news_.drop(7, 9);  // past the end: up to the last line
   news_.drop(1, 1);
@@ -177,8 +177,8 @@ TEST_F(NewsFileTest, TheCopyLeavesOutDroppedRangesAndEmptyLines) {
   news_.drop(0, 0);
   EXPECT_TRUE(news_.isDropped(8));
   EXPECT_FALSE(news_.isDropped(6));
-  EXPECT_EQ(visible(kept()), visible("2\r\n4 \xCD\r\r\n6\r\n"));
-  EXPECT_EQ(visible(kept("\n")), visible("2\n4 \xCD\r\n6\n"));
+  EXPECT_EQ(visible(kept()), visible("2\r\n\r\n4 \xCD\r\r\n6\r\n"));
+  EXPECT_EQ(visible(kept("\n")), visible("2\n\n4 \xCD\r\n6\n"));
 }
 
 // A UTF-8 file: the walk sees code page 437, without the byte-order mark;

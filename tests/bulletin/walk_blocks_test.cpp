@@ -23,7 +23,7 @@ std::string mixedNews() {
   std::mt19937 random(1996);
   std::string bytes;
   for (int entry = 0; entry < 120; ++entry) {
-    // The old ones among the first: newest first, the walk ends at one.
+    // The old ones among the first, so that both orders walk past some.
     bytes += entry < 30 && random() % 3 == 0 ? std::string("01-01-80\r\n") : std::string("1");
     if (bytes.back() == '1') bytes.append(std::to_string(entry % 9)).append("-03-96\r\n");
     bytes += "Headline {00114}" + std::to_string(entry) + "{0}\r\n";
@@ -60,7 +60,7 @@ Walked walkIn(WalkOrder order, size_t blockSize) {
   EXPECT_TRUE(bulletin.news.open(fake.files, "NEWS.TXT", {"---", false, false, blockSize}));
   bulletin.out.open(fake.files.openReplacement("NEWS.ANS", Keep::Nothing),
                     fake.files.openReplacement("NEWS.ASC", Keep::Nothing));
-  walk(bulletin, order);
+  EXPECT_TRUE(walk(bulletin, order));
   StringOutput kept;
   bulletin.news.copyKept(kept, "\r\n");
   return {fake.files.read("NEWS.ANS"), fake.files.read("NEWS.ASC"), kept.bytes};
@@ -103,7 +103,7 @@ TEST(WalkInBlocks, LongLinesGoOutAsTheirWholeForms) {
   ASSERT_TRUE(bulletin.news.open(fake.files, "NEWS.TXT", {"---", false, false, 4096}));
   bulletin.out.open(fake.files.openReplacement("NEWS.ANS", Keep::Nothing),
                     fake.files.openReplacement("NEWS.ASC", Keep::Nothing));
-  walk(bulletin, WalkOrder::NewestFirst);
+  ASSERT_TRUE(walk(bulletin, WalkOrder::NewestFirst));
 
   const ColourForms head = colourForms(tables, headline, settings.headerColour);
   const ColourForms text = colourForms(tables, body, settings.textColour);

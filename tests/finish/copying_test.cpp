@@ -37,7 +37,7 @@ TEST(CopiesAskedFor, FollowFileCopyAltNewsAndPath) {
       {{"PATH C:\\BBS\\TXT\\", "FILECOPY Y"}, intoPath},
       {{"PATH C:\\BBS\\TXT", "ALTNEWS Y"}, both},
       {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS Y"}, altNews},
-      {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS YES"}, {}},
+      {{"PATH C:\\BBS\\TXT", "FILECOPY N", "ALTNEWS YEAH"}, {}},
       // Without a PATH the copies would land in the current directory or
       // the root.
       {{"ALTNEWS Y"}, {}},
@@ -126,7 +126,8 @@ TEST(CopyFiles, CopiesThatCannotBeMadeAreReportedOneByOne) {
 TEST(CopyFiles, AWholeRunPutsAllFourFilesIntoPath) {
   TestBoard board;
   board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH BBS\\TXT",
-                     "FILECOPY Y", "ALTNEWS Y"});
+                     "FILECOPY Y", "ALTNEWS Y", "ENTERPROMPT N", "TEXTCOLOUR 7", "DATECOLOUR 11",
+                     "BOXCOLOUR 9", "HEADERCOLOUR 14"});
   board.writeNews({"01-03-96", "Headline", "Body", "---"});
   board.makeHomeDirectory("bbs/txt");
   board.writeHomeFile("bbs/txt/altnews.asc", "last night's, longer than tonight's bulletin");
@@ -155,26 +156,31 @@ TEST(CopyFiles, ACopyOntoItsOwnSourceCountsAsMade) {
             (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}));
 }
 
-// A full disk in PATH: last night's copy stays whole, the run goes on to
-// its finish screen and ends with status 5 and one line naming the copy.
-TEST(CopyFiles, ACopyNotMadeLeavesLastNightsCopyAndEndsWithStatusFive) {
+// A full disk in PATH: last night's copies stay whole, none of the new ones
+// goes in beside them, the run goes on to its finish screen and ends with
+// status 5 and one line naming the copies.
+TEST(CopyFiles, ACopyNotMadeLeavesLastNightsCopiesAndEndsWithStatusFive) {
   TestBoard board;
-  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH TXT"});
+  board.writeConfig({"DIVIDER ---", "FILENAME NEWS", "INFILENAME NEWS.TXT", "PATH TXT",
+                     "ENTERPROMPT N", "TEXTCOLOUR 7", "DATECOLOUR 11", "BOXCOLOUR 9",
+                     "HEADERCOLOUR 14"});
   board.writeNews({"01-03-96", "Headline", "Body", "---"});
   board.makeHomeDirectory("TXT");
   board.writeHomeFile("TXT/NEWS.ASC", "last night's plain bulletin");
+  board.writeHomeFile("TXT/NEWS.ANS", "last night's ANSI bulletin");
   board.failFiles = [](std::string_view operation, const std::string& name) {
     return operation == "openReplacement" && name == "TXT\\NEWS.ASC";
   };
   EXPECT_EQ(board.run(), 5);
   EXPECT_EQ(board.readHomeFile("TXT/NEWS.ASC"), "last night's plain bulletin");
-  EXPECT_EQ(board.readHomeFile("TXT/NEWS.ANS"), board.readHomeFile("NEWS.ANS"));
+  EXPECT_EQ(board.readHomeFile("TXT/NEWS.ANS"), "last night's ANSI bulletin");
   EXPECT_EQ(board.homeFiles("TXT"), (std::vector<std::string>{"NEWS.ANS", "NEWS.ASC"}));
   EXPECT_NE(board.screen().transcript().find("Finished"), std::string::npos);
   EXPECT_EQ(board.process.errors,
             std::vector<std::string>{
-                "gazetron: 1 of 2 copies were not made: NEWS.ASC to TXT\\NEWS.ASC (Disk full: "
-                "failure requested by the test); the bulletin itself was written"});
+                "gazetron: 2 of 2 copies were not made: board/NEWS.ASC to board/TXT/NEWS.ASC (Disk "
+                "full: failure requested by the test); board/NEWS.ANS to board/TXT/NEWS.ANS (Disk "
+                "full: failure requested by the test); the bulletin itself was written"});
 }
 
 }  // namespace

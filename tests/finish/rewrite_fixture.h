@@ -17,8 +17,18 @@ inline std::vector<std::string> config(const std::string& delEntry, const std::s
                                        const std::string& newestOnTop = "Y",
                                        const std::string& inFileName = "NEWS.TXT") {
   std::vector<std::string> lines = {
-      "DIVIDER ---",  "FILENAME NEWS", "INFILENAME " + inFileName,   "DATEFORMAT 1",
-      "YOURFORMAT 1", "FILECOPY N",    "NEWESTONTOP " + newestOnTop,
+      "DIVIDER ---",
+      "FILENAME NEWS",
+      "INFILENAME " + inFileName,
+      "DATEFORMAT 1",
+      "YOURFORMAT 1",
+      "FILECOPY N",
+      "NEWESTONTOP " + newestOnTop,
+      "ENTERPROMPT N",
+      "TEXTCOLOUR 7",
+      "DATECOLOUR 11",
+      "BOXCOLOUR 9",
+      "HEADERCOLOUR 14",
   };
   if (!delEntry.empty()) lines.push_back("DELENTRY " + delEntry);
   if (!delFile.empty()) lines.push_back("DELFILE " + delFile);

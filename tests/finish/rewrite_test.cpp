@@ -19,9 +19,9 @@ TEST(ExpiredEntryRewrite, RunsOnlyWithExpiryOnAndDelFileNotN) {
     const char* delFile;
     bool runs;
   } cases[] = {
-      {"0", "Y", false},    {"0", "", false},   {"", "Y", false},  {"0.0", "Y", false},
-      {"100", "N", false},  {"-5", "N", false}, {"100", "", true}, {"100", "Y", true},
-      {"100", "YES", true}, {"-5", "Y", true},
+      {"0", "Y", false},     {"0", "", false},   {"", "Y", false},  {"0.0", "Y", false},
+      {"100", "N", false},   {"-5", "N", false}, {"100", "", true}, {"100", "Y", true},
+      {"100", "YEAH", true}, {"-5", "Y", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("DELENTRY '") + c.delEntry + "' DELFILE '" + c.delFile + "'");
@@ -59,7 +59,7 @@ TEST(ExpiredEntryRewrite, ShowsTheNewsFileNameWhileItIsReplaced) {
   EXPECT_NE(transcript.find("Altering " + newsName + "\n"), std::string::npos);
 }
 
-TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCrLf) {
+TEST(ExpiredEntryRewrite, DropsExpiredEntriesKeepsEveryOtherLineAndEndsEveryLineWithCrLf) {
   // Oldest first, an expired entry leaves up to its closing divider; a
   // second divider after that one belongs to no entry and stays.
   // clang-format off
@@ -77,17 +77,17 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
     std::string news = kNews;
   } cases[] = {
       // clang-format off
-      // Newest first the walk stops at the first expired entry: it and its
-      // closing divider go, the older entry above stays for a later run.
+      // Newest first every expired entry goes with its closing divider, as
+      // oldest first.
       {"newest first", "100", "Y",
-       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF "---" CRLF
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
       {"oldest first", "100", "N",
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
+      // The operator's empty lines stay; only the line ends change.
       {"nothing expired", "50000", "Y",
-       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF "---" CRLF
+       "01-01-96" CRLF "Old headline" CRLF "Old body" CRLF CRLF "---" CRLF
        "14-02-96" CRLF "Feb headline" CRLF "---" CRLF
-       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF "Body B" CRLF "---" CRLF},
+       "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B" CRLF "---" CRLF},
       {"every entry expired, oldest first", "1", "N", ""},
       {"oldest first, a divider between two expired entries", "100", "N",
        "10-03-96" CRLF "Kept first" CRLF "---" CRLF "---" CRLF
@@ -108,28 +108,71 @@ TEST(ExpiredEntryRewrite, DropsEmptyLinesAndExpiredEntriesAndEndsEveryLineWithCr
   }
 }
 
-// The operator saves the news file while the run writes the bulletins:
-// what was saved stays, the run says so, and the expired entries leave on
-// the next run.
-TEST(ExpiredEntryRewrite, ANewsFileChangedDuringTheRunIsLeftAsItIs) {
-  TestBoard board;
-  board.writeConfig(config("100", "Y"));
-  board.writeHomeFile("NEWS.TXT", kNews);
-  const std::string saved = std::string(kNews) + CRLF "16-03-96" CRLF "Written tonight" CRLF "---";
-  board.failFiles = [&](std::string_view operation, const std::string& name) {
-    if (operation == "openReplacement" && name.find("NEWS.ANS") != std::string::npos) {
-      board.writeHomeFile("NEWS.TXT", saved);
-    }
-    return false;
-  };
-  EXPECT_EQ(board.run(), 0);
-  EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(saved));
-  ASSERT_EQ(board.process.errors.size(), 1u);
-  EXPECT_NE(board.process.errors[0].find("NEWS.TXT changed while this run worked"),
-            std::string::npos)
-      << board.process.errors[0];
-  EXPECT_EQ(board.homeFiles(),
-            (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}));
+// The operator saves the news file while the run writes it anew (up to the
+// moment the new file is on disk, before the rename): what was saved stays,
+// the run says so, and the expired entries leave on the next run.
+TEST(ExpiredEntryRewrite, ANewsFileChangedDuringTheRewriteIsLeftAsItIs) {
+  for (const char* when : {"openReplacement", "prepare"}) {
+    SCOPED_TRACE(when);
+    TestBoard board;
+    board.writeConfig(config("100", "Y"));
+    board.writeHomeFile("NEWS.TXT", kNews);
+    const std::string saved =
+        std::string(kNews) + CRLF "16-03-96" CRLF "Written tonight" CRLF "---";
+    board.failFiles = [&](std::string_view operation, const std::string& name) {
+      if (operation == when && name.find("NEWS.TXT") != std::string::npos) {
+        board.writeHomeFile("NEWS.TXT", saved);
+      }
+      return false;
+    };
+    EXPECT_EQ(board.run(), 0);
+    EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(saved));
+    ASSERT_EQ(board.process.errors.size(), 1u);
+    EXPECT_NE(board.process.errors[0].find("NEWS.TXT changed while this run worked"),
+              std::string::npos)
+        << board.process.errors[0];
+    EXPECT_EQ(board.homeFiles(),
+              (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}));
+  }
+}
+
+// Lines that reach the news file in the moment between the last look and
+// the rename go to the end of the new file, with a warning; nothing of
+// them is lost and the expired entries leave all the same. In memory and,
+// where the host replaces a file while it is open (POSIX), on its disk.
+TEST(ExpiredEntryRewrite, LinesAddedAsTheNewsFileIsRenamedGoToTheEndOfTheNewOne) {
+  TestBoard quiet;  // the same run with nobody writing meanwhile
+  quiet.writeConfig(config("100", "Y"));
+  quiet.writeHomeFile("NEWS.TXT", kNews);
+  ASSERT_EQ(quiet.run(), 0);
+  const std::string kept = quiet.readHomeFile("NEWS.TXT");
+  ASSERT_NE(kept, kNews);
+
+  HostNames names;
+  std::vector<BoardDisk> disks = {BoardDisk::Memory};
+  if (HostFileSystem(names).replacesOpenFiles()) disks.push_back(BoardDisk::Host);
+  for (BoardDisk disk : disks) {
+    SCOPED_TRACE(disk == BoardDisk::Memory ? "in memory" : "on disk");
+    TestBoard board(disk);
+    board.writeConfig(config("100", "Y"));
+    board.writeHomeFile("NEWS.TXT", kNews);
+    const std::string added = CRLF "16-03-96" CRLF "Written tonight" CRLF "---" CRLF;
+    board.failFiles = [&](std::string_view operation, const std::string& name) {
+      // Written in place, as an editor that appends does.
+      if (operation == "rename" && name.find("NEWS.TXT") != std::string::npos) {
+        board.writeHomeFile("NEWS.TXT", board.readHomeFile("NEWS.TXT") + added);
+      }
+      return false;
+    };
+    EXPECT_EQ(board.run(), 0);
+    EXPECT_EQ(visible(board.readHomeFile("NEWS.TXT")), visible(kept + added));
+    ASSERT_EQ(board.process.errors.size(), 1u);
+    EXPECT_NE(board.process.errors[0].find("NEWS.TXT grew as it was written anew"),
+              std::string::npos)
+        << board.process.errors[0];
+    EXPECT_EQ(board.homeFiles(),
+              (std::vector<std::string>{"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}));
+  }
 }
 
 TEST(ExpiredEntryRewrite, AFailedReplaceLeavesTheNewsFileAsItWas) {
@@ -137,7 +180,7 @@ TEST(ExpiredEntryRewrite, AFailedReplaceLeavesTheNewsFileAsItWas) {
   board.writeConfig(config("100", "Y"));
   board.writeHomeFile("NEWS.TXT", kNews);
   board.failFiles = [](std::string_view operation, const std::string& name) {
-    return operation == "commit" && name.find("NEWS.TXT") != std::string::npos;
+    return operation == "rename" && name.find("NEWS.TXT") != std::string::npos;
   };
   EXPECT_EQ(board.run(), 1);
   EXPECT_EQ(board.readHomeFile("NEWS.TXT"), kNews);

@@ -213,5 +213,55 @@ TEST(EntryDateTest, LinesOfAnyBytes) {
   }
 }
 
+// The date as one number, for telling the entries' order, with or without
+// expiry; 0 when the parts are not 4, 2 and 2 digits once completed.
+TEST(EntryDateTest, TheDateAsOneNumber) {
+  const struct {
+    const char* line;
+    float delEntry;
+    std::int64_t number;
+  } cases[] = {
+      {"5-3-96", 0, 19960305},       {"15-Mar-2026", 0, 20260315}, {"15-Mar-26", 100, 20260315},
+      {"1-Jan-1970", 100, 19700101}, {"15-XX-96", 0, 0},           {"5-3-", 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(checkEntryDate(tables(), dateSettings(1, 2, c.delEntry), c.line, kToday).number,
+              c.number)
+        << c.line;
+  }
+}
+
+// A body line that is a date line and nothing else, most likely the start of
+// an entry whose divider is missing; a line that merely holds a date is not.
+TEST(EntryDateTest, ALineThatReadsAsADateLine) {
+  const struct {
+    const char* line;
+    float yourFormat;
+    bool reads;
+  } cases[] = {
+      {"15-03-96", 1, true},
+      {" 15 - Mar - 1996 ", 1, true},
+      {"15-March-96", 1, true},
+      {"Mar-15-96", 1, true},
+      {"03-15-96", 3, true},
+      {"03-15-96", 1, false},  // no month 15
+      {"15-03-96", 3, false},
+      {"32-01-96", 1, false},
+      {"15-03-196", 1, false},
+      {"15-Mars-96", 1, true},
+      {"15-Maybe-96", 1, true},  // begins with a month's name: "May"
+      {"15-Xyz-96", 1, false},
+      {"Call 555-1234-96", 1, false},
+      {"Meeting on 15-03-96", 1, false},
+      {"15-03-96 and more text", 1, false},
+      {"---", 1, false},
+      {"", 1, false},
+      {"1-2-3", 1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readsAsDateLine(tables(), dateSettings(c.yourFormat, 1), c.line), c.reads) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace gazetron

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -44,6 +45,41 @@ TEST_F(DosNamesTest, AnUpperCasedHomeDirectoryFindsTheLowerCaseOne) {
   // Spaces at the end of a component do not count.
   EXPECT_EQ(names.resolve(upperCased(root()) + "\\BOARD  \\NEWS.TXT  "),
             root() + "/board/news.txt");
+}
+
+// Relative names are taken from the current directory and come out
+// absolute, under the name the shell gave the directory (PWD) when that
+// leads to it, a link included; otherwise under the host's own path.
+TEST_F(DosNamesTest, ARelativeNameComesOutAbsolute) {
+  const std::string link = root() + "/linked";
+  ASSERT_EQ(::symlink((root() + "/board").c_str(), link.c_str()), 0);
+  char* before = ::getcwd(nullptr, 0);
+  ASSERT_NE(before, nullptr);
+  const char* pwd = ::getenv("PWD");
+  const std::string oldPwd = pwd ? pwd : "";
+  ASSERT_EQ(::chdir(link.c_str()), 0);
+  const struct {
+    std::string pwd;
+    std::string home;
+  } cases[] = {
+      {link, link},
+      {link + "/../linked", root() + "/board"},
+      {root(), root() + "/board"},
+      {"relative", root() + "/board"},
+  };
+  for (const auto& c : cases) {
+    ::setenv("PWD", c.pwd.c_str(), 1);
+    DosNames names;
+    EXPECT_EQ(names.resolve("NEWS.TXT"), c.home + "/news.txt") << c.pwd;
+    EXPECT_EQ(names.resolve("..\\BOARD\\NEWS.TXT"), c.home + "/../board/news.txt") << c.pwd;
+  }
+  EXPECT_EQ(::chdir(before), 0);
+  std::free(before);
+  if (pwd) {
+    ::setenv("PWD", oldPwd.c_str(), 1);
+  } else {
+    ::unsetenv("PWD");
+  }
 }
 
 TEST_F(DosNamesTest, BackslashAndSlashBothSeparate) {

@@ -52,6 +52,9 @@ TEST(FileSystemWrapper, WithNoOverridesItBehavesAsWhatItWraps) {
     EXPECT_EQ(exists(files, name), exists(memory, name)) << name;
     EXPECT_EQ(isDirectory(files, name), isDirectory(memory, name)) << name;
     EXPECT_EQ(isWritable(files, name), isWritable(memory, name)) << name;
+    EXPECT_EQ(files.replacementRefused(name).has_value(),
+              memory.replacementRefused(name).has_value())
+        << name;
   }
   EXPECT_EQ(contents(*files.openRead("bbs\\news.txt")), "news");
 

@@ -185,24 +185,40 @@ TEST_F(PosixFileLayer, AReadOnlyFileIsNotWritableEvenForRoot) {
   EXPECT_NO_THROW(files.remove("MISSING.TXT"));
 }
 
-// The lock lives as long as its holder and dies with the process.
-TEST_F(PosixFileLayer, OneLockOfADirectoryAtATime) {
-  auto first = files.lockDirectory(dir.path());
-  ASSERT_NE(first, nullptr);
-  // Another process, as another run would be.
+// Whether another process, as another run would be, is refused the lock
+// of `directory`.
+bool lockedForAnotherRun(const std::string& directory) {
   pid_t child = ::fork();
   if (child == 0) {
-    DosNames otherNames(dir.path());
+    DosNames otherNames;
     PosixFileSystem other(otherNames);
-    ::_exit(other.lockDirectory(dir.path()) == nullptr ? 0 : 1);
+    ::_exit(other.lockDirectory(directory) == nullptr ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second lock was given";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The lock lives as long as its holder and dies with the process. It is
+// the directory's own: taken through a link, it holds against the real
+// path and every other spelling of it.
+TEST_F(PosixFileLayer, OneLockOfADirectoryAtATimeHoweverItIsNamed) {
+  std::filesystem::create_directory(at("home"));
+  ASSERT_EQ(::symlink("home", at("link").c_str()), 0);
+  auto first = files.lockDirectory("LINK");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->notHeldBecause(), "");
+  for (const std::string& spelling :
+       {at("home"), at("home/"), at("link/../home"), dir.path() + "\\HOME\\.\\", at("link")}) {
+    EXPECT_TRUE(lockedForAnotherRun(spelling)) << spelling;
+  }
+  EXPECT_FALSE(lockedForAnotherRun(dir.path())) << "the directory above is another one";
   first.reset();
-  EXPECT_NE(files.lockDirectory(dir.path()), nullptr);
-  // A directory that is not there needs no lock.
-  EXPECT_NE(files.lockDirectory("NOWHERE"), nullptr);
+  EXPECT_FALSE(lockedForAnotherRun(at("home")));
+  // A directory that is not there needs no lock, and no run can work there.
+  auto missing = files.lockDirectory("NOWHERE");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(missing->notHeldBecause(), "");
 }
 
 // A killed run's temporary file goes once it is a minute old and no run
@@ -233,19 +249,54 @@ TEST_F(PosixFileLayer, OnlyStaleTemporaryFilesOfThisProgramAreRemoved) {
     age(c.name, c.secondsOld);
     if (!c.removed) left.push_back(c.name);
   }
-  // A live run writing one; a link, which is never a temporary file.
+  // Under the name, but nothing a run leaves: a directory, a link, a FIFO,
+  // a file with a second name, one a live run holds, another user's.
+  std::filesystem::create_directory(at(".gazetron-dir123"));
+  writeFile(at(".gazetron-dir123/inside"), "x");
+  ASSERT_EQ(::symlink("NEWS.TXT", at(".gazetron-link12").c_str()), 0);
+  ASSERT_EQ(::mkfifo(at(".gazetron-fifo12").c_str(), 0600), 0);
+  writeFile(at(".gazetron-twice1"), "x");
+  ASSERT_EQ(::link(at(".gazetron-twice1").c_str(), at("twice.txt").c_str()), 0);
   writeFile(at(".gazetron-held12"), "x");
-  age(".gazetron-held12", kDay);
   int held = ::open(at(".gazetron-held12").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  ASSERT_EQ(::symlink("NEWS.TXT", at(".gazetron-link12").c_str()), 0);
-  age(".gazetron-link12", kDay);
-  left.insert(left.end(), {".gazetron-held12", ".gazetron-link12"});
+  std::vector<std::string> kept = {".gazetron-dir123", ".gazetron-link12", ".gazetron-fifo12",
+                                   ".gazetron-twice1", ".gazetron-held12"};
+  if (::geteuid() == 0) {
+    writeFile(at(".gazetron-nobody"), "x");
+    ASSERT_EQ(::chown(at(".gazetron-nobody").c_str(), 65534, 65534), 0);
+    kept.push_back(".gazetron-nobody");
+  }
+  for (const std::string& name : kept) age(name, kDay);
+  left.insert(left.end(), kept.begin(), kept.end());
+  left.push_back("twice.txt");
   std::sort(left.begin(), left.end());
 
   sweepFromAnotherRun();
   ::close(held);
   EXPECT_EQ(filesIn(dir.path()), left);
+  EXPECT_EQ(filesIn(at(".gazetron-dir123")), std::vector<std::string>{"inside"});
+}
+
+// A news file reached through a link is rewritten beside the file the
+// link leads to; what a killed rewrite left there goes too. A name that is
+// no link has nothing behind it.
+TEST_F(PosixFileLayer, TheDirectoryBehindALinkIsClearedToo) {
+  std::filesystem::create_directory(at("real"));
+  writeFile(at("real/news.txt"), "news");
+  ASSERT_EQ(::symlink("real/news.txt", at("news.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere/news.txt", at("dangling.txt").c_str()), 0);
+  for (const char* name : {"real/.gazetron-AbC123", ".gazetron-XyZ789"}) {
+    writeFile(at(name), "left by a killed run");
+    age(name, kDay);
+  }
+  files.removeStaleTemporariesBehindLink("REAL\\NEWS.TXT");
+  files.removeStaleTemporariesBehindLink("DANGLING.TXT");
+  EXPECT_EQ(filesIn(at("real")), (std::vector<std::string>{".gazetron-AbC123", "news.txt"}));
+  files.removeStaleTemporariesBehindLink("NEWS.TXT");
+  EXPECT_EQ(filesIn(at("real")), std::vector<std::string>{"news.txt"});
+  // The link's own directory is the run's to clear, with the others.
+  EXPECT_TRUE(fileExists(at(".gazetron-XyZ789")));
 }
 
 // A long run's temporary file may go unchanged for more than a minute (a
@@ -262,6 +313,62 @@ TEST_F(PosixFileLayer, ALiveReplacementKeepsItsTemporaryFileHoweverOldItLooks) {
   ASSERT_EQ(filesIn(dir.path()).size(), 2u);
   EXPECT_NO_THROW(out->commit());
   EXPECT_EQ(readFile(at("NEWS.ANS")), "tonight");
+}
+
+// What the host would refuse a replacement, asked before anything is
+// written, is what the replacement itself then meets: the same DOS error,
+// and a reason that names what stands in the way. Asking changes nothing.
+TEST_F(PosixFileLayer, AReplacementRefusedBeforehandIsOneThatWouldFail) {
+  std::filesystem::create_directories(at("closed"));
+  writeFile(at("closed/NEWS.ASC"), "last night");
+  ::chmod(at("closed").c_str(), 0555);
+  std::filesystem::create_directories(at("NEWS.HTM"));
+  writeFile(at("mine.txt"), "mine");
+  ::chmod(at("mine.txt").c_str(), 0444);
+  const bool bound = ::geteuid() != 0;
+  const struct {
+    const char* name;
+    Keep keep;
+    const char* refused;  // the DOS text, or null
+    std::string reason;
+  } cases[] = {
+      {"NOWHERE\\NEWS.ASC", Keep::Nothing, kPathNotFound,
+       at("NOWHERE") + ": there is no such directory"},
+      {"NEWS.HTM", Keep::Nothing, kPermissionDenied,
+       at("NEWS.HTM") + ": a directory has this name"},
+      {"CLOSED\\NEWS.ASC", Keep::Nothing, bound ? kPermissionDenied : nullptr, at("closed") + ": "},
+      // Its own file keeps its owner and group whatever its mode.
+      {"MINE.TXT", Keep::OwnerAndMode, nullptr, ""},
+      {"NEW.TXT", Keep::OwnerAndMode, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto refusal = files.replacementRefused(c.name, c.keep);
+    ASSERT_EQ(refusal.has_value(), c.refused != nullptr)
+        << (refusal ? refusal->hostReason() : "not refused");
+    std::string met = "no error";
+    try {
+      replace(c.name, "tonight", c.keep);
+    } catch (const PlatformError& error) {
+      met = error.dosText();
+    }
+    if (!refusal) {
+      EXPECT_EQ(met, "no error");
+      continue;
+    }
+    EXPECT_EQ(refusal->dosText(), c.refused);
+    EXPECT_EQ(met, c.refused);
+    EXPECT_EQ(refusal->name(), c.name);
+    EXPECT_EQ(refusal->hostReason().rfind(c.reason, 0), 0u) << refusal->hostReason();
+  }
+  if (bound) {
+    EXPECT_NE(files.replacementRefused("CLOSED\\NEWS.ASC")
+                  ->hostReason()
+                  .find("may not make files in this directory"),
+              std::string::npos);
+    EXPECT_EQ(readFile(at("closed/NEWS.ASC")), "last night");
+  }
+  ::chmod(at("closed").c_str(), 0755);
 }
 
 }  // namespace

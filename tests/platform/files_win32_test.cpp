@@ -7,14 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/platform_error.h"
+#include "platform/replacement_set.h"
 #include "platform/windows_api.h"
 #include "support/test_board.h"
+
+// After <windows.h>, which it needs.
+#include <winioctl.h>
 
 // The program's import slots of two host calls, as the linker names them.
 extern "C" decltype(&::FlushFileBuffers) __imp_FlushFileBuffers;
@@ -25,6 +32,7 @@ namespace {
 
 using testing::readFile;
 using testing::TempDir;
+using testing::upperCased;
 using testing::writeFile;
 namespace fs = std::filesystem;
 
@@ -43,6 +51,24 @@ class Win32FilesTest : public ::testing::Test {
   TempDir dir_;
   Win32FileSystem files_{dir_.path()};
 };
+
+// The name the operator is shown: the full path with its drive, "\\"
+// between parts, each part that exists in the case it was made in, the
+// rest as written.
+TEST_F(Win32FilesTest, TheHostNameIsTheFullPathInTheCaseOnDisk) {
+  fs::create_directory(path("Bbs"));
+  writeFile(path("Bbs\\News.asc"), "x");
+  for (const char* name : {"bbs/NEWS.ASC", "BBS\\news.ASC  ", "bbs\\.\\..\\BBS\\NEWS.ASC"}) {
+    const std::string spelled = files_.hostName(name);
+    EXPECT_EQ(upperCased(spelled), upperCased(path("BBS\\NEWS.ASC"))) << name;
+    EXPECT_TRUE(spelled.ends_with("\\Bbs\\News.asc")) << spelled;
+    EXPECT_EQ(spelled.find('/'), std::string::npos) << spelled;
+    ASSERT_GE(spelled.size(), 3u);
+    EXPECT_TRUE(spelled[0] >= 'A' && spelled[0] <= 'Z' && spelled[1] == ':' && spelled[2] == '\\')
+        << spelled;
+  }
+  EXPECT_TRUE(files_.hostName("bbs\\New\\NEWS.ANS").ends_with("\\Bbs\\New\\NEWS.ANS"));
+}
 
 TEST_F(Win32FilesTest, BytesGoOutAndComeBackUntranslated) {
   const std::string last = std::string("\x1a\xcd\xba") + '\0' + "end";
@@ -96,8 +122,8 @@ TEST_F(Win32FilesTest, AReplacementReplacesOnlyWhenCommittedAndAppendAddsAtTheEn
 TEST_F(Win32FilesTest, RelativeNamesAreTakenFromTheWorkingDirectory) {
   fs::create_directory(path("BBS"));
   writeFile(path("BBS\\NEWS.ASC"), "x");
-  EXPECT_EQ(files_.hostName("BBS\\NEWS.ASC"), path("BBS\\NEWS.ASC"));
-  EXPECT_EQ(files_.hostName(path("NEWS.ASC")), path("NEWS.ASC"));
+  EXPECT_EQ(upperCased(files_.hostName("BBS\\NEWS.ASC")), upperCased(path("BBS\\NEWS.ASC")));
+  EXPECT_EQ(upperCased(files_.hostName(path("NEWS.ASC"))), upperCased(path("NEWS.ASC")));
   EXPECT_TRUE(exists(files_, "BBS\\NEWS.ASC"));
   EXPECT_TRUE(exists(files_, "bbs\\news.asc"));  // Windows is case-blind
   EXPECT_TRUE(exists(files_, "BBS"));
@@ -119,7 +145,7 @@ TEST_F(Win32FilesTest, TrailingBlanksInNamePartsAreIgnored) {
   EXPECT_TRUE(isDirectory(files_, "BBS  "));
 }
 
-TEST_F(Win32FilesTest, StampsLocksAndStaleTemporaries) {
+TEST_F(Win32FilesTest, StampsTellFilesApartAndKnowReadOnlyOnes) {
   writeFile(path("NEWS.TXT"), "news");
   EXPECT_EQ(files_.stamp("news.txt").identity, files_.stamp(path("NEWS.TXT")).identity);
   EXPECT_NE(files_.stamp("NEWS.TXT").identity, files_.stamp("NEWS.ASC").identity);
@@ -128,22 +154,242 @@ TEST_F(Win32FilesTest, StampsLocksAndStaleTemporaries) {
   ::SetFileAttributesA(path("NEWS.TXT").c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(isWritable(files_, "NEWS.TXT"));
   ::SetFileAttributesA(path("NEWS.TXT").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
 
-  auto lock = files_.lockDirectory(dir_.path());
+// The volume and file index of what a name leads to, or "" for nothing.
+std::string identityOf(const std::string& name) {
+  HANDLE file =
+      ::CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  bool known = ::GetFileInformationByHandle(file, &info) != 0;
+  ::CloseHandle(file);
+  if (!known) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) +
+         ":" + std::to_string(info.nFileIndexLow);
+}
+
+// Makes `link` a junction to `target`, as "mklink /J" does; false where
+// the host makes none.
+bool makeJunction(const std::string& link, const std::string& target) {
+  if (!::CreateDirectoryA(link.c_str(), nullptr)) return false;
+  HANDLE directory =
+      ::CreateFileA(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool made = false;
+  if (directory != INVALID_HANDLE_VALUE) {
+    // A mount point's reparse data: tag, length, the substitute name's
+    // offset and length, the print name's, then the names, each ended by
+    // a zero character.
+    std::wstring substitute = L"\\??\\" + std::wstring(target.begin(), target.end());
+    std::vector<char> data(16 + (substitute.size() + 2) * sizeof(wchar_t), '\0');
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    const WORD length = static_cast<WORD>(data.size() - 8);
+    const WORD names[4] = {0, static_cast<WORD>(substitute.size() * sizeof(wchar_t)),
+                           static_cast<WORD>((substitute.size() + 1) * sizeof(wchar_t)), 0};
+    std::memcpy(data.data(), &tag, sizeof tag);
+    std::memcpy(data.data() + 4, &length, sizeof length);
+    std::memcpy(data.data() + 8, names, sizeof names);
+    std::memcpy(data.data() + 16, substitute.c_str(), substitute.size() * sizeof(wchar_t));
+    DWORD returned = 0;
+    made = ::DeviceIoControl(directory, FSCTL_SET_REPARSE_POINT, data.data(),
+                             static_cast<DWORD>(data.size()), nullptr, 0, &returned, nullptr) != 0;
+    ::CloseHandle(directory);
+  }
+  if (!made) ::RemoveDirectoryA(link.c_str());
+  return made;
+}
+
+// Other names of `directory` than the one it was made under, each where the
+// host has one: the "\\?\" form, its short name, a junction to it (made in
+// `scratch`), and the same directory under another drive letter (one that
+// DefineDosDevice gives it, or one that shows the same tree, as
+// ci/windows.sh sets up). What a host cannot show is named in `missing`.
+// Wine makes no junctions and opens nothing through a drive letter that
+// DefineDosDevice made.
+std::vector<std::string> otherSpellings(const std::string& directory, const std::string& scratch,
+                                        std::string& missing) {
+  const std::string identity = identityOf(directory);
+  std::vector<std::string> spellings = {"\\\\?\\" + directory};
+  char shortName[MAX_PATH];
+  DWORD length = ::GetShortPathNameA(directory.c_str(), shortName, MAX_PATH);
+  if (length > 0 && length < MAX_PATH && directory != shortName) {
+    spellings.push_back(shortName);
+  } else {
+    missing += " a short name;";
+  }
+  if (makeJunction(scratch + "\\LINK", directory)) {
+    spellings.push_back(scratch + "\\LINK");
+  } else {
+    missing += " a junction;";
+  }
+  std::string drive;
+  DWORD drives = ::GetLogicalDrives();
+  for (char letter = 'Z'; letter >= 'D' && drive.empty(); --letter) {
+    std::string root = std::string(1, letter) + ":";
+    if ((drives & (1u << (letter - 'A'))) == 0) {
+      if (::DefineDosDeviceA(0, root.c_str(), directory.c_str())) {
+        if (identityOf(root + "\\") == identity) drive = root + "\\";
+        ::DefineDosDeviceA(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, root.c_str(),
+                           directory.c_str());
+        if (!drive.empty()) ::DefineDosDeviceA(0, root.c_str(), directory.c_str());
+      }
+    } else if (std::toupper(static_cast<unsigned char>(directory[0])) != letter &&
+               identityOf(root + directory.substr(2)) == identity) {
+      drive = root + directory.substr(2);
+    }
+  }
+  if (drive.empty()) {
+    missing += " another drive letter;";
+  } else {
+    spellings.push_back(drive);
+  }
+  return spellings;
+}
+
+// Runs the program with GAZETRON set to `home`; its exit status, and its
+// error stream in `errors`.
+DWORD runProgram(const std::string& home, const std::string& scratch, std::string& errors) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const std::string errorFile = scratch + "\\errors.txt";
+  HANDLE error = ::CreateFileA(errorFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE nothing =
+      ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = nothing;
+  startup.hStdError = error;
+  ::SetEnvironmentVariableA("GAZETRON", home.c_str());
+  std::string line = std::string("\"") + GAZETRON_BINARY + "\"";
+  PROCESS_INFORMATION child{};
+  DWORD status = 255;
+  if (::CreateProcessA(GAZETRON_BINARY, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       scratch.c_str(), &startup, &child)) {
+    ::WaitForSingleObject(child.hProcess, INFINITE);
+    ::GetExitCodeProcess(child.hProcess, &status);
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+  }
+  ::SetEnvironmentVariableA("GAZETRON", nullptr);
+  ::CloseHandle(error);
+  ::CloseHandle(nothing);
+  errors = readFile(errorFile);
+  return status;
+}
+
+// The lock is the directory's own (its volume and file index), so every
+// name of it meets the same lock, in this process and in another run.
+TEST_F(Win32FilesTest, OneLockOfADirectoryAtATimeHoweverItIsNamed) {
+  const std::string home = path("Board home");
+  fs::create_directory(home);
+  std::string missing;
+  std::vector<std::string> spellings = otherSpellings(home, dir_.path(), missing);
+  std::string lowered = home;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::replace(lowered.begin(), lowered.end(), '\\', '/');
+  spellings.insert(spellings.end(), {home + "\\", lowered + "/", home + "\\..\\Board home"});
+  if (!missing.empty()) std::printf("not shown on this host:%s\n", missing.c_str());
+
+  auto lock = files_.lockDirectory(home);
   ASSERT_NE(lock, nullptr);
-  Win32FileSystem other(dir_.path());
-  EXPECT_EQ(other.lockDirectory(dir_.path() + "\\"), nullptr);
+  EXPECT_EQ(lock->notHeldBecause(), "");
+  for (const std::string& spelling : spellings) {
+    Win32FileSystem other(dir_.path());
+    EXPECT_EQ(other.lockDirectory(spelling), nullptr) << spelling;
+  }
+  std::string errors;
+  EXPECT_EQ(runProgram(spellings.front(), dir_.path(), errors), 1u) << errors;
+  EXPECT_NE(errors.find("gazetron: Sharing violation: "), std::string::npos) << errors;
+  EXPECT_NE(files_.lockDirectory(dir_.path()), nullptr) << "the directory above is another one";
   lock.reset();
-  EXPECT_NE(other.lockDirectory(dir_.path()), nullptr);
+  EXPECT_NE(Win32FileSystem(dir_.path()).lockDirectory(spellings.back()), nullptr);
+  auto missingLock = files_.lockDirectory("NOWHERE");
+  ASSERT_NE(missingLock, nullptr);
+  EXPECT_EQ(missingLock->notHeldBecause(), "");
+}
 
-  writeFile(path(".gazetron-AbC123"), "left by a killed run");
-  writeFile(path(".gazetron-12-3.tmp"), "left by an earlier version");
-  writeFile(path(".gazetron-toolong1"), "not ours");
+// Sets the file's (or directory's) last write to `seconds` ago.
+void age(const std::string& name, long seconds) {
+  HANDLE file = ::CreateFileA(name.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << name;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{};
+  time.LowPart = now.dwLowDateTime;
+  time.HighPart = now.dwHighDateTime;
+  time.QuadPart -= static_cast<ULONGLONG>(seconds) * 10000000ull;
+  FILETIME then{time.LowPart, time.HighPart};
+  EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &then)) << name;
+  ::CloseHandle(file);
+}
+
+// A killed run's temporary file goes once it is a minute old and nothing
+// holds it open; every other name, however like one it looks, stays even
+// when it is old. (Wine gives a file no other owner than the user who made
+// it; the test of another user's file is in ci/windows.sh.)
+TEST_F(Win32FilesTest, OnlyStaleTemporaryFilesOfThisProgramAreRemoved) {
+  constexpr long kDay = 24 * 60 * 60;
+  const struct {
+    const char* name;
+    long secondsOld;
+    bool removed;
+  } cases[] = {
+      {".gazetron-AbC123", kDay, true},
+      {".gazetron-70secs", 70, true},
+      // The names earlier versions gave them.
+      {".gazetron-12-3.tmp", kDay, true},
+      // A run that was just killed, or one still at work.
+      {".gazetron-fresh1", 0, false},
+      {".gazetron-50secs", 50, false},
+      // Not this program's.
+      {".gazetron-toolong1", kDay, false},
+      {".gazetron-ab_c12", kDay, false},
+      {"NEWS.TXT", kDay, false},
+  };
+  std::vector<std::string> left;
+  for (const auto& c : cases) {
+    writeFile(path(c.name), "x");
+    age(path(c.name), c.secondsOld);
+    if (!c.removed) left.push_back(c.name);
+  }
+  // Under the name, but nothing a run leaves: a directory, a file with a
+  // second name, one another program holds open.
+  fs::create_directory(path(".gazetron-dir123"));
+  writeFile(path(".gazetron-twice1"), "x");
+  ASSERT_TRUE(
+      ::CreateHardLinkA(path("twice.txt").c_str(), path(".gazetron-twice1").c_str(), nullptr));
+  writeFile(path(".gazetron-held12"), "x");
+  for (const char* name : {".gazetron-dir123", ".gazetron-twice1", ".gazetron-held12"}) {
+    age(path(name), kDay);
+    left.push_back(name);
+  }
+  left.push_back("twice.txt");
+  HANDLE held = ::CreateFileA(path(".gazetron-held12").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // A live run's, however old it looks.
   auto live = files_.openReplacement("NEWS.ANS");
+  for (const std::string& name : names()) {
+    if (std::find(left.begin(), left.end(), name) == left.end() &&
+        std::none_of(std::begin(cases), std::end(cases),
+                     [&](const auto& c) { return name == c.name; })) {
+      age(path(name), kDay);
+    }
+  }
+
   files_.removeStaleTemporaries(dir_.path());
-  EXPECT_EQ(names().size(), 3u) << "the live temporary file, .gazetron-toolong1, NEWS.TXT";
+  ::CloseHandle(held);
   live->commit();
-  EXPECT_EQ(names(), (std::vector<std::string>{".gazetron-toolong1", "NEWS.ANS", "NEWS.TXT"}));
+  left.push_back("NEWS.ANS");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(names(), left);
 }
 
 TEST_F(Win32FilesTest, ACopyIsAReplacementOfItsTarget) {
@@ -288,6 +534,43 @@ TEST_F(Win32FilesTest, AReplacementIsFlushedToDiskBeforeItTakesTheName) {
   }
 }
 
+// Files that change together: what would refuse a rename (a read-only
+// file, a program that holds the file open and shares it with nobody) is
+// found as each file is flushed to disk, before any of them takes its
+// name: every old file stays, and nothing is left beside them.
+TEST_F(Win32FilesTest, WhatWouldRefuseARenameStopsTheSetBeforeAnyFileChanges) {
+  for (bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "held open");
+    writeFile(path("NEWS.ANS"), "old ANSI");
+    writeFile(path("NEWS.ASC"), "old plain");
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (readOnly) {
+      ASSERT_TRUE(::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_READONLY));
+    } else {
+      held = ::CreateFileA(path("NEWS.ASC").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    std::vector<std::string> calls;
+    {
+      HostCallsNoted noted;
+      auto ansi = files_.openReplacement("NEWS.ANS");
+      auto plain = files_.openReplacement("NEWS.ASC");
+      auto page = files_.openReplacement("NEWS.HTM");
+      ReplacementSet set{ansi.get(), plain.get(), page.get()};
+      for (auto* file : {ansi.get(), plain.get(), page.get()}) file->write("new");
+      EXPECT_THROW(set.commit(), PlatformError);
+      calls = noted.calls;
+    }
+    if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
+    ::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(calls, (std::vector<std::string>{"FlushFileBuffers", "FlushFileBuffers"}));
+    EXPECT_EQ(readFile(path("NEWS.ANS")), "old ANSI");
+    EXPECT_EQ(readFile(path("NEWS.ASC")), "old plain");
+    EXPECT_EQ(names(), (std::vector<std::string>{"NEWS.ANS", "NEWS.ASC"}));
+  }
+}
+
 // A news file the operator (or the board software) marked hidden or
 // system keeps the marks through a rewrite.
 TEST_F(Win32FilesTest, TheRewriteKeepsTheNewsFilesHiddenAndSystemMarks) {
@@ -303,13 +586,57 @@ TEST_F(Win32FilesTest, TheRewriteKeepsTheNewsFilesHiddenAndSystemMarks) {
   EXPECT_EQ(::GetFileAttributesA(path("NEWS.TXT").c_str()) & kMarks, kMarks);
 }
 
+// What the host would refuse a replacement, asked before anything is
+// written, is what the replacement itself then meets; asking changes
+// nothing. A read-only file is one Windows replaces with no other file.
+TEST_F(Win32FilesTest, AReplacementRefusedBeforehandIsOneThatWouldFail) {
+  fs::create_directory(path("NEWS.HTM"));
+  writeFile(path("NEWS.ASC"), "last night");
+  ASSERT_TRUE(::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_READONLY));
+  const struct {
+    const char* name;
+    Keep keep;
+    const char* refused;  // the DOS text, or null
+  } cases[] = {
+      {"NOWHERE\\NEWS.ASC", Keep::Nothing, kPathNotFound},
+      {"NEWS.HTM", Keep::Nothing, kPermissionDenied},
+      {"NEWS.ASC", Keep::Nothing, kPermissionDenied},
+      {"NEWS.ASC", Keep::OwnerAndMode, kPermissionDenied},
+      {"NEWS.ANS", Keep::Nothing, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto refusal = files_.replacementRefused(c.name, c.keep);
+    ASSERT_EQ(refusal.has_value(), c.refused != nullptr)
+        << (refusal ? refusal->hostReason() : "not refused");
+    std::string met = "no error";
+    try {
+      auto out = files_.openReplacement(c.name, c.keep);
+      out->write("tonight");
+      out->commit();
+    } catch (const PlatformError& error) {
+      met = error.dosText();
+    }
+    EXPECT_EQ(met, c.refused ? c.refused : "no error");
+    if (refusal) {
+      EXPECT_EQ(refusal->dosText(), c.refused) << refusal->hostReason();
+    }
+  }
+  EXPECT_NE(files_.replacementRefused("NEWS.ASC")->hostReason().find("read-only"),
+            std::string::npos);
+  ::SetFileAttributesA(path("NEWS.ASC").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(readFile(path("NEWS.ASC")), "last night");
+  EXPECT_EQ(names(), (std::vector<std::string>{"NEWS.ANS", "NEWS.ASC", "NEWS.HTM"}));
+}
+
 // Whole runs on the disk: a name that would overwrite the news file stops
 // the run, and a PATH holding a command separator is only ever a name.
 TEST(Win32Runs, ClashesAndPathsAreNames) {
   using testing::BoardDisk;
   using testing::TestBoard;
   TestBoard clash(BoardDisk::Host);
-  clash.writeConfig({"INFILENAME NEWS.ASC", "FILENAME " + clash.home() + "\\NEWS", "DIVIDER ---"});
+  clash.writeConfig(testing::withReadableColours(
+      {"INFILENAME NEWS.ASC", "FILENAME " + clash.home() + "\\NEWS", "DIVIDER ---"}));
   clash.writeHomeFile("NEWS.ASC", "01-03-96\r\nHeadline\r\n---\r\n");
   EXPECT_EQ(clash.run(), 1);
   EXPECT_EQ(clash.readHomeFile("NEWS.ASC"), "01-03-96\r\nHeadline\r\n---\r\n");

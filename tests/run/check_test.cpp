@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ std::vector<std::string> baseConfig(std::vector<std::string> extra = {}) {
       "INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "DATEFORMAT 2",
       "YOURFORMAT 1",        "PATH TXT",      "ALTNEWS Y"};
   lines.insert(lines.end(), extra.begin(), extra.end());
-  return lines;
+  return withReadableColours(lines);
 }
 
 const std::vector<std::string> kNews = {"01-03-96", "Kept headline", "A body line", "---",
@@ -39,16 +40,29 @@ struct Board {
   std::vector<std::string> news;
   bool makePath = true;
   bool withNews = true;
+  // Last: how the host stands (a file read-only, a directory closed).
+  std::function<void(TestBoard&)> prepare = {};
 };
 
 void setUp(TestBoard& board, const Board& b) {
   board.writeConfig(b.config);
   if (b.withNews) board.writeNews(b.news);
   if (b.makePath) board.makeHomeDirectory("TXT");
+  if (b.prepare) b.prepare(board);
+}
+
+// A directory of the board this run's user may not write.
+std::function<void(TestBoard&)> closed(const std::string& directory) {
+  return [directory](TestBoard& board) {
+    const std::string name = directory.empty() ? board.home() : board.home() + "/" + directory;
+    board.memoryFiles()->makeDirectory(name);
+    board.memoryFiles()->closeDirectory(name);
+  };
 }
 
 // The check ends with the status the run ends with, whatever the board, and
-// changes nothing on the way.
+// changes nothing on the way; it says the line the run's end writes on the
+// error stream. A run that cannot finish changes nothing either.
 TEST(Check, EndsWithTheStatusTheRunWouldEndWithAndChangesNothing) {
   std::vector<std::string> badDate = kNews;
   badDate[4] = "32-13-96";
@@ -66,14 +80,31 @@ TEST(Check, EndsWithTheStatusTheRunWouldEndWithAndChangesNothing) {
       {"no configuration", {{}, kNews}, 3},
       {"no news file", {baseConfig(), {}, true, false}, 4},
       {"PATH missing", {baseConfig(), kNews, false}, 5},
-      {"the plain bulletin over the news file", {baseConfig({"INFILENAME NEWS.ASC"}), kNews}, 1},
+      {"PATH closed", {baseConfig(), kNews, true, true, closed("TXT")}, 5},
+      {"the plain bulletin over the news file",
+       {baseConfig({"INFILENAME NEWS.ASC"}), kNews, true, true,
+        [](TestBoard& board) { board.writeHomeFile("NEWS.ASC", "news\r\n"); }},
+       1},
+      {"the bulletins' directory closed",
+       {baseConfig({"FILENAME OUT\\NEWS"}), kNews, true, true, closed("OUT")},
+       1},
+      {"the home closed, where a fatal error's log goes",
+       {baseConfig({"FILENAME OUT\\NEWS"}), kNews, true, true,
+        [](TestBoard& board) {
+          board.makeHomeDirectory("OUT");
+          closed("")(board);
+        }},
+       1},
+      {"a read-only news file to rewrite",
+       {baseConfig({"DELENTRY 10"}), kNews, true, true,
+        [](TestBoard& board) { board.memoryFiles()->setReadOnly(board.home() + "/NEWS.TXT"); }},
+       1},
       {"an editor to run first", {baseConfig({"EDITOR VI"}), kNews}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TestBoard checked;
     setUp(checked, c.board);
-    if (c.status == 1) checked.writeHomeFile("NEWS.ASC", "news\r\n");
     // What a killed run left, which a run would clear.
     checked.memoryFiles()->leaveTemporary(checked.home(), "left by a killed run");
     const auto before = contentsOf(checked);
@@ -89,8 +120,16 @@ TEST(Check, EndsWithTheStatusTheRunWouldEndWithAndChangesNothing) {
 
     TestBoard run;
     setUp(run, c.board);
-    if (c.status == 1) run.writeHomeFile("NEWS.ASC", "news\r\n");
+    const auto unchanged = contentsOf(run);
     EXPECT_EQ(run.run(), c.status) << "the run itself";
+    if (c.status == 1) {
+      EXPECT_EQ(contentsOf(run), unchanged) << "the run changed a file";
+    }
+    if (c.status != 0) {
+      ASSERT_FALSE(run.process.errors.empty());
+      const std::string stops = "stops: " + run.process.errors.back().substr(10) + "\n";
+      EXPECT_NE(report.find(stops), std::string::npos) << stops << "in:\n" << report;
+    }
   }
 }
 
@@ -104,12 +143,12 @@ TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
   EXPECT_EQ(board.run(), 2);
   const std::string& report = board.screen().transcript();
   for (const char* expected : {
-           "GAZETRON --check: /BOARD\\GAZETRON.CFG and /BOARD\\NEWS.TXT, read as a run would; "
+           "GAZETRON --check: board/GAZETRON.CFG and board/NEWS.TXT, read as a run would; "
            "nothing was written, deleted or run\n",
-           "warning: line 8 of /BOARD\\GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?\n",
-           "warning: line 9 of /BOARD\\GAZETRON.CFG: DELFILE NO reads as O, which is on; write "
+           "warning: line 8 of board/GAZETRON.CFG: TEXTCOLOR: did you mean TEXTCOLOUR?\n",
+           "warning: line 9 of board/GAZETRON.CFG: DELFILE NO reads as N, which is off; write "
            "DELFILE N\n",
-           "stops: line 10 of /BOARD\\NEWS.TXT: a malformed colour code in \"Bad {x} code\"",
+           "stops: line 10 of board/NEWS.TXT: a malformed colour code in \"Bad {x} code\"",
            "The run would end with exit status 2 (a colour code or date fault).\n",
        }) {
     EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin:\n" << report;
@@ -125,9 +164,9 @@ TEST(Check, ReportsWarningsExpiringEntriesWideLinesClashesAndTheFault) {
   EXPECT_EQ(oldest.run(), 0);
   const std::string& second = oldest.screen().transcript();
   for (const std::string& expected : {
-           std::string("expires: line 1 of /BOARD\\NEWS.TXT: \"01-01-96\", \"Old headline\" "
+           std::string("expires: line 1 of board/NEWS.TXT: \"01-01-96\", \"Old headline\" "
                        "(leaves the bulletin and the news file)\n"),
-           std::string("too wide: line 7 of /BOARD\\NEWS.TXT: the line is 90 characters wide once "
+           std::string("too wide: line 7 of board/NEWS.TXT: the line is 90 characters wide once "
                        "its codes are removed; the screen has 80\n"),
        }) {
     EXPECT_NE(second.find(expected), std::string::npos) << expected << "\nin:\n" << second;
@@ -162,7 +201,7 @@ TEST(Check, SaysWhetherAnExpiredEntryLeavesTheNewsFileAsTheRunWouldDo) {
     setUp(checked, c.board);
     checked.process.commandLineText = "--check";
     EXPECT_EQ(checked.run(), c.status);
-    const std::string line = "expires: line 1 of /BOARD\\NEWS.TXT: \"01-03-96\", ";
+    const std::string line = "expires: line 1 of board/NEWS.TXT: \"01-03-96\", ";
     const std::string& report = checked.screen().transcript();
     size_t at = report.find(line);
     ASSERT_NE(at, std::string::npos) << report;
@@ -182,6 +221,66 @@ TEST(Check, SaysWhetherAnExpiredEntryLeavesTheNewsFileAsTheRunWouldDo) {
 
 // The screen has 80 columns: a line of 80 fits, one of 81 does not, with
 // colour codes counted out.
+// Where DELENTRY's limit falls tonight, as a day, the entries that go, and
+// every file the run would write (or remove), in the order it would.
+TEST(Check, SaysWhereTheExpiryLimitFallsAndEveryFileTheRunWouldWrite) {
+  TestBoard board;
+  board.clock.date = {2026, 12, 25};
+  board.writeConfig(baseConfig({"DELENTRY 30"}));
+  board.writeNews({"26-11-26", "A month ago", "---", "01-12-26", "This month", "---"});
+  board.makeHomeDirectory("TXT");
+  board.process.commandLineText = "--check";
+  EXPECT_EQ(board.run(), 0);
+  const std::string& report = board.screen().transcript();
+  EXPECT_NE(report.find("\nexpiry: today is 25-Dec-2026; DELENTRY 30: entries dated before "
+                        "01-Dec-2026 expire (DELENTRY is taken from 20261225, today's date as a "
+                        "number, not counted in days; 30 days before today is 25-Nov-2026)\n"
+                        "expires: line 1 of board/NEWS.TXT: \"26-11-26\", \"A month ago\""),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\nwrites: board/NEWS.ANS (the ANSI bulletin)\n"
+                        "writes: board/NEWS.ASC (the plain bulletin)\n"
+                        "writes: board/NEWS.TXT (the news file, without its expired entries)\n"
+                        "writes: board/TXT/NEWS.ASC (a copy of board/NEWS.ASC)\n"
+                        "writes: board/TXT/NEWS.ANS (a copy of board/NEWS.ANS)\n"
+                        "writes: board/TXT/ALTNEWS.ASC (a copy of board/TXT/NEWS.ASC)\n"
+                        "writes: board/TXT/ALTNEWS.ANS (a copy of board/TXT/NEWS.ANS)\n"
+                        "The run would end"),
+            std::string::npos)
+      << report;
+
+  // A fatal error writes its log and no bulletin; an empty news file goes;
+  // without DELENTRY nothing expires.
+  const struct {
+    const char* what;
+    std::vector<std::string> config;
+    std::vector<std::string> news;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"a bad date",
+       baseConfig(),
+       {"32-13-96", "Headline", "---"},
+       2,
+       "\nexpiry: today is 25-Dec-2026; DELENTRY 0: no entry expires\n"
+       "writes: board/gazetron.err (the error log of the fatal error)\n"
+       "stops: line 1 of board/NEWS.TXT: a bad date"},
+      {"an empty news file", baseConfig(), {}, 4, "\nremoves: board/NEWS.TXT (the news file)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard checked;
+    checked.clock.date = {2026, 12, 25};
+    checked.writeConfig(c.config);
+    checked.writeNews(c.news);
+    checked.process.commandLineText = "--check";
+    EXPECT_EQ(checked.run(), c.status);
+    const std::string& says = checked.screen().transcript();
+    EXPECT_NE(says.find(c.says), std::string::npos) << c.says << "\nin:\n" << says;
+    EXPECT_EQ(says.find("writes: board/NEWS.A"), std::string::npos) << says;
+  }
+}
+
 TEST(Check, CallsALineTooWideOnlyPastEightyColumns) {
   TestBoard board;
   board.writeConfig(baseConfig());
@@ -198,8 +297,8 @@ TEST(Check, CallsALineTooWideOnlyPastEightyColumns) {
   }
   const std::string tail = " characters wide once its codes are removed; the screen has 80";
   EXPECT_EQ(tooWide, (std::vector<std::string>{
-                         "too wide: line 4 of /BOARD\\NEWS.TXT: the line is 81" + tail,
-                         "too wide: line 6 of /BOARD\\NEWS.TXT: the line is 81" + tail,
+                         "too wide: line 4 of board/NEWS.TXT: the line is 81" + tail,
+                         "too wide: line 6 of board/NEWS.TXT: the line is 81" + tail,
                      }))
       << report;
 }
@@ -212,7 +311,7 @@ TEST(Check, ListsAHundredCharactersWithoutACp437FormAndCountsTheRest) {
   const struct {
     const char* file;
     bool inConfig;
-  } cases[] = {{"/BOARD\\NEWS.TXT", false}, {"/BOARD\\GAZETRON.CFG", true}};
+  } cases[] = {{"board/NEWS.TXT", false}, {"board/GAZETRON.CFG", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     TestBoard board;
@@ -249,13 +348,13 @@ TEST(Check, SaysHowEachFileIsReadAndWhatHasNoCp437Form) {
   EXPECT_EQ(board.run(), 0);
   const std::string& report = board.screen().transcript();
   for (const char* expected : {
-           "encoding: /BOARD\\GAZETRON.CFG is read as UTF-8: each character becomes its code "
+           "encoding: board/GAZETRON.CFG is read as UTF-8: each character becomes its code "
            "page 437 byte\n",
-           "no CP437 form: line 8 of /BOARD\\GAZETRON.CFG: U+2713, character 14, shows as \"?\"\n",
-           "encoding: /BOARD\\NEWS.TXT is read as UTF-8 (its byte-order mark left out): each "
+           "no CP437 form: line 8 of board/GAZETRON.CFG: U+2713, character 14, shows as \"?\"\n",
+           "encoding: board/NEWS.TXT is read as UTF-8 (its byte-order mark left out): each "
            "character becomes its code page 437 byte\n",
-           "no CP437 form: line 3 of /BOARD\\NEWS.TXT: U+2713, character 3, shows as \"?\"\n",
-           "no CP437 form: line 3 of /BOARD\\NEWS.TXT: U+2605, character 9, shows as \"?\"\n",
+           "no CP437 form: line 3 of board/NEWS.TXT: U+2713, character 3, shows as \"?\"\n",
+           "no CP437 form: line 3 of board/NEWS.TXT: U+2605, character 9, shows as \"?\"\n",
        }) {
     EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin:\n" << report;
   }
@@ -267,7 +366,7 @@ TEST(Check, SaysHowEachFileIsReadAndWhatHasNoCp437Form) {
   bytes.process.commandLineText = "--check";
   EXPECT_EQ(bytes.run(), 0);
   EXPECT_NE(bytes.screen().transcript().find(
-                "encoding: /BOARD\\NEWS.TXT is read byte for byte, as code page 437\n"),
+                "encoding: board/NEWS.TXT is read byte for byte, as code page 437\n"),
             std::string::npos)
       << bytes.screen().transcript();
   EXPECT_EQ(bytes.screen().transcript().find("no CP437 form"), std::string::npos);
@@ -280,11 +379,15 @@ TEST(Check, ListsEveryClash) {
   board.process.commandLineText = "--check";
   EXPECT_EQ(board.run(), 1);
   const std::string& report = board.screen().transcript();
-  EXPECT_NE(report.find("clash: NEWS.ASC: it is the news file /BOARD\\NEWS.ASC, which the plain "
-                        "bulletin would overwrite"),
+  // NEWS.ASC and .\NEWS.ASC are one file, spelled the one way the host does.
+  EXPECT_NE(report.find("clash: board/NEWS.ASC: it is the news file board/NEWS.ASC, which the "
+                        "plain bulletin would overwrite"),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("clash: .\\NEWS.ASC: it is the news file"), std::string::npos) << report;
+  EXPECT_NE(report.find("clash: board/NEWS.ASC: it is the news file board/NEWS.ASC, which a copy "
+                        "of board/NEWS.ASC would overwrite"),
+            std::string::npos)
+      << report;
 }
 
 TEST(Help, PrintsTheUsageAndTouchesNothing) {
@@ -292,7 +395,8 @@ TEST(Help, PrintsTheUsageAndTouchesNothing) {
   board.process.commandLineText = "--help";
   EXPECT_EQ(board.run(), 0);
   const std::string& text = board.screen().transcript();
-  EXPECT_EQ(text.rfind("Usage: gazetron [--check | --help | --version]\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("Usage: gazetron [--check] [--strict] | --help | --version\n", 0), 0u)
+      << text;
   EXPECT_NE(text.find("Exit status: 0 done;"), std::string::npos);
   EXPECT_TRUE(board.homeFiles().empty());
 }
@@ -347,16 +451,77 @@ TEST(Summary, ALogEndsWithWhatTheRunDid) {
 // Warnings change nothing: the run goes on and ends as it would have.
 TEST(Warnings, GoToTheErrorStreamAndTheRunGoesOn) {
   TestBoard board;
-  board.writeConfig(baseConfig({"boxtpye 4", "PREVIEW YES"}));
+  board.writeConfig(baseConfig({"boxtpye 4", "PREVIEW YEAH"}));
   board.writeNews(kNews);
   board.makeHomeDirectory("TXT");
   EXPECT_EQ(board.run(), 0);
   EXPECT_EQ(board.process.errors,
             (std::vector<std::string>{
-                "gazetron: line 8 of /BOARD\\GAZETRON.CFG: BOXTPYE: did you mean BOXTYPE?",
-                "gazetron: line 9 of /BOARD\\GAZETRON.CFG: PREVIEW YES reads as S, which is off; "
+                "gazetron: line 8 of board/GAZETRON.CFG: BOXTPYE: did you mean BOXTYPE?",
+                "gazetron: line 9 of board/GAZETRON.CFG: PREVIEW YEAH reads as H, which is off; "
                 "write PREVIEW Y"}));
   EXPECT_NE(board.screen().transcript().find("Finished"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gazetron::testing
+
+namespace gazetron::testing {
+namespace {
+
+// --strict: a run (or a check) that would end with 0 after warnings ends
+// with 6, once everything is done; every other end keeps its status.
+TEST(Strict, WarningsTurnAFinishedRunIntoStatusSix) {
+  const struct {
+    const char* what;
+    Board board;
+    int status;
+  } cases[] = {
+      {"no warning", {baseConfig(), kNews}, 0},
+      {"a warning", {baseConfig({"textcolor 7"}), kNews}, 6},
+      {"a warning and a copy not made", {baseConfig({"textcolor 7"}), kNews, false}, 5},
+      {"a warning and a bad date", {baseConfig({"textcolor 7"}), {"32-13-96", "Bad", "---"}}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard checked;
+    setUp(checked, c.board);
+    checked.process.commandLineText = "--strict --check";
+    EXPECT_EQ(checked.run(), c.status);
+    EXPECT_NE(checked.screen().transcript().find("The run would end with exit status " +
+                                                 std::to_string(c.status)),
+              std::string::npos)
+        << checked.screen().transcript();
+
+    TestBoard run;
+    setUp(run, c.board);
+    run.process.commandLineText = "--strict";
+    EXPECT_EQ(run.run(), c.status);
+    EXPECT_TRUE(run.homeFileExists("NEWS.ANS") == (c.status != 2));
+    if (c.status == 6) {
+      EXPECT_EQ(run.process.errors.back(),
+                "gazetron: --strict: every step was done, but 1 warning was given (above): mend "
+                "what they name");
+    }
+  }
+}
+
+// Of each kind of news file warning the first ten are listed, then one line
+// counts the rest: a news file typed newest first does not fill a log.
+TEST(Warnings, TenOfAKindAreListedAndTheRestCounted) {
+  std::vector<std::string> news;
+  for (int day = 28; day >= 15; --day) {
+    news.insert(news.end(), {std::to_string(day) + "-02-96", "Headline", "---"});
+  }
+  TestBoard board;
+  setUp(board, {baseConfig(), news});
+  EXPECT_EQ(board.run(), 0);
+  const std::vector<std::string>& errors = board.process.errors;
+  ASSERT_EQ(errors.size(), 11u);
+  EXPECT_NE(errors[0].find("stands above the older one"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[10],
+            "gazetron: 3 more entries out of date order in board/NEWS.TXT (the "
+            "first 10 are listed above)");
 }
 
 }  // namespace

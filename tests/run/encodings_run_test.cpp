@@ -120,7 +120,7 @@ TEST(OtherForms, ThePageAndTheUtf8BulletinAreTheAnsiBulletinsOtherForms) {
 }
 
 TEST(OtherForms, NoneIsWrittenUnlessAskedForWithY) {
-  for (const char* flag : {"", "N", "YES"}) {
+  for (const char* flag : {"", "N", "NO", "YEAH"}) {
     TestBoard board;
     board.writeConfig(
         quietConfig({std::string("HTMLBULLETIN ") + flag, std::string("UTF8BULLETIN ") + flag}));

@@ -15,7 +15,8 @@ namespace gazetron::testing {
 namespace {
 
 // loadSettings on a configuration file in memory, with a home directory
-// that need not exist: only the file name matters to the completion.
+// that need not exist: only the file name matters to the completion. The
+// file begins with the two names every configuration needs.
 class LoadSettingsTest : public ::testing::Test {
  protected:
   Settings load(const std::vector<std::string>& lines, const std::string& homeDir) {
@@ -26,7 +27,7 @@ class LoadSettingsTest : public ::testing::Test {
 
   Settings loadBytes(const std::string& bytes, const std::string& homeDir) {
     FakePlatform fake;
-    fake.files.write("GAZETRON.CFG", bytes);
+    fake.files.write("GAZETRON.CFG", "FILENAME NEWS\r\nINFILENAME NEWS\r\n" + bytes);
     RunContext ctx(fake.platform());
     ctx.tables = buildFixedTables();
     ctx.homeDir = homeDir;
@@ -70,7 +71,7 @@ TEST_F(LoadSettingsTest, TheSwitchesFollowTheFlagsExactly) {
   Settings on = load({"ENTRYNUMBER Y", "REVENTRYNUMBER y"}, "C:\\BBS\\");
   EXPECT_TRUE(on.entryNumberOn());
   EXPECT_TRUE(on.reverseNumberOn());
-  Settings off = load({"ENTRYNUMBER YES", "REVENTRYNUMBER"}, "C:\\BBS\\");
+  Settings off = load({"ENTRYNUMBER YEAH", "REVENTRYNUMBER"}, "C:\\BBS\\");
   EXPECT_FALSE(off.entryNumberOn());
   EXPECT_FALSE(off.reverseNumberOn());
 }

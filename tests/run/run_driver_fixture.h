@@ -12,12 +12,13 @@ namespace gazetron::testing {
 // The home directory as the program names it.
 inline std::string homeDirOf(const TestBoard& board) { return upperCased(board.home()) + "\\"; }
 
-// A board whose walk writes nothing: one divider line, no closing prompt.
+// A board whose walk writes nothing: one divider line, no closing prompt;
+// colours a caller can read.
 inline std::vector<std::string> quietConfig(std::vector<std::string> extra = {}) {
   std::vector<std::string> lines = {"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---",
                                     "FILECOPY N", "ENTERPROMPT N"};
   lines.insert(lines.end(), extra.begin(), extra.end());
-  return lines;
+  return withReadableColours(lines);
 }
 
 }  // namespace gazetron::testing

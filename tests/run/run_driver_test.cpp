@@ -45,10 +45,12 @@ TEST(OutputNames, TheRunCreatesBothFilesUnderThem) {
   const struct {
     const char* fileNameLine;  // nullptr: no FILENAME line
     std::vector<std::string> files;
+    int status = 0;
   } cases[] = {
       {"FILENAME NEWS.ASC", {"GAZETRON.CFG", "NEWS.ANS", "NEWS.ASC", "NEWS.TXT"}},
       {"FILENAME news.asc.ans", {"GAZETRON.CFG", "NEWS.ASC.ANS", "NEWS.ASC.ASC", "NEWS.TXT"}},
-      {nullptr, {".ANS", ".ASC", "GAZETRON.CFG", "NEWS.TXT"}},
+      // No hidden ".ANS" and ".ASC": the run ends before it writes anything.
+      {nullptr, {"GAZETRON.CFG", "NEWS.TXT"}, 3},
   };
   for (const auto& c : cases) {
     TestBoard board;
@@ -56,7 +58,7 @@ TEST(OutputNames, TheRunCreatesBothFilesUnderThem) {
     if (c.fileNameLine != nullptr) config.push_back(c.fileNameLine);
     board.writeConfig(config);
     board.writeNews({"---"});
-    EXPECT_EQ(board.run(), 0);
+    EXPECT_EQ(board.run(), c.status);
     EXPECT_EQ(board.homeFiles(), c.files) << (c.fileNameLine ? c.fileNameLine : "none");
   }
 }
@@ -77,6 +79,24 @@ TEST(EditorStep, RunsTheEditorOnTheNewsFileBeforeItIsRead) {
   EXPECT_EQ(transcriptAtEditor, "Reading config file\n");
   EXPECT_TRUE(board.homeFileExists("NEWS.ANS"));
   EXPECT_TRUE(board.homeFileExists("NEWS.TXT"));
+}
+
+// With no terminal on stdin nobody could use the editor: it is not started,
+// a warning names the EDITOR line, and the run goes on with the news file
+// as it is.
+TEST(EditorStep, NoEditorStartsWithoutATerminal) {
+  TestBoard board;
+  board.writeConfig(quietConfig({"EDITOR vi -n"}));
+  board.writeNews({"---"});
+  board.process.inputTerminal = false;
+  EXPECT_EQ(board.run(), 0);
+  EXPECT_TRUE(board.commands().editorRuns.empty());
+  ASSERT_FALSE(board.process.errors.empty());
+  EXPECT_EQ(board.process.errors.front(),
+            "gazetron: line 6 of board/"
+            "GAZETRON.CFG: EDITOR VI -N was not started: standard input is not a terminal, so "
+                "nobody could use it; leave EDITOR out of the configuration of an unattended run");
+  EXPECT_TRUE(board.homeFileExists("NEWS.ANS"));
 }
 
 TEST(EditorStep, NothingRunsWithoutAnEditor) {

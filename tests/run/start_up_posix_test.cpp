@@ -43,7 +43,7 @@ TEST(HomeDirectory, OneThatCannotBeWrittenStopsWithAnErrorNamingIt) {
 
 TEST(ErrorFile, KeepsItsLowerCaseNameUnderTheUpperCaseHome) {
   TestBoard board(BoardDisk::Host);
-  board.writeConfig({"REGTEXT {hi}"});
+  board.writeConfig({"FILENAME NEWS", "INFILENAME NEWS.TXT", "REGTEXT {hi}"});
   EXPECT_EQ(board.run(), 2);
   EXPECT_TRUE(board.homeFileExists("gazetron.err"));
   EXPECT_FALSE(board.homeFileExists("GAZETRON.ERR"));

@@ -30,7 +30,7 @@ std::string wholeScreen(const ScreenConsole& screen) {
 std::string blankRow() { return std::string(kScreenColumns, ' '); }
 
 TEST(Banner, AnyCommandLineTextShowsItAndEndsTheRun) {
-  for (const char* commandLine : {"x", "  /?", "-h extra words", "\t"}) {
+  for (const char* commandLine : {"x", "  /?", "extra words", "\t", "--version", "--strict x"}) {
     TestBoard board;
     board.writeConfig({"INFILENAME NEWS.TXT", "FILENAME NEWS"});
     board.process.commandLineText = commandLine;
@@ -64,6 +64,59 @@ TEST(Banner, AnyCommandLineTextShowsItAndEndsTheRun) {
     // other file appeared.
     EXPECT_EQ(board.homeFiles(), std::vector<std::string>{"GAZETRON.CFG"});
     EXPECT_TRUE(board.commands().editorRuns.empty());
+  }
+}
+
+// An option the program does not know ends the run at once with the usage
+// on the error stream and status 64, whatever else the line holds: a typo
+// in a crontab must not pass for a night's run.
+TEST(CommandLine, AnUnknownOptionGivesTheUsageAndStatus64) {
+  const struct {
+    const char* commandLine;
+    const char* first;  // the first line on the error stream
+  } cases[] = {
+      {"--chekc",
+       "gazetron: --chekc is not an option (did you mean --check?); nothing was read, "
+       "written or run"},
+      {"-h", "gazetron: -h is not an option; nothing was read, written or run"},
+      {"--check --stirct",
+       "gazetron: --stirct is not an option (did you mean --strict?); nothing was read, written "
+       "or run"},
+      {"x --help -", "gazetron: - is not an option; nothing was read, written or run"},
+  };
+  for (const auto& c : cases) {
+    TestBoard board;
+    board.writeConfig({"INFILENAME NEWS.TXT", "FILENAME NEWS"});
+    board.process.commandLineText = c.commandLine;
+    EXPECT_EQ(board.run(), 64) << c.commandLine;
+    EXPECT_EQ(board.process.errors,
+              (std::vector<std::string>{
+                  c.first, "gazetron: usage: gazetron [--check] [--strict] | --help | --version"}));
+    EXPECT_EQ(board.screen().transcript(), "") << c.commandLine;
+    EXPECT_EQ(board.homeFiles(), std::vector<std::string>{"GAZETRON.CFG"});
+  }
+}
+
+TEST(CommandLine, WordsAreReadInAnyOrder) {
+  using Asks = CommandLine::Asks;
+  const struct {
+    const char* text;
+    Asks asks;
+    bool strict;
+  } cases[] = {
+      {"", Asks::Run, false},
+      {"  --strict ", Asks::Run, true},
+      {"--check", Asks::Check, false},
+      {"--strict --check", Asks::Check, true},
+      {"--check --help", Asks::Help, false},
+      {"--check --version", Asks::Banner, false},
+      {"--check news", Asks::Banner, false},
+      {"--help --bogus", Asks::Usage, false},
+  };
+  for (const auto& c : cases) {
+    CommandLine command = readCommandLine(c.text);
+    EXPECT_EQ(command.asks, c.asks) << c.text;
+    EXPECT_EQ(command.strict, c.strict) << c.text;
   }
 }
 
@@ -119,7 +172,8 @@ TEST(FindHomeDir, TheLastGazetronStringGivesTheHomeDirectory) {
 TEST(StartUp, FormsTheFileNamesFromTheHomeDirectory) {
   testing::FakePlatform fake;
   fake.files.makeDirectory("/srv/bbs");
-  fake.files.writeHostFile("srv/bbs/gazetron.cfg", "TEXTCOLOUR 1\r\n");
+  fake.files.writeHostFile("srv/bbs/gazetron.cfg",
+                           "TEXTCOLOUR 1\r\nFILENAME NEWS\r\nINFILENAME NEWS.TXT\r\n");
   fake.process.environment = {"gazetron=  /srv/bbs"};
   RunContext ctx(fake.platform());
   startUp(ctx);
@@ -148,9 +202,10 @@ TEST(ConfigFile, AMissingOrEmptyOneEndsTheRunAndIsDeleted) {
     EXPECT_TRUE(board.homeFiles().empty()) << present;
     EXPECT_EQ(board.process.errors,
               std::vector<std::string>{
-                  "gazetron: /BOARD\\GAZETRON.CFG is missing or empty: write the board's "
-                  "settings into it (see gazetron.cfg(5)), or set GAZETRON to the directory that "
-                  "holds it"});
+                  std::string("gazetron: board/GAZETRON.CFG ") +
+                  (present ? "was empty, and has been removed" : "is missing") +
+                  ": write the board's settings into it (see gazetron.cfg(5)), or set GAZETRON to "
+                  "the directory that holds it"});
   }
 }
 

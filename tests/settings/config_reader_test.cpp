@@ -34,10 +34,13 @@ TEST(ConfigReader, EachMistakeGivesOneWarningWithItsLineNumber) {
       {{"dividr ---"}, {"1: DIVIDR: did you mean DIVIDER?"}},
       {{"NOTE ; X"}, {"1: \"NOTE ; X\" names no keyword; the line is skipped"}},
       {{"COLOUR 9"}, {"1: \"COLOUR 9\" names no keyword; the line is skipped"}},
-      {{"DELFILE NO"}, {"1: DELFILE NO reads as O, which is on; write DELFILE N"}},
-      {{"PREVIEW YES"}, {"1: PREVIEW YES reads as S, which is off; write PREVIEW Y"}},
-      {{"NEWESTONTOP ON"},
-       {"1: NEWESTONTOP ON reads as N, which is off; write NEWESTONTOP Y or NEWESTONTOP N"}},
+      {{"DELFILE NO"}, {"1: DELFILE NO reads as N, which is off; write DELFILE N"}},
+      {{"PREVIEW YES"}, {"1: PREVIEW YES reads as Y, which is on; write PREVIEW Y"}},
+      {{"NEWESTONTOP ON"}, {"1: NEWESTONTOP ON reads as Y, which is on; write NEWESTONTOP Y"}},
+      {{"DELFILE FALSE"}, {"1: DELFILE FALSE reads as N, which is off; write DELFILE N"}},
+      {{"PREVIEW YEAH"}, {"1: PREVIEW YEAH reads as H, which is off; write PREVIEW Y"}},
+      {{"NEWESTONTOP UP"},
+       {"1: NEWESTONTOP UP reads as P, which is on; write NEWESTONTOP Y or NEWESTONTOP N"}},
       {{"boxcolour cyan"}, {"1: BOXCOLOUR: \"CYAN\" is not a number; it reads as 0"}},
       {{"TEXTCOLOUR 14 BRIGHT"}, {"1: TEXTCOLOUR: \"14 BRIGHT\" is not a number; it reads as 14"}},
       {{"DELENTRY=100"}, {"1: DELENTRY: \"DELENTRY=100\" is not a number; it reads as 0"}},
@@ -84,8 +87,9 @@ TEST(ConfigReader, TheSettingsAreWhatTheLinesGive) {
   EXPECT_EQ(read.boxColour, expected.boxColour);
   EXPECT_EQ(read.boxType, expected.boxType);
   EXPECT_EQ(read.path, "B");
-  EXPECT_FALSE(read.preview.on);
-  EXPECT_TRUE(read.delFile.on);
+  // Words of a flag's sense read as their letter, warning or not.
+  EXPECT_TRUE(read.preview.on);
+  EXPECT_FALSE(read.delFile.on);
 }
 
 TEST(ConfigReader, KnowsTheLineThatCounts) {

@@ -33,8 +33,9 @@ TEST(PrepareLine, UpperCasesAsciiAndTrimsSpacesOnly) {
   for (const auto& c : cases) EXPECT_EQ(prepareLine(c.line), c.prepared) << c.line;
 }
 
-// A flag is the last character of its line; whether that switches the
-// feature on depends on the flag's sense.
+// A flag is the last character of its line, except that a word of a
+// flag's sense reads as its letter; whether that switches the feature on
+// depends on the flag's sense.
 TEST(ApplyLine, AFlagTakesTheLastCharacterOfTheLine) {
   const struct {
     const char* line;
@@ -49,19 +50,33 @@ TEST(ApplyLine, AFlagTakesTheLastCharacterOfTheLine) {
       {"ENTERPROMPT", &Settings::enterPrompt, "T", true},
       {"ENTERPROMPT N", &Settings::enterPrompt, "N", false},
       {"PREVIEW", &Settings::preview, "W", false},
-      {"PREVIEW YES", &Settings::preview, "S", false},
+      {"PREVIEW YEAH", &Settings::preview, "H", false},
       {"preview y", &Settings::preview, "Y", true},
       {"CLRSCREEN Y  ; clear the screen", &Settings::clrScreen, "N", false},
       {"  NEWESTONTOP    N   ", &Settings::newestOnTop, "N", false},
-      {"NEWESTONTOP NO", &Settings::newestOnTop, "O", true},
       {"DELLINEY", &Settings::delLine, "Y", true},
       {"REVENTRYNUMBER Y", &Settings::revEntryNumber, "Y", true},
       {"REVENTRYNUMBER", &Settings::revEntryNumber, "R", false},
       {"ENTRYNUMBER Y", &Settings::entryNumber, "Y", true},
-      {"ENTRYNUMBER YES", &Settings::entryNumber, "S", false},
       {"ALTNEWS Y", &Settings::altNews, "Y", true},
       {"DELFILE N", &Settings::delFile, "N", false},
-      {"DELFILE NO", &Settings::delFile, "O", true},
+      // Words of a flag's sense, any case, blanks around them trimmed.
+      {"DELFILE NO", &Settings::delFile, "N", false},
+      {"delfile off", &Settings::delFile, "N", false},
+      {"DELFILE\tFalse\t", &Settings::delFile, "N", false},
+      {"DELFILE 0", &Settings::delFile, "N", false},
+      {"NEWESTONTOP no", &Settings::newestOnTop, "N", false},
+      {"FILECOPY   NO   ", &Settings::fileCopy, "N", false},
+      {"ENTRYNUMBER yes", &Settings::entryNumber, "Y", true},
+      {"PREVIEW On", &Settings::preview, "Y", true},
+      {"CLRSCREEN TRUE", &Settings::clrScreen, "Y", true},
+      {"ALTNEWS 1", &Settings::altNews, "Y", true},
+      {"DELFILE YES", &Settings::delFile, "Y", true},
+      // Not a word of its own: the last character, as before.
+      {"DELFILENO", &Settings::delFile, "O", true},
+      {"DELFILE NO WAY", &Settings::delFile, "Y", true},
+      {"DELFILE NONE", &Settings::delFile, "E", true},
+      {"ENTRYNUMBER 10", &Settings::entryNumber, "0", false},
   };
   for (const auto& c : cases) {
     Settings s = fromLines({c.line});

@@ -1,8 +1,9 @@
 // A file layer wrapper that fails on request: every call goes through to the
 // real file layer unless `failWhen` says no, and then it throws the platform
-// error a full disk gives, before the real layer is touched. Writes to and
-// commits of the files it opens are asked too, so a failure can come midway
-// through a file.
+// error a full disk gives, before the real layer is touched (a refused undo
+// reports failure instead). Writes to the files it opens and each step of
+// their commits are asked too, so a failure can come midway through a file
+// or a set.
 #pragma once
 
 #include <functional>
@@ -19,9 +20,13 @@ namespace gazetron::testing {
 class FailingFileSystem : public FileSystemWrapper {
  public:
   // Asked before each call with the operation ("openRead", "openAppend",
-  // "openReplacement", "remove", "stamp", "hostName", "lockDirectory",
-  // "removeStaleTemporaries", and for the files it opens "write", "close"
-  // and "commit") and the DOS name it concerns.
+  // "openReplacement", "replacementRefused", "remove", "stamp", "hostName",
+  // "lockDirectory", "removeStaleTemporaries",
+  // "removeStaleTemporariesBehindLink"; for the files it opens "write" and
+  // "close"; for the steps of a replacement's commit "prepare" (its bytes
+  // flushed to disk), "rename" and, should its set be undone, "undo") and
+  // the DOS name it concerns. The callback may also act, as another program
+  // would, before it answers.
   using FailWhen = std::function<bool(std::string_view operation, const std::string& name)>;
 
   explicit FailingFileSystem(FileSystem& real, FailWhen failWhen = {})
@@ -66,10 +71,21 @@ class FailingFileSystem : public FileSystemWrapper {
       owner_.check("write", name_);
       real_->write(bytes);
     }
-    void commit() override {
-      owner_.check("commit", name_);
-      real_->commit();
+    const std::string& name() const override { return real_->name(); }
+    void prepare() override {
+      owner_.check("prepare", name_);
+      real_->prepare();
     }
+    void install() override {
+      owner_.check("rename", name_);
+      real_->install();
+    }
+    // A refused undo leaves the new file in place, as a host that cannot
+    // rename the old one back does.
+    bool undo() noexcept override { return !owner_.refuses("undo", name_) && real_->undo(); }
+    void settle() noexcept override { real_->settle(); }
+    std::string directory() const override { return real_->directory(); }
+    void syncDirectory() noexcept override { real_->syncDirectory(); }
     void discard() noexcept override { real_->discard(); }
 
    private:
@@ -83,9 +99,16 @@ class FailingFileSystem : public FileSystemWrapper {
   }
 
   void check(std::string_view operation, const std::string& name) {
-    calls.push_back(std::string(operation) + " " + name);
-    if (failWhen_ && failWhen_(operation, name)) {
+    if (refuses(operation, name)) {
       throw PlatformError(kDiskFull, name, "failure requested by the test");
+    }
+  }
+  bool refuses(std::string_view operation, const std::string& name) noexcept {
+    try {
+      calls.push_back(std::string(operation) + " " + name);
+      return failWhen_ && failWhen_(operation, name);
+    } catch (...) {
+      return true;
     }
   }
 

@@ -19,8 +19,10 @@ class FakeProcess : public Process {
   std::string commandLine() override { return commandLineText; }
   std::vector<std::string> environmentStrings() override { return environment; }
   void reportError(std::string_view line) override { errors.emplace_back(line); }
+  bool inputIsTerminal() override { return inputTerminal; }
 
   std::string commandLineText;
+  bool inputTerminal = true;
   std::vector<std::string> environment;
   std::vector<std::string> errors;
 };

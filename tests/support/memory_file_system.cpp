@@ -23,6 +23,7 @@ constexpr const char* kNotADirectory = "Not a directory";
 constexpr const char* kIsADirectory = "Is a directory";
 constexpr const char* kFileExists = "File exists";
 constexpr const char* kReadOnlyFile = "the file is read-only";
+constexpr const char* kNoAccess = "Permission denied";
 
 // Host names have no leading "/"; the top of the tree is "".
 std::string join(const std::string& directory, const std::string& name) {
@@ -188,6 +189,13 @@ void MemoryFileSystem::requireParent(const std::string& name, const std::string&
   fail(kPathNotFound, name, host, parent == Kind::kFile ? kNotADirectory : kNoSuchFile);
 }
 
+void MemoryFileSystem::requireOpenParent(const std::string& name, const std::string& host) const {
+  const std::string parent = parentOf(host);
+  if (closedDirectories_.count(parent) != 0) {
+    throw PlatformError(kPermissionDenied, name, shown(parent) + ": " + kNoAccess);
+  }
+}
+
 const std::shared_ptr<MemoryFileSystem::Contents>& MemoryFileSystem::existingFile(
     const std::string& name, const std::string& host) const {
   requireParent(name, host);
@@ -237,6 +245,10 @@ std::shared_ptr<MemoryFileSystem::Contents>& MemoryFileSystem::fileToWrite(
 
 std::unique_ptr<OutputFile> MemoryFileSystem::openAppend(const std::string& name) {
   const std::string& host = resolve(name);
+  if (kindOf(host) == Kind::kMissing) {
+    requireParent(name, host);
+    requireOpenParent(name, host);
+  }
   const std::shared_ptr<Contents>& file = fileToWrite(name, host);
   if (file->readOnly) fail(kPermissionDenied, name, host, kReadOnlyFile);
   return std::make_unique<MemoryAppendFile>(file);
@@ -257,6 +269,7 @@ class MemoryFileSystem::Replacement : public ReplacementFile {
   Replacement(MemoryFileSystem& files, std::string name, std::string host)
       : files_(files), name_(std::move(name)), host_(std::move(host)) {
     files_.requireParent(name_, host_);
+    files_.requireOpenParent(name_, host_);
     if (files_.kindOf(host_) == Kind::kDirectory)
       fail(kPermissionDenied, name_, host_, kIsADirectory);
     temporary_ = files_.temporaryBeside(host_);
@@ -270,24 +283,62 @@ class MemoryFileSystem::Replacement : public ReplacementFile {
     if (contents_) contents_->bytes.append(bytes);
   }
 
-  void commit() override {
+  const std::string& name() const override { return name_; }
+
+  // The checks a host makes as it renames: they fail here already, so
+  // that a set finds them before any file of it changes. A read-only file
+  // is an exception: it refuses only the rename itself, as on Windows.
+  void prepare() override {
     if (!contents_) return;
     try {
       files_.requireParent(name_, host_);
-      Kind kind = files_.kindOf(host_);
-      if (kind == Kind::kDirectory) fail(kPermissionDenied, name_, host_, kIsADirectory);
-      if (kind == Kind::kFile && files_.entries_.at(host_)->readOnly) {
-        fail(kPermissionDenied, name_, host_, kReadOnlyFile);
+      files_.requireOpenParent(name_, host_);
+      if (files_.kindOf(host_) == Kind::kDirectory) {
+        fail(kPermissionDenied, name_, host_, kIsADirectory);
       }
     } catch (...) {
       discard();
       throw;
     }
+  }
+
+  void install() override {
+    if (!contents_) return;
+    files_.requireParent(name_, host_);
+    Kind kind = files_.kindOf(host_);
+    if (kind == Kind::kDirectory) fail(kPermissionDenied, name_, host_, kIsADirectory);
+    if (kind == Kind::kFile && files_.entries_.at(host_)->readOnly) {
+      fail(kPermissionDenied, name_, host_, kReadOnlyFile);
+    }
+    std::shared_ptr<Contents>& entry = files_.entries_[host_];
+    old_ = std::move(entry);
+    entry = std::move(contents_);
+    contents_.reset();
     files_.entries_.erase(temporary_);
     files_.liveTemporaries_->erase(temporary_);
-    files_.entries_[host_] = std::move(contents_);
-    contents_.reset();
+    installed_ = true;
   }
+
+  bool undo() noexcept override {
+    if (!installed_) return true;
+    installed_ = false;
+    auto entry = files_.entries_.find(host_);
+    if (old_ && entry != files_.entries_.end()) {
+      entry->second = std::move(old_);
+    } else if (entry != files_.entries_.end()) {
+      files_.entries_.erase(entry);
+    }
+    old_.reset();
+    return true;
+  }
+
+  void settle() noexcept override {
+    old_.reset();
+    installed_ = false;
+  }
+
+  std::string directory() const override { return parentOf(host_); }
+  void syncDirectory() noexcept override {}
 
   void discard() noexcept override {
     if (!contents_) return;
@@ -302,15 +353,35 @@ class MemoryFileSystem::Replacement : public ReplacementFile {
   std::string host_;
   std::string temporary_;
   std::shared_ptr<Contents> contents_;
+  // Once installed, until settled: the file it replaced, or null.
+  bool installed_ = false;
+  std::shared_ptr<Contents> old_;
 };
 
 std::unique_ptr<ReplacementFile> MemoryFileSystem::openReplacement(const std::string& name, Keep) {
   return std::make_unique<Replacement>(*this, name, resolve(name));
 }
 
+std::optional<PlatformError> MemoryFileSystem::replacementRefused(const std::string& name, Keep) {
+  try {
+    const std::string& host = resolve(name);
+    requireParent(name, host);
+    requireOpenParent(name, host);
+    Kind kind = kindOf(host);
+    if (kind == Kind::kDirectory) fail(kPermissionDenied, name, host, kIsADirectory);
+    if (kind == Kind::kFile && entries_.at(host)->readOnly) {
+      fail(kPermissionDenied, name, host, kReadOnlyFile);
+    }
+  } catch (const PlatformError& refusal) {
+    return refusal;
+  }
+  return std::nullopt;
+}
+
 void MemoryFileSystem::remove(const std::string& name) {
   const std::string& host = resolve(name);
   if (kindOf(host) == Kind::kMissing) return;
+  requireOpenParent(name, host);
   if (existingFile(name, host)->readOnly) fail(kPermissionDenied, name, host, kReadOnlyFile);
   entries_.erase(host);
 }
@@ -349,7 +420,7 @@ std::unique_ptr<DirectoryLock> MemoryFileSystem::lockDirectory(const std::string
 }
 
 void MemoryFileSystem::removeStaleTemporaries(const std::string& directory) {
-  if (!isDirectory(*this, directory)) return;
+  if (!isDirectory(*this, directory) || closedDirectories_.count(resolve(directory)) != 0) return;
   const std::string prefix = resolve(directory).empty() ? "" : resolve(directory) + "/";
   for (auto it = entries_.lower_bound(prefix);
        it != entries_.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
@@ -410,6 +481,16 @@ std::string MemoryFileSystem::read(const std::string& name) {
 
 void MemoryFileSystem::setReadOnly(const std::string& name, bool readOnly) {
   existingFile(name, resolve(name))->readOnly = readOnly;
+}
+
+void MemoryFileSystem::closeDirectory(const std::string& name, bool closed) {
+  const std::string& host = resolve(name);
+  if (kindOf(host) != Kind::kDirectory) fail(kPathNotFound, name, host, kNotADirectory);
+  if (closed) {
+    closedDirectories_.insert(host);
+  } else {
+    closedDirectories_.erase(host);
+  }
 }
 
 void MemoryFileSystem::leaveTemporary(const std::string& directory, std::string_view bytes) {

@@ -16,8 +16,9 @@
 // exist only once made (`makeDirectory`); the top always exists.
 //
 // A replacement is a temporary file ".gazetron-N" beside its target until
-// it is committed, when it takes the target's place (a new file, with an
-// identity of its own); a replacement thrown away leaves nothing. Appended
+// it is installed, when it takes the target's place (a new file, with an
+// identity of its own), keeping the old file to put back should its set be
+// undone; a replacement thrown away leaves nothing. Appended
 // bytes are visible at once. A file open for reading keeps its contents when
 // its name is removed or replaced, as an open POSIX file does. Failures throw PlatformError with
 // the DOS text, the name as given and a host reason that begins with the host name of what is at
@@ -52,6 +53,10 @@ class MemoryFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> openAppend(const std::string& name) override;
   std::unique_ptr<ReplacementFile> openReplacement(const std::string& name,
                                                    Keep keep = Keep::Nothing) override;
+  // Refused where a replacement would fail: no directory to hold it, a
+  // directory at the name, a read-only file, a closed directory.
+  std::optional<PlatformError> replacementRefused(const std::string& name,
+                                                  Keep keep = Keep::Nothing) override;
   void remove(const std::string& name) override;
   FileStamp stamp(const std::string& name) override;
   std::string hostName(const std::string& name) override;
@@ -78,6 +83,10 @@ class MemoryFileSystem : public FileSystem {
   // a replacement of it or removing it fails with "Permission denied", as
   // the DOS read-only attribute makes it.
   void setReadOnly(const std::string& name, bool readOnly = true);
+  // A directory closed to this run, as one whose permissions do not let
+  // the run's user write it: no file can be made, replaced or removed in
+  // it ("Permission denied"); its files can still be read and appended to.
+  void closeDirectory(const std::string& name, bool closed = true);
   // A temporary file as a run killed outright leaves it.
   void leaveTemporary(const std::string& directory, std::string_view bytes);
   // The host name of every file (directories left out), in byte order.
@@ -121,6 +130,10 @@ class MemoryFileSystem : public FileSystem {
   // the directories locked.
   std::shared_ptr<std::set<std::string>> liveTemporaries_;
   std::shared_ptr<std::set<std::string>> lockedDirectories_;
+  std::set<std::string> closedDirectories_;
+  // Throws "Permission denied" when the directory that would hold `host`
+  // is closed.
+  void requireOpenParent(const std::string& name, const std::string& host) const;
 
   class Replacement;
   friend class Replacement;

@@ -165,6 +165,51 @@ TEST_F(MemoryFilesTest, FailuresCarryTheDosTextTheNameAndTheHostName) {
   EXPECT_NO_THROW(files_.remove("C:\\BBS\\NONE.TXT"));
 }
 
+// A closed directory takes no new file, replacement or removal, as one the
+// run's user may not write; what the file system refuses beforehand is
+// what it then refuses.
+TEST_F(MemoryFilesTest, AClosedDirectoryAndReplacementsRefusedBeforehand) {
+  files_.makeDirectory("C:\\BBS\\TXT");
+  files_.write("C:\\BBS\\TXT\\NEWS.ASC", "last night");
+  files_.write("C:\\BBS\\LOCKED.CFG", "locked");
+  files_.setReadOnly("C:\\BBS\\LOCKED.CFG");
+  files_.closeDirectory("C:\\BBS\\TXT");
+  const struct {
+    const char* name;
+    const char* refused;  // null: replaced
+  } cases[] = {
+      {"C:\\BBS\\TXT\\NEWS.ASC", kPermissionDenied}, {"C:\\BBS\\TXT\\NEW.ANS", kPermissionDenied},
+      {"C:\\NODIR\\A.TXT", kPathNotFound},           {"C:\\BBS", kPermissionDenied},
+      {"C:\\BBS\\LOCKED.CFG", kPermissionDenied},    {"C:\\BBS\\NEW.ANS", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto refusal = files_.replacementRefused(c.name);
+    ASSERT_EQ(refusal.has_value(), c.refused != nullptr);
+    if (!refusal) {
+      EXPECT_NO_THROW(replace(c.name, "tonight"));
+      continue;
+    }
+    EXPECT_EQ(refusal->dosText(), c.refused);
+    try {
+      replace(c.name, "tonight");
+      ADD_FAILURE() << "replaced";
+    } catch (const PlatformError& error) {
+      EXPECT_EQ(error.dosText(), c.refused);
+    }
+  }
+  EXPECT_THROW(files_.openAppend("C:\\BBS\\TXT\\NEW.LOG"), PlatformError);
+  EXPECT_THROW(files_.remove("C:\\BBS\\TXT\\NEWS.ASC"), PlatformError);
+  files_.openAppend("C:\\BBS\\TXT\\NEWS.ASC")->write(", appended");
+  EXPECT_EQ(files_.read("C:\\BBS\\TXT\\NEWS.ASC"), "last night, appended");
+  EXPECT_EQ(files_.list("C:\\BBS\\TXT"), (Names{"NEWS.ASC"}));
+
+  files_.closeDirectory("C:\\BBS\\TXT", false);
+  EXPECT_FALSE(files_.replacementRefused("C:\\BBS\\TXT\\NEW.ANS").has_value());
+  replace("C:\\BBS\\TXT\\NEW.ANS", "tonight");
+  EXPECT_EQ(files_.read("C:\\BBS\\TXT\\NEW.ANS"), "tonight");
+}
+
 // Any offset, in any order, as often as asked: every byte as written,
 // fewer only at the end, none past it.
 TEST_F(MemoryFilesTest, ReadsTheBytesAtAnyOffsetAsTheRealFilesDo) {
@@ -243,7 +288,8 @@ void writeBoard(FakePlatform& fake) {
   fake.files.write(
       "C:\\BBS\\GAZETRON.CFG",
       crLfLines({"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "PATH C:\\BBS\\TXT",
-                 "FILECOPY Y", "ALTNEWS Y", "EDITOR EDIT", "PREVIEW N", "ENTERPROMPT N"}));
+                 "FILECOPY Y", "ALTNEWS Y", "EDITOR EDIT", "PREVIEW N", "ENTERPROMPT N",
+                 "TEXTCOLOUR 7", "DATECOLOUR 11", "BOXCOLOUR 9", "HEADERCOLOUR 14"}));
   fake.files.write("C:\\BBS\\NEWS.TXT",
                    crLfLines({"12-Nov-96", "New file area", "Upload your best screens.", "---"}));
 }

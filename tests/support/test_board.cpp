@@ -18,6 +18,20 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::vector<std::string> withReadableColours(std::vector<std::string> lines) {
+  static const char* const kColours[][2] = {{"TEXTCOLOUR", "7"},   {"DATECOLOUR", "11"},
+                                            {"BOXCOLOUR", "9"},    {"HEADERCOLOUR", "14"},
+                                            {"PRESSCOLOUR", "10"}, {"ENTERCOLOUR", "12"}};
+  for (const auto& [keyword, value] : kColours) {
+    bool named = false;
+    for (const std::string& line : lines) {
+      if (upperCased(line).find(keyword) != std::string::npos) named = true;
+    }
+    if (!named) lines.push_back(std::string(keyword) + " " + value);
+  }
+  return lines;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;

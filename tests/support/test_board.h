@@ -20,6 +20,11 @@
 
 namespace gazetron::testing {
 
+// `lines` with a line for each colour keyword they lack, at the end: the
+// colours of the example board, which a caller can read, for boards whose
+// test is about something else.
+std::vector<std::string> withReadableColours(std::vector<std::string> lines);
+
 // A scoped temporary directory, removed with everything in it.
 class TempDir {
  public:
@@ -70,6 +75,16 @@ class TestBoard {
   // The home directory as GAZETRON names it: the temporary directory on the
   // host, or "/board" in memory.
   const std::string& home() const { return home_; }
+  // A home file's name ("/" between directories) as the error stream and
+  // `--check` spell it: "board/..." in memory, the absolute path on the
+  // host's disk.
+  std::string hostNameOf(std::string name) const {
+    if (memory_) return "board/" + name;
+    for (char& c : name) {
+      if (c == '/') c = kHostSeparator;
+    }
+    return home_ + kHostSeparator + name;
+  }
   ScreenConsole& screen() { return *screen_; }
   FakeProcess process;
   FixedClock clock;

@@ -1,0 +1,29 @@
+// Where DELENTRY's limit falls on the calendar. The expiry test subtracts
+// DELENTRY from today's date written as an eight-digit number (25 December
+// 2026 is 20261225) and lets an entry go whose date, written the same way,
+// is smaller. Within a month that counts days; across months it does not
+// (DELENTRY 30 on 25 December 2026 gives 20261195, so every entry of
+// November goes). This turns the number back into the first day of the
+// calendar that stays, for the operator to read. Pure.
+#pragma once
+
+#include "platform/calendar_date.h"
+
+namespace gazetron {
+
+struct ExpiryLimit {
+  enum class Reach {
+    None,        // DELENTRY 0, or so large that no date from 1900 on expires
+    Before,      // entries dated before `firstKept` expire
+    Everything,  // so far below 0 that every date up to 2099 expires
+  };
+  Reach reach = Reach::None;
+  CalendarDate firstKept;
+};
+
+ExpiryLimit expiryLimit(float delEntry, CalendarDate today);
+
+// The day `days` days before `date` (after it, for a negative count).
+CalendarDate daysBefore(CalendarDate date, long long days);
+
+}  // namespace gazetron
