@@ -125,12 +125,19 @@ class SetCommitBoard : public FaultBoard {
   };
   Traced runTraced(const std::string& inject = "") {
     const std::string trace = path("trace");
-    // A sanitized build's leak check cannot run under a tracer.
+    // A sanitized build's leak check cannot run under a tracer. Its type
+    // checks make writes of their own, as many as their cache misses,
+    // which hang on where the program is loaded: the addresses are the
+    // same in every run, so that a run counts the calls before a step as
+    // the clean run did.
+    static const std::string sameAddresses =
+        shell("setarch -R true >/dev/null 2>&1") == 0 ? " setarch -R" : "";
     std::string command =
         "cd " + shellQuoted(work) +
         " && env -i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 GAZETRON=" + shellQuoted(home) +
-        " strace -o " + shellQuoted(trace) + " -e trace=" + kTraced + " " + inject + " " +
-        shellQuoted(GAZETRON_BINARY) + " </dev/null >/dev/null 2>" + shellQuoted(path("errors"));
+        sameAddresses + " strace -o " + shellQuoted(trace) + " -e trace=" + kTraced + " " + inject +
+        " " + shellQuoted(GAZETRON_BINARY) + " </dev/null >/dev/null 2>" +
+        shellQuoted(path("errors"));
     Traced run;
     run.status = shell(command);
     run.errors = readFile(path("errors"));
@@ -193,13 +200,18 @@ TEST(SetCommit, AFailureOrASignalAtAnyStepLeavesEachSetWholeAndNoTemporary) {
     for (const char* how : {"error=EIO", "signal=SIGTERM"}) {
       const bool signal = std::string(how).rfind("signal", 0) == 0;
       SCOPED_TRACE(std::string(how) + " at the " + step.what());
-      board.putBackLastNight();
-      auto run = board.runTraced("-e inject=" + step.syscall + ":" + how +
-                                 ":when=" + std::to_string(step.when));
-      // The run met the step that was meant.
+      // The run met the step that was meant. A sanitized build's checks
+      // on the bulletins' threads can change how many calls come before
+      // it; such a run is made again.
+      SetCommitBoard::Traced run;
       bool met = false;
-      for (const Step& seen : commitSteps(run.trace)) {
-        met = met || (seen.when == step.when && seen.sameStep(step));
+      for (int attempt = 0; attempt < 8 && !met; ++attempt) {
+        board.putBackLastNight();
+        run = board.runTraced("-e inject=" + step.syscall + ":" + how +
+                              ":when=" + std::to_string(step.when));
+        for (const Step& seen : commitSteps(run.trace)) {
+          met = met || (seen.when == step.when && seen.sameStep(step));
+        }
       }
       ASSERT_TRUE(met) << run.trace;
 
