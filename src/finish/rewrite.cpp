@@ -23,7 +23,7 @@ constexpr size_t kLateBlock = 1 << 16;
 }  // namespace
 
 Rewrite rewriteExpiredEntries(Platform& platform, const Settings& s, NewsFile& news) {
-  if (!s.delFile.on || s.delEntry == 0) return Rewrite::NotAsked;
+  if (!rewritesNews(s)) return Rewrite::NotAsked;
   Console& console = platform.console;
   FileSystem& files = platform.files;
   const std::string& name = s.newsFileName;

@@ -126,9 +126,22 @@ std::string numberText(float value) {
 // DELENTRY values an operator may have meant as days: up to ten years.
 constexpr float kDaysMeant = 3653;
 
-// Where DELENTRY's limit falls tonight, as a day of the calendar, and how
-// far that is from counting days.
-std::string expiryText(const FixedTables& tables, float delEntry, CalendarDate today) {
+// Where the expiry limit falls tonight, as a day of the calendar: for
+// EXPIREDAYS, and for DELENTRY with how far that is from counting days.
+std::string expiryText(const FixedTables& tables, const Settings& s, CalendarDate today) {
+  const float delEntry = s.delEntry;
+  if (const long long days = expireDayCount(s); days > 0) {
+    std::string text =
+        "today is " + dayText(tables, today) + "; EXPIREDAYS " + std::to_string(days) +
+        (delEntry != 0 ? " (DELENTRY " + numberText(delEntry) + " is not used)" : std::string()) +
+        ": ";
+    const ExpiryLimit limit = expiryLimitInDays(days, today);
+    if (limit.reach != ExpiryLimit::Reach::Before) return text + "no entry expires";
+    return text + "entries dated before " + dayText(tables, limit.firstKept) + " expire (" +
+           (days == 1 ? std::string("more than a day")
+                      : "more than " + std::to_string(days) + " days") +
+           " before today)";
+  }
   std::string text =
       "today is " + dayText(tables, today) + "; DELENTRY " + numberText(delEntry) + ": ";
   const ExpiryLimit limit = expiryLimit(delEntry, today);
@@ -234,8 +247,7 @@ int runCheck(Platform& platform, bool strict) {
     // the run reads it as it should.
     if (!news.encoding().utf8 && news.encoding().highBytes) {
       const long long line = firstHighByteLine(ctx);
-      say(
-          "warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
+      say("warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
           ": bytes above 0x7F that are not UTF-8, read as code page 437; if it "
           "was saved as Latin-1 or Windows-1252, save it as UTF-8");
     }
@@ -243,10 +255,9 @@ int runCheck(Platform& platform, bool strict) {
   const bool configRead =
       !ctx.configFilePath.empty() && exists(ctx.platform.files, ctx.configFilePath);
   if (configRead) {
-    say("expiry: " + expiryText(ctx.tables, s.delEntry, ctx.platform.clock.today()));
+    say("expiry: " + expiryText(ctx.tables, s, ctx.platform.clock.today()));
   }
-  const bool rewrites =
-      s.delFile.on && s.delEntry != 0 && (status == kExitFinished || status == kExitCopyNotMade);
+  const bool rewrites = rewritesNews(s) && (status == kExitFinished || status == kExitCopyNotMade);
   for (const std::string& entry : notes.expired) {
     say("expires: " + entry +
         (rewrites ? " (leaves the bulletin and the news file)"

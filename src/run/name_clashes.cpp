@@ -38,7 +38,7 @@ std::vector<PlatformError> findNameClashes(RunContext& ctx) {
   for (const Copy& copy : copiesAskedFor(files, s, ctx.outputs)) {
     written.push_back({copy.target, "a copy of " + copy.source, "PATH"});
   }
-  if (s.delFile.on && s.delEntry != 0) {
+  if (rewritesNews(s)) {
     written.push_back(
         {s.newsFileName, "the news file without its expired entries", "INFILENAME", true});
   }

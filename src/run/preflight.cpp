@@ -31,7 +31,7 @@ void checkNewsFile(RunContext& ctx) {
     }
     return;
   }
-  if (!s.delFile.on || s.delEntry == 0) return;
+  if (!rewritesNews(s)) return;
   const std::string what = "the news file is written anew without its expired entries";
   const std::string fix =
       "run GAZETRON as the board's user, change what stands in the way, or set "

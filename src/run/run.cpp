@@ -154,7 +154,10 @@ void warnNoEntryWritten(RunContext& ctx) {
     text += ": " +
             std::string(expired == 1 ? "the one entry"
                                      : "all " + std::to_string(expired) + " entries") +
-            " of " + s.newsFileName + " expired (DELENTRY " + numberText(s.delEntry) + ")";
+            " of " + s.newsFileName + " expired (" +
+            (expireDayCount(s) > 0 ? "EXPIREDAYS " + std::to_string(expireDayCount(s))
+                                   : "DELENTRY " + numberText(s.delEntry)) +
+            ")";
   } else {
     text += ": none was found in " + s.newsFileName +
             " (each entry is a date line, a headline and its body, closed by the DIVIDER line \"" +
