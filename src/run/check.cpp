@@ -170,6 +170,27 @@ std::string expiryText(const FixedTables& tables, const Settings& s, CalendarDat
   return text;
 }
 
+// What the run would add to the archive.
+std::string archiveText(RunContext& ctx, int status) {
+  const Settings& s = ctx.settings;
+  const std::string& archive = s.archiveFileName;
+  if (!expiryOn(s)) {
+    return "none: no entry expires (DELENTRY 0, no EXPIREDAYS), so " + archive + " stays as it is";
+  }
+  if (!s.delFile.on) {
+    return "none: with DELFILE N expired entries stay in the news file, so " + archive +
+           " stays as it is";
+  }
+  if (status != kExitFinished && status != kExitCopyNotMade) {
+    return "none: the run would stop first, so " + archive + " stays as it is";
+  }
+  const long long expired = ctx.bulletin.entriesExpired;
+  if (expired == 0) return "no entry expires tonight, so " + archive + " stays as it is";
+  return std::to_string(expired) + (expired == 1 ? " entry" : " entries") +
+         " would go to the end of " + archive + " as " +
+         (expired == 1 ? "it leaves" : "they leave") + " the news file";
+}
+
 // What each file the run would change is, by its host name; `written`
 // for what it would write, otherwise for what it would remove.
 std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) {
@@ -189,6 +210,8 @@ std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) 
   label(ctx.settings.newsFileName,
         written ? "the news file, without its expired entries" : "the news file");
   label(ctx.errorFilePath, "the error log of the fatal error");
+  label(ctx.settings.archiveFileName,
+        written ? "the archive, with the expired entries at its end" : "the archive");
   label(ctx.configFilePath, "the configuration");
   if (!ctx.outputs.ansi.empty()) {
     try {
@@ -258,10 +281,13 @@ int runCheck(Platform& platform, bool strict) {
     say("expiry: " + expiryText(ctx.tables, s, ctx.platform.clock.today()));
   }
   const bool rewrites = rewritesNews(s) && (status == kExitFinished || status == kExitCopyNotMade);
+  const bool archives = rewrites && archivesEntries(s);
+  if (configRead && !s.archiveFileName.empty()) say("archives: " + archiveText(ctx, status));
   for (const std::string& entry : notes.expired) {
     say("expires: " + entry +
-        (rewrites ? " (leaves the bulletin and the news file)"
-                  : " (leaves the bulletin; the news file keeps it)"));
+        (archives   ? " (leaves the bulletin and the news file, for the archive)"
+         : rewrites ? " (leaves the bulletin and the news file)"
+                    : " (leaves the bulletin; the news file keeps it)"));
   }
   for (const std::string& wide : notes.tooWideLines) say("too wide: " + wide);
   for (const std::string& clash : notes.clashes) say("clash: " + clash);

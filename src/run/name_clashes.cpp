@@ -9,12 +9,25 @@ namespace gazetron {
 
 namespace {
 
+// The files whose contents the run keeps: the news file, the
+// configuration and the archive.
+enum class Kept { None, News, Config, Archive };
+
 struct Written {
   std::string name;
-  std::string what;  // what the run would write there
-  std::string fix;   // the setting to change
-  bool rewritesNews = false;
+  std::string what;            // what the run would write there
+  std::string fix;             // the setting to change
+  Kept rewrites = Kept::None;  // the kept file it writes anew
 };
+
+// The settings that part the two files. An archive is named by ARCHIVE,
+// where the clash names INFILENAME for the news file.
+std::string fixFor(const Written& target, Kept clashesWith) {
+  if (clashesWith != Kept::Archive) return target.fix;
+  if (target.fix == "INFILENAME") return "ARCHIVE";
+  if (target.fix == "FILENAME or INFILENAME") return "FILENAME or ARCHIVE";
+  return target.fix + " or ARCHIVE";
+}
 
 }  // namespace
 
@@ -40,24 +53,35 @@ std::vector<PlatformError> findNameClashes(RunContext& ctx) {
   }
   if (rewritesNews(s)) {
     written.push_back(
-        {s.newsFileName, "the news file without its expired entries", "INFILENAME", true});
+        {s.newsFileName, "the news file without its expired entries", "INFILENAME", Kept::News});
+  }
+  const bool archives = archivesEntries(s);
+  if (archives) {
+    written.push_back(
+        {s.archiveFileName, "the archive of expired entries", "ARCHIVE", Kept::Archive});
   }
 
-  const struct {
+  struct KeptFile {
     const std::string& name;
     const char* what;
-    bool isNews;
-  } kept[] = {{s.newsFileName, "the news file", true},
-              {ctx.configFilePath, "the configuration", false}};
-  for (const auto& file : kept) {
+    Kept which;
+  };
+  std::vector<KeptFile> kept = {{s.newsFileName, "the news file", Kept::News},
+                                {ctx.configFilePath, "the configuration", Kept::Config}};
+  if (archives) kept.push_back({s.archiveFileName, "the archive", Kept::Archive});
+  for (const KeptFile& file : kept) {
     const FileStamp stamp = files.stamp(file.name);
     for (const Written& target : written) {
-      if (target.rewritesNews && file.isNews) continue;
+      if (target.rewrites == file.which) continue;
+      // The archive at the news file's name is told once, as the archive
+      // that would overwrite the news file.
+      if (target.rewrites == Kept::News && file.which == Kept::Archive) continue;
       if (files.stamp(target.name).identity != stamp.identity) continue;
       clashes.emplace_back(kPermissionDenied, target.name,
                            "it is " + std::string(file.what) + " " + file.name + ", which " +
                                target.what + " would overwrite; nothing was changed: choose " +
-                               "another " + target.fix + " in " + ctx.configFilePath);
+                               "another " + fixFor(target, file.which) + " in " +
+                               ctx.configFilePath);
     }
   }
   return clashes;
