@@ -58,7 +58,8 @@ RewriteResult rewriteExpiredEntries(Platform& platform, const Settings& s, NewsF
                             "writable, or set DELFILE N");
   }
   auto replacement = files.openReplacement(name, Keep::OwnerAndMode);
-  // Nothing leaves the news file: the archive stays as it is.
+  // The archive is written only when lines leave the news file; otherwise
+  // it stays exactly as it is (or missing).
   std::unique_ptr<Archive> archive;
   if (archivesEntries(s) && news.dropsLines()) archive = std::make_unique<Archive>(files, s, news);
   news.copyKept(*replacement, news.endsLinesWithLoneLf() ? "\n" : "\r\n", archive.get());
