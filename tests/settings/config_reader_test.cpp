@@ -66,6 +66,10 @@ TEST(ConfigReader, EachMistakeGivesOneWarningWithItsLineNumber) {
       {{"DELENTRY 100", "; remark", "EXPIREDAYS 30"},
        {"3: EXPIREDAYS 30 counts the days an entry stays, so DELENTRY 100 (line 1) is not used; "
         "leave one of them out"}},
+      // Numbers as the operator wrote them, not 5e+05.
+      {{"DELENTRY 500000", "EXPIREDAYS 30"},
+       {"2: EXPIREDAYS 30 counts the days an entry stays, so DELENTRY 500000 (line 1) is not "
+        "used; leave one of them out"}},
       {{"archive"},
        {"1: ARCHIVE names no file, so expired entries stay in the news file (they still leave "
         "the bulletin); write the archive's name, ARCHIVE OLDNEWS.TXT, or leave the line out"}},
