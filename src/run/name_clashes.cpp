@@ -29,6 +29,22 @@ std::string fixFor(const Written& target, Kept clashesWith) {
   return target.fix + " or ARCHIVE";
 }
 
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Two names are one file when they lead to the same one, and also when
+// neither has a file yet and they differ only in case: the first of them
+// made is the file the other finds, as every name is looked up case-blind
+// (an archive named GAZETRON.ERR, made tonight, would be the next fatal
+// error's log).
+bool sameFile(const FileStamp& a, const FileStamp& b) {
+  if (a.identity == b.identity) return true;
+  if (a.taken || b.taken || a.identity.size() != b.identity.size()) return false;
+  for (size_t i = 0; i < a.identity.size(); ++i) {
+    if (asciiUpper(a.identity[i]) != asciiUpper(b.identity[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<PlatformError> findNameClashes(RunContext& ctx) {
@@ -76,7 +92,7 @@ std::vector<PlatformError> findNameClashes(RunContext& ctx) {
       // The archive at the news file's name is told once, as the archive
       // that would overwrite the news file.
       if (target.rewrites == Kept::News && file.which == Kept::Archive) continue;
-      if (files.stamp(target.name).identity != stamp.identity) continue;
+      if (!sameFile(files.stamp(target.name), stamp)) continue;
       clashes.emplace_back(kPermissionDenied, target.name,
                            "it is " + std::string(file.what) + " " + file.name + ", which " +
                                target.what + " would overwrite; nothing was changed: choose " +

@@ -178,6 +178,49 @@ TEST(Archive, IsLeftAloneWhenNothingLeavesTheNewsFile) {
   }
 }
 
+// An archive named like another file of the run stops it before anything
+// is written, however the names are spelled: a name that differs only in
+// case is the same file, even when neither is there yet (the next fatal
+// error's log would overwrite the archive).
+TEST(Archive, ANameThatIsAnotherFileOfTheRunStopsIt) {
+  const struct {
+    const char* archive;
+    const char* lastNightsBulletin;  // null: none yet
+    const char* said;
+  } cases[] = {
+      {"NEWS.TXT", nullptr, "it is the news file"},
+      {"news.txt", nullptr, "it is the news file"},
+      {"gazetron.cfg", nullptr, "it is the configuration"},
+      {"NEWS.ASC", "last night's", "which the plain bulletin would overwrite"},
+      {"NEWS.ANS", nullptr, "which the ANSI bulletin would overwrite"},
+      {"GAZETRON.ERR", nullptr, "which the error log of a fatal error would overwrite"},
+  };
+  std::vector<BoardDisk> disks = {BoardDisk::Memory, BoardDisk::Host};
+  for (BoardDisk disk : disks) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.archive) +
+                   (disk == BoardDisk::Memory ? " in memory" : " on disk"));
+      TestBoard board(disk);
+      std::vector<std::string> lines = config("100", "Y");
+      lines.push_back(std::string("ARCHIVE ") + c.archive);
+      board.writeConfig(lines);
+      board.writeHomeFile("NEWS.TXT", kNews);
+      if (c.lastNightsBulletin != nullptr) board.writeHomeFile("NEWS.ASC", c.lastNightsBulletin);
+      const std::vector<std::string> before = board.homeFiles();
+      EXPECT_EQ(board.run(), 1);
+      EXPECT_EQ(board.readHomeFile("NEWS.TXT"), kNews);
+      EXPECT_EQ(board.homeFiles(), before);
+      if (c.lastNightsBulletin != nullptr) {
+        EXPECT_EQ(board.readHomeFile("NEWS.ASC"), c.lastNightsBulletin);
+      }
+      ASSERT_FALSE(board.process.errors.empty());
+      const std::string& error = board.process.errors.back();
+      EXPECT_NE(error.find(c.said), std::string::npos) << error;
+      EXPECT_NE(error.find("ARCHIVE in"), std::string::npos) << error;
+    }
+  }
+}
+
 // The archive and the news file are one set: a failure at any step of
 // their commit leaves both as they were, never an entry in both or in
 // neither; only a host that cannot put the old archive back leaves it new,
