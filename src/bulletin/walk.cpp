@@ -18,7 +18,7 @@ constexpr int kPlain = DualWriter::kPlain;
 // date, to tell whether the two stand in date order.
 struct WalkPlan {
   WalkOrder order;
-  CalendarDate today;
+  ExpiryRule expiry;
   BoxStyle box;
   long long previousLine = 0;
   std::int64_t previousDate = 0;
@@ -80,7 +80,7 @@ void writeBodyLine(Bulletin& b, long long n) {
 // oldest-first walk goes on.
 bool writeEntryHeader(Bulletin& b, WalkPlan& plan, long long header, long long lastLine,
                       long long* resumeAt) {
-  EntryDateResult date = entryDate(b, plan.order, plan.today, header, lastLine);
+  EntryDateResult date = entryDate(b, plan.order, plan.expiry, header, lastLine);
   noteDateOrder(b, plan, header, date.number);
   if (date.expired) {
     // Held apart: reading the headline may read on in the file.
@@ -245,7 +245,9 @@ bool walk(Bulletin& b, WalkOrder order) {
   b.entryCounter = b.settings.reverseNumberOn() ? b.news.dividerCount() + 1 : 0;
   b.entriesWritten = 0;
   b.entriesExpired = 0;
-  WalkPlan plan{order, b.platform.clock.today(), boxStyle(b.tables, b.settings), 0, 0, {}};
+  WalkPlan plan{
+      order, expiryRule(b.settings, b.platform.clock.today()), boxStyle(b.tables, b.settings), 0, 0,
+      {}};
   if (order == WalkOrder::NewestFirst) {
     walkNewestFirst(b, plan);
   } else {
