@@ -141,7 +141,7 @@ run_boards() {  # label
     </dev/null >"$work/windows-$label.log" 2>"$work/windows-$label.err") || status=$?
   [ "$status" -eq 0 ] ||
     fail "gazetron.exe ended with status $status ($label): $(cat "$work/windows-$label.err")"
-  for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
+  for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF NEWS.TXT OLDNEWS.TXT; do
     cmp "$linux_board/$file" "$windows_board/$file" ||
       fail "$file differs between the Linux and the Windows build ($label)"
   done

@@ -385,6 +385,15 @@ void runBoardCase(const BoardCase& board) {
     }
   }
 
+  // The archive's name, as the run completes it.
+  Settings completed = settings;
+  completeSettings(completed, homeDir);
+  std::optional<std::string> archiveBefore;
+  if (archivesEntries(completed)) {
+    const std::string host = normalised(names.resolve(completed.archiveFileName));
+    if (isInside(host, root)) archiveBefore = readBytes(host);
+  }
+
   const auto before = snapshot(root);
 
   CheckedScreen screen;
@@ -487,8 +496,8 @@ void runBoardCase(const BoardCase& board) {
   auto rewritten = files.replacements.find(newsHost);
   if (rewritten != files.replacements.end() && rewritten->second.committed) {
     const std::string& contents = rewritten->second.bytes;
-    FUZZ_CHECK(settings.delFile.on && settings.delEntry != 0,
-               "the news file is rewritten only with DELENTRY and without DELFILE N");
+    FUZZ_CHECK(rewritesNews(settings),
+               "the news file is rewritten only with expiry on and without DELFILE N");
     std::string crlf = contents;
     if (loneLf) {
       FUZZ_CHECK(
@@ -514,7 +523,7 @@ void runBoardCase(const BoardCase& board) {
       FUZZ_CHECK(readBytes(newsHost) == contents, "the news file holds its rewritten lines");
     }
   }
-  if (finished && settings.delFile.on && settings.delEntry != 0) {
+  if (finished && rewritesNews(settings)) {
     FUZZ_CHECK(rewritten != files.replacements.end() && rewritten->second.committed,
                "a finished run with expiry rewrites the news file");
   }
@@ -529,6 +538,29 @@ void runBoardCase(const BoardCase& board) {
   }
   FUZZ_CHECK(readBytes(configHost) == board.config || board.config.empty(),
              "the configuration is never changed");
+
+  // The archive: changed only as one set with the news file's rewrite,
+  // and then what it held stays at its start.
+  const bool archives = archivesEntries(completed);
+  const std::string archiveHost =
+      archives ? normalised(names.resolve(completed.archiveFileName)) : std::string("\n");
+  auto archived = files.replacements.find(archiveHost);
+  if (archives && archived != files.replacements.end() && archived->second.committed) {
+    FUZZ_CHECK(rewritten != files.replacements.end() && rewritten->second.committed,
+               "the archive is replaced only with the news file");
+    if (archiveBefore) {
+      FUZZ_CHECK(archived->second.bytes.rfind(*archiveBefore, 0) == 0,
+                 "the archive keeps what it held, at its start");
+    }
+  }
+  if (archives && archiveHost != newsHost && archiveBefore) {
+    auto after = readBytes(archiveHost);
+    FUZZ_CHECK(after.has_value(), "an archive is never lost");
+    FUZZ_CHECK(*after == *archiveBefore ||
+                   (archived != files.replacements.end() && archived->second.committed &&
+                    *after == archived->second.bytes),
+               "the archive is either as it was or as written");
+  }
 
   // Nothing written outside the tree, and inside it only the home (also the
   // working directory), the outputs, the news file and the copies into PATH.
@@ -547,7 +579,7 @@ void runBoardCase(const BoardCase& board) {
     bool allowed = fs::path(path).parent_path().string() == home || path == ansiHost ||
                    path == plainHost || (outputs.writesHtml && path == htmlHost) ||
                    (outputs.writesUtf8 && path == utf8Host) || path == newsHost ||
-                   files.targets.count(path) > 0;
+                   (archives && path == archiveHost) || files.targets.count(path) > 0;
     FUZZ_CHECK(allowed, "a run writes only its home, its outputs, its news file and PATH");
   }
   for (const auto& [path, entry] : before) {

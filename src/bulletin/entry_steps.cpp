@@ -47,20 +47,20 @@ std::string emptyDateText(Bulletin& bulletin, long long headerLine) {
 
 }  // namespace
 
-EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate today,
+EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, const ExpiryRule& expiry,
                           long long headerLine, long long lastLine) {
   NewsFile& news = bulletin.news;
   const Settings& s = bulletin.settings;
   // Read in place: nothing reads on in the file before the check is done.
   const std::string_view line = news.line(headerLine);
-  DateCheck check = checkEntryDate(bulletin.tables, s, line, today);
+  DateCheck check = checkEntryDate(bulletin.tables, s, line, expiry);
   if (check.outcome == DateCheck::Outcome::Error) {
     const std::string dateLine(line);
     fatalErrorScreen(bulletin, kDateLogMessage, kDateScreenMessage, dateLine,
                      dateLine.find_first_not_of(" \t") == std::string::npos
                          ? emptyDateText(bulletin, headerLine)
                          : placeOf({s.newsFileName, headerLine}) + ": a bad date \"" + dateLine +
-                               "\": " + dateFaultText(check.fault));
+                               "\": " + dateFaultText(check.fault, s));
   }
   if (check.outcome == DateCheck::Outcome::Text) {
     return {false, std::move(check.text), 0, check.number};

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "format/colour_markup.h"
-#include "platform/calendar_date.h"
+#include "format/expiry_limit.h"
 
 namespace gazetron {
 
@@ -46,7 +46,7 @@ struct EntryDateResult {
 // newest first up to `lastLine` and the divider after it, oldest first up to
 // and including the next divider. A bad date ends the run on the fatal
 // error screen.
-EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, CalendarDate today,
+EntryDateResult entryDate(Bulletin& bulletin, WalkOrder order, const ExpiryRule& expiry,
                           long long headerLine, long long lastLine);
 
 // Writes the entry's box to both channels, stepping and showing the entry

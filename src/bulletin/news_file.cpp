@@ -30,6 +30,7 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
   unmappedCount_ = 0;
   dropped_.clear();
   name_ = name;
+  divider_ = reading.divider;
   file_ = files.openRead(name);
   stamp_ = file_->stamp();
   layout_.blockSize = std::max<size_t>(reading.blockSize, 1);
@@ -140,7 +141,23 @@ bool NewsFile::isDropped(long long n) const {
                      [n](const auto& range) { return n >= range.first && n <= range.second; });
 }
 
-void NewsFile::copyKept(OutputFile& out, std::string_view lineEnd) {
+namespace {
+
+std::string_view endBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::CrLf:
+      return "\r\n";
+    case LineEnd::LoneLf:
+      return "\n";
+    case LineEnd::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+void NewsFile::copyKept(OutputFile& out, std::string_view lineEnd, DroppedLines* droppedTo) {
   if (!file_) return;
   std::vector<std::pair<long long, long long>> dropped = dropped_;
   std::sort(dropped.begin(), dropped.end());
@@ -154,9 +171,23 @@ void NewsFile::copyKept(OutputFile& out, std::string_view lineEnd) {
   Line cut;
   for (long long n = 1; n <= layout_.count && lines.next(cut); ++n) {
     while (next != dropped.end() && next->second < n) ++next;
-    if (next != dropped.end() && next->first <= n) continue;
     std::string_view line = cut.text;
     if (n == 1 && byteOrderMark) line = withoutByteOrderMark(line);
+    if (next != dropped.end() && next->first <= n) {
+      if (droppedTo == nullptr) continue;
+      droppedTo->line(line, endBytes(cut.end));
+      bool nextDropped = false;
+      for (auto range = next; range != dropped.end() && range->first <= n + 1; ++range) {
+        nextDropped = nextDropped || range->second >= n + 1;
+      }
+      if (nextDropped && n < layout_.count) continue;
+      // A divider as the walk tells one: a UTF-8 line in its CP437 form.
+      droppedTo->runEnds(
+          layout_.encoding.utf8
+              ? isDivider(utf8FileLineToCp437(cut.text, n, layout_.encoding).text, divider_)
+              : isDivider(line, divider_));
+      continue;
+    }
     if (markOwed) out.write(kByteOrderMark);
     markOwed = false;
     out.write(line);

@@ -43,6 +43,21 @@ struct NewsReading {
   size_t blockSize = kNewsBlockSize;
 };
 
+// Where the lines that leave the news file go when they are kept
+// elsewhere (the archive of expired entries), as the rewrite copies the
+// file: in the file's order, each as the operator wrote it.
+class DroppedLines {
+ public:
+  virtual ~DroppedLines() = default;
+  // One line: its bytes (line 1 of a UTF-8 file without the byte-order
+  // mark) and its line end as the file has it ("" for a last line
+  // without one).
+  virtual void line(std::string_view bytes, std::string_view end) = 0;
+  // The line before was the last of a run of dropped lines: the next one
+  // stays, or the file ends. `closed` when that line is a divider.
+  virtual void runEnds(bool closed) = 0;
+};
+
 // A character of the news file that came out as "?".
 struct UnmappedNote {
   long long line;
@@ -106,8 +121,11 @@ class NewsFile {
 
   // Writes the lines that stay, each as the file has it and followed by
   // `lineEnd`: every line but the dropped ones, empty lines included. A
-  // UTF-8 file keeps its byte-order mark, unless no line stays.
-  void copyKept(OutputFile& out, std::string_view lineEnd);
+  // UTF-8 file keeps its byte-order mark, unless no line stays. The
+  // dropped lines go to `dropped`, when given, in the same pass.
+  void copyKept(OutputFile& out, std::string_view lineEnd, DroppedLines* dropped = nullptr);
+  // Some line is dropped.
+  bool dropsLines() const { return !dropped_.empty(); }
 
   // Up to `size` bytes, from `offset` on, of what reached the end of the
   // file after it was opened; 0 when there is no more. The open file is
@@ -116,6 +134,7 @@ class NewsFile {
 
  private:
   std::string name_;
+  std::string divider_;
   std::unique_ptr<InputFile> file_;
   NewsLayout layout_;
   long long dividerCount_ = 0;

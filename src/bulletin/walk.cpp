@@ -21,7 +21,7 @@ constexpr int kPlain = DualWriter::kPlain;
 // date, to tell whether the two stand in date order.
 struct WalkPlan {
   WalkOrder order;
-  CalendarDate today;
+  ExpiryRule expiry;
   BoxStyle box;
   // The conversions of the body lines and the headlines.
   LineColour text;
@@ -115,7 +115,7 @@ void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
 // oldest-first walk goes on.
 bool writeEntryHeader(Bulletin& b, WalkPlan& plan, long long header, long long lastLine,
                       long long* resumeAt) {
-  EntryDateResult date = entryDate(b, plan.order, plan.today, header, lastLine);
+  EntryDateResult date = entryDate(b, plan.order, plan.expiry, header, lastLine);
   noteDateOrder(b, plan, header, date.number);
   if (date.expired) {
     // Held apart: reading the headline may read on in the file.
@@ -312,7 +312,7 @@ bool walk(Bulletin& b, WalkOrder order) {
   b.entriesWritten = 0;
   b.entriesExpired = 0;
   WalkPlan plan{order,
-                b.platform.clock.today(),
+                expiryRule(b.settings, b.platform.clock.today()),
                 boxStyle(b.tables, b.settings),
                 LineColour(b.tables, b.settings.textColour),
                 LineColour(b.tables, b.settings.headerColour),

@@ -72,6 +72,11 @@ DateCheck error(DateCheck::Fault fault) { return {DateCheck::Outcome::Error, {},
 
 DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::string_view line,
                          CalendarDate today) {
+  return checkEntryDate(tables, s, line, expiryRule(s, today));
+}
+
+DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::string_view line,
+                         const ExpiryRule& expiry) {
   size_t firstDash = line.find('-');
   if (firstDash == std::string_view::npos) return error(DateCheck::Fault::Dashes);
   size_t secondDash = line.find('-', firstDash + 1);
@@ -121,11 +126,9 @@ DateCheck checkEntryDate(const FixedTables& tables, const Settings& s, std::stri
   std::int64_t y, m, d;
   const bool complete = digitsOnly(year, 4, y) && digitsOnly(month, 2, m) && digitsOnly(day, 2, d);
   const std::int64_t number = complete ? y * 10000 + m * 100 + d : 0;
-  if (s.delEntry != 0) {
+  if (expiry.on) {
     if (!complete) return error(DateCheck::Fault::Digits);
-    double now =
-        static_cast<double>(std::int64_t{today.year} * 10000 + today.month * 100 + today.day);
-    if (static_cast<double>(number) < now - static_cast<double>(s.delEntry)) {
+    if (static_cast<double>(number) < expiry.limit) {
       return {DateCheck::Outcome::Expired, {}, DateCheck::Fault::None, number};
     }
   }
@@ -214,15 +217,16 @@ bool readsAsDateLine(const FixedTables& tables, const Settings& s, std::string_v
   return smallNumber(day, 31) != 0 && smallNumber(month, 12) != 0;
 }
 
-std::string dateFaultText(DateCheck::Fault fault) {
+std::string dateFaultText(DateCheck::Fault fault, const Settings& s) {
   switch (fault) {
     case DateCheck::Fault::Dashes:
       return "a date needs two \"-\" between day, month and year (15-03-96)";
     case DateCheck::Fault::Month:
       return "the month is above 12 (YOURFORMAT 3 or 4 puts the month first)";
     case DateCheck::Fault::Digits:
-      return "with DELENTRY on, day and month are one or two digits (or the month's name) and "
-             "the year two or four digits";
+      return std::string("with ") + (expireDayCount(s) > 0 ? "EXPIREDAYS" : "DELENTRY") +
+             " on, day and month are one or two digits (or the month's name) and the year two "
+             "or four digits";
     case DateCheck::Fault::None:
       break;
   }

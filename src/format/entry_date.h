@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/expiry_limit.h"
 #include "platform/calendar_date.h"
 
 namespace gazetron {
@@ -32,10 +33,16 @@ struct DateCheck {
 };
 
 // What is wrong with a date line of this fault, and how it is written
-// instead, for the operator.
-std::string dateFaultText(DateCheck::Fault fault);
+// instead, for the operator, who set expiry with DELENTRY or EXPIREDAYS.
+std::string dateFaultText(DateCheck::Fault fault, const Settings& settings);
 
-// The pure part: what a date line gives under these settings on `today`.
+// The pure part: what a date line gives under these settings and the
+// run's expiry test. With expiry on, a date must be complete (4, 2 and 2
+// digits); a day the calendar lacks (30-02, 31-04, day 00) is no fault:
+// it is compared as its eight digits are.
+DateCheck checkEntryDate(const FixedTables& tables, const Settings& settings,
+                         std::string_view dateLine, const ExpiryRule& expiry);
+// The same on `today`, the expiry test made for this one line.
 DateCheck checkEntryDate(const FixedTables& tables, const Settings& settings,
                          std::string_view dateLine, CalendarDate today);
 

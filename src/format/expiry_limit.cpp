@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "settings/settings.h"
+
 namespace gazetron {
 
 namespace {
@@ -43,12 +45,15 @@ CalendarDate dateOf(std::int64_t number) {
   return {static_cast<int>(year), month, day};
 }
 
+std::int64_t eightDigits(CalendarDate date) {
+  return std::int64_t{date.year} * 10000 + date.month * 100 + date.day;
+}
+
 }  // namespace
 
 ExpiryLimit expiryLimit(float delEntry, CalendarDate today) {
   if (delEntry == 0) return {};
-  const double now =
-      static_cast<double>(std::int64_t{today.year} * 10000 + today.month * 100 + today.day);
+  const double now = static_cast<double>(eightDigits(today));
   // An entry goes when its number is below the limit, so the smallest
   // number that stays is the limit rounded up.
   const double limit = std::ceil(now - static_cast<double>(delEntry));
@@ -74,6 +79,21 @@ ExpiryLimit expiryLimit(float delEntry, CalendarDate today) {
     }
   }
   return {ExpiryLimit::Reach::Before, {year, month, day}};
+}
+
+ExpiryLimit expiryLimitInDays(long long days, CalendarDate today) {
+  if (days <= 0) return {};
+  const CalendarDate firstKept = daysBefore(today, days);
+  if (!(eightDigits(firstKept) > kFirstDate)) return {};
+  return {ExpiryLimit::Reach::Before, firstKept};
+}
+
+ExpiryRule expiryRule(const Settings& s, CalendarDate today) {
+  if (const long long days = expireDayCount(s); days > 0) {
+    return {true, static_cast<double>(eightDigits(daysBefore(today, days)))};
+  }
+  if (s.delEntry == 0) return {};
+  return {true, static_cast<double>(eightDigits(today)) - static_cast<double>(s.delEntry)};
 }
 
 CalendarDate daysBefore(CalendarDate date, long long days) {

@@ -126,9 +126,22 @@ std::string numberText(float value) {
 // DELENTRY values an operator may have meant as days: up to ten years.
 constexpr float kDaysMeant = 3653;
 
-// Where DELENTRY's limit falls tonight, as a day of the calendar, and how
-// far that is from counting days.
-std::string expiryText(const FixedTables& tables, float delEntry, CalendarDate today) {
+// Where the expiry limit falls tonight, as a day of the calendar: for
+// EXPIREDAYS, and for DELENTRY with how far that is from counting days.
+std::string expiryText(const FixedTables& tables, const Settings& s, CalendarDate today) {
+  const float delEntry = s.delEntry;
+  if (const long long days = expireDayCount(s); days > 0) {
+    std::string text =
+        "today is " + dayText(tables, today) + "; EXPIREDAYS " + std::to_string(days) +
+        (delEntry != 0 ? " (DELENTRY " + numberText(delEntry) + " is not used)" : std::string()) +
+        ": ";
+    const ExpiryLimit limit = expiryLimitInDays(days, today);
+    if (limit.reach != ExpiryLimit::Reach::Before) return text + "no entry expires";
+    return text + "entries dated before " + dayText(tables, limit.firstKept) + " expire (" +
+           (days == 1 ? std::string("more than a day")
+                      : "more than " + std::to_string(days) + " days") +
+           " before today)";
+  }
   std::string text =
       "today is " + dayText(tables, today) + "; DELENTRY " + numberText(delEntry) + ": ";
   const ExpiryLimit limit = expiryLimit(delEntry, today);
@@ -157,6 +170,27 @@ std::string expiryText(const FixedTables& tables, float delEntry, CalendarDate t
   return text;
 }
 
+// What the run would add to the archive.
+std::string archiveText(RunContext& ctx, int status) {
+  const Settings& s = ctx.settings;
+  const std::string& archive = s.archiveFileName;
+  if (!expiryOn(s)) {
+    return "none: no entry expires (DELENTRY 0, no EXPIREDAYS), so " + archive + " stays as it is";
+  }
+  if (!s.delFile.on) {
+    return "none: with DELFILE N expired entries stay in the news file, so " + archive +
+           " stays as it is";
+  }
+  if (status != kExitFinished && status != kExitCopyNotMade) {
+    return "none: the run would stop first, so " + archive + " stays as it is";
+  }
+  const long long expired = ctx.bulletin.entriesExpired;
+  if (expired == 0) return "no entry expires tonight, so " + archive + " stays as it is";
+  return std::to_string(expired) + (expired == 1 ? " entry" : " entries") +
+         " would go to the end of " + archive + " as " +
+         (expired == 1 ? "it leaves" : "they leave") + " the news file";
+}
+
 // What each file the run would change is, by its host name; `written`
 // for what it would write, otherwise for what it would remove.
 std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) {
@@ -176,6 +210,8 @@ std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) 
   label(ctx.settings.newsFileName,
         written ? "the news file, without its expired entries" : "the news file");
   label(ctx.errorFilePath, "the error log of the fatal error");
+  label(ctx.settings.archiveFileName,
+        written ? "the archive, with the expired entries at its end" : "the archive");
   label(ctx.configFilePath, "the configuration");
   if (!ctx.outputs.ansi.empty()) {
     try {
@@ -234,8 +270,7 @@ int runCheck(Platform& platform, bool strict) {
     // the run reads it as it should.
     if (!news.encoding().utf8 && news.encoding().highBytes) {
       const long long line = firstHighByteLine(ctx);
-      say(
-          "warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
+      say("warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
           ": bytes above 0x7F that are not UTF-8, read as code page 437; if it "
           "was saved as Latin-1 or Windows-1252, save it as UTF-8");
     }
@@ -243,14 +278,16 @@ int runCheck(Platform& platform, bool strict) {
   const bool configRead =
       !ctx.configFilePath.empty() && exists(ctx.platform.files, ctx.configFilePath);
   if (configRead) {
-    say("expiry: " + expiryText(ctx.tables, s.delEntry, ctx.platform.clock.today()));
+    say("expiry: " + expiryText(ctx.tables, s, ctx.platform.clock.today()));
   }
-  const bool rewrites =
-      s.delFile.on && s.delEntry != 0 && (status == kExitFinished || status == kExitCopyNotMade);
+  const bool rewrites = rewritesNews(s) && (status == kExitFinished || status == kExitCopyNotMade);
+  const bool archives = rewrites && archivesEntries(s);
+  if (configRead && !s.archiveFileName.empty()) say("archives: " + archiveText(ctx, status));
   for (const std::string& entry : notes.expired) {
     say("expires: " + entry +
-        (rewrites ? " (leaves the bulletin and the news file)"
-                  : " (leaves the bulletin; the news file keeps it)"));
+        (archives   ? " (leaves the bulletin and the news file, for the archive)"
+         : rewrites ? " (leaves the bulletin and the news file)"
+                    : " (leaves the bulletin; the news file keeps it)"));
   }
   for (const std::string& wide : notes.tooWideLines) say("too wide: " + wide);
   for (const std::string& clash : notes.clashes) say("clash: " + clash);

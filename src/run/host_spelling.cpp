@@ -33,9 +33,9 @@ bool closesAName(std::string_view text, size_t at) {
 std::vector<std::pair<std::string, std::string>> namesOfTheRun(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
   const Settings& s = ctx.settings;
-  std::vector<std::string> names = {ctx.homeDir,      ctx.configFilePath, ctx.errorFilePath,
-                                    s.newsFileName,   ctx.outputs.ansi,   ctx.outputs.plain,
-                                    ctx.outputs.html, ctx.outputs.utf8,   s.path};
+  std::vector<std::string> names = {
+      ctx.homeDir,       ctx.configFilePath, ctx.errorFilePath, s.newsFileName, ctx.outputs.ansi,
+      ctx.outputs.plain, ctx.outputs.html,   ctx.outputs.utf8,  s.path,         s.archiveFileName};
   if (!ctx.outputs.ansi.empty()) {
     try {
       for (const Copy& copy : copiesAskedFor(files, s, ctx.outputs)) {

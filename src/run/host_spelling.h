@@ -15,7 +15,7 @@ struct RunContext;
 
 // `text` with each DOS name the run has formed (the home directory, the
 // configuration, the error log, the news file, the bulletins, PATH and the
-// copies into it) given as the file system's host name for it. A name
+// copies into it, the archive) given as the file system's host name for it. A name
 // counts where it stands on its own: after the start, a blank, a quote or
 // "(", and before the end, a blank, a quote, ",", ";", ")", or a ":" or
 // "." that ends the text or comes before a blank.

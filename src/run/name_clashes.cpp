@@ -9,12 +9,41 @@ namespace gazetron {
 
 namespace {
 
+// The files whose contents the run keeps: the news file, the
+// configuration and the archive.
+enum class Kept { None, News, Config, Archive };
+
 struct Written {
   std::string name;
-  std::string what;  // what the run would write there
-  std::string fix;   // the setting to change
-  bool rewritesNews = false;
+  std::string what;            // what the run would write there
+  std::string fix;             // the setting to change
+  Kept rewrites = Kept::None;  // the kept file it writes anew
 };
+
+// The settings that part the two files. An archive is named by ARCHIVE,
+// where the clash names INFILENAME for the news file.
+std::string fixFor(const Written& target, Kept clashesWith) {
+  if (clashesWith != Kept::Archive) return target.fix;
+  if (target.fix == "INFILENAME") return "ARCHIVE";
+  if (target.fix == "FILENAME or INFILENAME") return "FILENAME or ARCHIVE";
+  return target.fix + " or ARCHIVE";
+}
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Two names are one file when they lead to the same one, and also when
+// neither has a file yet and they differ only in case: the first of them
+// made is the file the other finds, as every name is looked up case-blind
+// (an archive named GAZETRON.ERR, made tonight, would be the next fatal
+// error's log).
+bool sameFile(const FileStamp& a, const FileStamp& b) {
+  if (a.identity == b.identity) return true;
+  if (a.taken || b.taken || a.identity.size() != b.identity.size()) return false;
+  for (size_t i = 0; i < a.identity.size(); ++i) {
+    if (asciiUpper(a.identity[i]) != asciiUpper(b.identity[i])) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -38,26 +67,37 @@ std::vector<PlatformError> findNameClashes(RunContext& ctx) {
   for (const Copy& copy : copiesAskedFor(files, s, ctx.outputs)) {
     written.push_back({copy.target, "a copy of " + copy.source, "PATH"});
   }
-  if (s.delFile.on && s.delEntry != 0) {
+  if (rewritesNews(s)) {
     written.push_back(
-        {s.newsFileName, "the news file without its expired entries", "INFILENAME", true});
+        {s.newsFileName, "the news file without its expired entries", "INFILENAME", Kept::News});
+  }
+  const bool archives = archivesEntries(s);
+  if (archives) {
+    written.push_back(
+        {s.archiveFileName, "the archive of expired entries", "ARCHIVE", Kept::Archive});
   }
 
-  const struct {
+  struct KeptFile {
     const std::string& name;
     const char* what;
-    bool isNews;
-  } kept[] = {{s.newsFileName, "the news file", true},
-              {ctx.configFilePath, "the configuration", false}};
-  for (const auto& file : kept) {
+    Kept which;
+  };
+  std::vector<KeptFile> kept = {{s.newsFileName, "the news file", Kept::News},
+                                {ctx.configFilePath, "the configuration", Kept::Config}};
+  if (archives) kept.push_back({s.archiveFileName, "the archive", Kept::Archive});
+  for (const KeptFile& file : kept) {
     const FileStamp stamp = files.stamp(file.name);
     for (const Written& target : written) {
-      if (target.rewritesNews && file.isNews) continue;
-      if (files.stamp(target.name).identity != stamp.identity) continue;
+      if (target.rewrites == file.which) continue;
+      // The archive at the news file's name is told once, as the archive
+      // that would overwrite the news file.
+      if (target.rewrites == Kept::News && file.which == Kept::Archive) continue;
+      if (!sameFile(files.stamp(target.name), stamp)) continue;
       clashes.emplace_back(kPermissionDenied, target.name,
                            "it is " + std::string(file.what) + " " + file.name + ", which " +
                                target.what + " would overwrite; nothing was changed: choose " +
-                               "another " + target.fix + " in " + ctx.configFilePath);
+                               "another " + fixFor(target, file.which) + " in " +
+                               ctx.configFilePath);
     }
   }
   return clashes;

@@ -1,7 +1,8 @@
 // Before any output or copy is written: every file the run would write (the
-// two bulletins, the error log, each copy into PATH) compared with the news
-// file and the configuration as files, however the names are spelled. A
-// clash is a host failure that stops the run with nothing changed.
+// bulletins, the error log, each copy into PATH, the archive) compared with
+// the news file, the configuration and the archive as files, however the
+// names are spelled. A clash is a host failure that stops the run with
+// nothing changed.
 #pragma once
 
 #include <string>

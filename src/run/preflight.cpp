@@ -31,7 +31,7 @@ void checkNewsFile(RunContext& ctx) {
     }
     return;
   }
-  if (!s.delFile.on || s.delEntry == 0) return;
+  if (!rewritesNews(s)) return;
   const std::string what = "the news file is written anew without its expired entries";
   const std::string fix =
       "run GAZETRON as the board's user, change what stands in the way, or set "
@@ -48,6 +48,39 @@ void checkNewsFile(RunContext& ctx) {
                         files.hostName(news) +
                             ": the news file is read-only, so its expired entries stay; make it "
                             "writable, or set DELFILE N; nothing was changed");
+  }
+}
+
+// The archive is replaced as the news file is, in the same set; what it
+// holds is read first.
+void checkArchive(RunContext& ctx) {
+  FileSystem& files = ctx.platform.files;
+  const Settings& s = ctx.settings;
+  if (!archivesEntries(s)) return;
+  const std::string& archive = s.archiveFileName;
+  const std::string what =
+      "expired entries go to the end of the archive as they leave the news file";
+  const std::string fix =
+      "run GAZETRON as the board's user, change what stands in the way, or name another "
+      "ARCHIVE in " +
+      ctx.configFilePath;
+  if (auto refusal = files.replacementRefused(archive, Keep::OwnerAndMode)) {
+    stop(*refusal, what, fix);
+  }
+  // A link that leads nowhere is made where it leads, as a missing file.
+  const FileStamp stamp = files.stamp(archive);
+  if (!stamp.exists) return;
+  if (!stamp.writable) {
+    throw PlatformError(kPermissionDenied, archive,
+                        files.hostName(archive) +
+                            ": the archive is read-only, so expired entries cannot go to it; make "
+                            "it writable, or name another ARCHIVE; nothing was changed");
+  }
+  // A FIFO, a device, a file this user may not read.
+  try {
+    files.openRead(archive);
+  } catch (const PlatformError& refusal) {
+    stop(refusal, what, fix);
   }
 }
 
@@ -88,6 +121,7 @@ void checkErrorLog(RunContext& ctx) {
 
 void preflight(RunContext& ctx) {
   checkNewsFile(ctx);
+  checkArchive(ctx);
   checkBulletins(ctx);
   checkErrorLog(ctx);
 }

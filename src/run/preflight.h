@@ -1,7 +1,8 @@
 // Before the run writes anything: whether the host will let it, as the
 // user it runs as, write every file it is to write. The news file (made
 // when missing; with the rewrite on, replaced keeping its owner and
-// group), each bulletin, and the error log are asked of the file system
+// group), the archive (replaced as the news file is), each bulletin, and
+// the error log are asked of the file system
 // (FileSystem::replacementRefused), so under `--check` the real host
 // answers and the check ends as the run would. The copies into PATH are
 // asked the same way as each is made; one that cannot be made does not

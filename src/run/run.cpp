@@ -106,6 +106,8 @@ void removeStaleTemporaries(RunContext& ctx) {
   std::vector<std::string> directories = {ctx.homeDir, directoryOf(ctx.settings.newsFileName),
                                           directoryOf(ctx.outputs.ansi)};
   if (!ctx.settings.path.empty()) directories.push_back(ctx.settings.path);
+  if (archivesEntries(ctx.settings))
+    directories.push_back(directoryOf(ctx.settings.archiveFileName));
   std::vector<std::string> cleared;  // each directory once, however it is named
   for (const std::string& directory : directories) {
     std::string host = files.hostName(directory);
@@ -113,8 +115,12 @@ void removeStaleTemporaries(RunContext& ctx) {
     cleared.push_back(host);
     files.removeStaleTemporaries(directory);
   }
-  // The news file's rewrite is made where a link at its name leads.
+  // The news file's rewrite (and the archive's) is made where a link at
+  // its name leads.
   files.removeStaleTemporariesBehindLink(ctx.settings.newsFileName);
+  if (archivesEntries(ctx.settings)) {
+    files.removeStaleTemporariesBehindLink(ctx.settings.archiveFileName);
+  }
 }
 
 // The one line a log ends with: when, what was done, how it ended.
@@ -132,8 +138,11 @@ std::string summaryLine(RunContext& ctx, int status) {
          // ones' place.
          count(b.replaced ? b.entriesWritten : 0, "entry written", "entries written") + ", " +
          std::to_string(b.entriesExpired) + " expired, " + std::to_string(ctx.entriesRemoved) +
-         " removed from the news file, " + count(ctx.copies.made, "copy made", "copies made") +
-         ", " + std::to_string(ctx.copies.notMade.size()) + " not made, " +
+         " removed from the news file, " +
+         (archivesEntries(ctx.settings) ? std::to_string(ctx.entriesArchived) + " archived, "
+                                        : std::string()) +
+         count(ctx.copies.made, "copy made", "copies made") + ", " +
+         std::to_string(ctx.copies.notMade.size()) + " not made, " +
          count(static_cast<long long>(ctx.warnings.size()), "warning", "warnings") +
          "; exit status " + std::to_string(status);
 }
@@ -154,7 +163,10 @@ void warnNoEntryWritten(RunContext& ctx) {
     text += ": " +
             std::string(expired == 1 ? "the one entry"
                                      : "all " + std::to_string(expired) + " entries") +
-            " of " + s.newsFileName + " expired (DELENTRY " + numberText(s.delEntry) + ")";
+            " of " + s.newsFileName + " expired (" +
+            (expireDayCount(s) > 0 ? "EXPIREDAYS " + std::to_string(expireDayCount(s))
+                                   : "DELENTRY " + numberText(s.delEntry)) +
+            ")";
   } else {
     text += ": none was found in " + s.newsFileName +
             " (each entry is a date line, a headline and its body, closed by the DIVIDER line \"" +
@@ -218,23 +230,35 @@ int runSteps(RunContext& ctx) {
   writeBulletins(ctx);
   ctx.newsWarnings.walkDone();
   if (bulletin.entriesWritten == 0) warnNoEntryWritten(ctx);
-  switch (rewriteExpiredEntries(platform, ctx.settings, bulletin.news)) {
+  const RewriteResult rewrite = rewriteExpiredEntries(platform, ctx.settings, bulletin.news);
+  switch (rewrite.outcome) {
     case Rewrite::Done:
       ctx.entriesRemoved = bulletin.entriesExpired;
-      break;
-    case Rewrite::DoneWithLateAdditions:
-      ctx.entriesRemoved = bulletin.entriesExpired;
-      warn(ctx, ctx.settings.newsFileName +
-                    " grew as it was written anew: what reached it in that moment was added at "
-                    "the end of the new news file; look over its last lines");
+      if (archivesEntries(ctx.settings)) ctx.entriesArchived = bulletin.entriesExpired;
       break;
     case Rewrite::NewsChanged:
       warn(ctx, ctx.settings.newsFileName +
                     " changed while this run worked: it is left as it is, and its expired entries "
                     "leave it on the next run");
       break;
+    case Rewrite::ArchiveChanged:
+      warn(ctx, ctx.settings.archiveFileName +
+                    " changed while this run worked: it and the news file are left as they are, "
+                    "and the expired entries go to it on the next run");
+      break;
     case Rewrite::NotAsked:
       break;
+  }
+  if (rewrite.newsGrew) {
+    warn(ctx, ctx.settings.newsFileName +
+                  " grew as it was written anew: what reached it in that moment was added at "
+                  "the end of the new news file; look over its last lines");
+  }
+  if (rewrite.archiveGrew) {
+    warn(ctx, ctx.settings.archiveFileName +
+                  " grew as it was written anew: what reached it in that moment was added at "
+                  "the end of the new archive, after this run's entries; look over its last "
+                  "lines");
   }
   bulletin.news.close();
   ctx.copies = copyFiles(platform, ctx.settings, ctx.outputs);

@@ -83,6 +83,7 @@ struct RunContext {
   // --strict: warnings turn an end with status 0 into one with status 6.
   bool strict = false;
   long long entriesRemoved = 0;
+  long long entriesArchived = 0;
   CopyReport copies;
 };
 

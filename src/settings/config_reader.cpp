@@ -66,6 +66,14 @@ std::string numberText(float value) {
   return std::string(text, result.ptr);
 }
 
+// A day count or DELENTRY as an operator writes it: "500000", not "5e+05".
+std::string fixedNumberText(float value) {
+  if (std::isinf(value)) return value > 0 ? "infinity" : "minus infinity";
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  return result.ec == std::errc{} ? std::string(text, result.ptr) : numberText(value);
+}
+
 bool isColourKeyword(std::string_view name) {
   return name.size() > 6 && name.substr(name.size() - 6) == "COLOUR";
 }
@@ -161,6 +169,7 @@ void ConfigReader::checkValue(const Keyword& keyword, const std::string& line) {
         warn(name + ": \"" + std::string(trimmedBlanks(text)) + "\" is not a number; it reads as " +
              numberText(value));
       }
+      if (keyword.name == "EXPIREDAYS") checkExpireDays(value);
       if (isColourKeyword(keyword.name)) {
         auto index = roundHalfEven(value);
         if (!index || *index < 0 || *index > 23) {
@@ -176,8 +185,41 @@ void ConfigReader::checkValue(const Keyword& keyword, const std::string& line) {
       return;
     }
     case ValueKind::Text:
+      if (keyword.name == "ARCHIVE" && archiveNamesNoFile(settings_)) {
+        warn(
+            "ARCHIVE names no file, so expired entries stay in the news file (they still leave "
+            "the bulletin); write the archive's name, ARCHIVE OLDNEWS.TXT, or leave the line "
+            "out");
+      }
       return;
   }
+}
+
+void ConfigReader::checkExpireDays(float value) {
+  // 0 is the way to leave it off, as DELENTRY 0 is; a number that is none
+  // has its warning already.
+  if (value == 0 || std::isnan(value)) return;
+  const long long days = expireDayCount(settings_);
+  if (value < 0) {
+    warn("EXPIREDAYS " + fixedNumberText(value) +
+         " is below 0, so it counts no days and no entry expires by it; write the days an entry "
+         "stays, EXPIREDAYS 30");
+  } else if (days < kMostExpireDays && value != static_cast<float>(days)) {
+    warn("EXPIREDAYS " + fixedNumberText(value) + " counts whole days: it reads as " +
+         std::to_string(days) + (days == 0 ? ", so no entry expires by it" : "") +
+         "; write EXPIREDAYS " + std::to_string(days == 0 ? 1 : days));
+  }
+}
+
+void ConfigReader::end() {
+  const long long expireLine = lineOf("EXPIREDAYS");
+  const long long delEntryLine = lineOf("DELENTRY");
+  if (expireDayCount(settings_) == 0 || settings_.delEntry == 0 || delEntryLine == 0) return;
+  warnings_.push_back({expireLine, "EXPIREDAYS " + std::to_string(expireDayCount(settings_)) +
+                                       " counts the days an entry stays, so DELENTRY " +
+                                       fixedNumberText(settings_.delEntry) + " (line " +
+                                       std::to_string(delEntryLine) +
+                                       ") is not used; leave one of them out"});
 }
 
 }  // namespace gazetron

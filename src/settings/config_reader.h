@@ -2,7 +2,8 @@
 // with what an operator should hear about each: a line that names no
 // keyword (and the keyword it was probably meant to be), a flag written as a
 // word, a number that does not read as one, a colour outside the table, an
-// unknown box type, a keyword given twice. Warnings change nothing: the
+// unknown box type, a keyword given twice, an EXPIREDAYS that counts no
+// whole days or stands beside DELENTRY, an ARCHIVE that names no file. Warnings change nothing: the
 // settings are exactly what the lines give.
 #pragma once
 
@@ -27,6 +28,9 @@ class ConfigReader {
 
   // The next line of the file, without its line end.
   void take(std::string_view line);
+  // After the last line: what only the whole file shows (EXPIREDAYS with
+  // DELENTRY).
+  void end();
 
   const std::vector<ConfigWarning>& warnings() const { return warnings_; }
   // The number of the line whose value counts for a keyword; 0 when the
@@ -36,6 +40,7 @@ class ConfigReader {
  private:
   void warn(std::string text) { warnings_.push_back({lineNumber_, std::move(text)}); }
   void checkValue(const Keyword& keyword, const std::string& line);
+  void checkExpireDays(float value);
 
   Settings& settings_;
   long long lineNumber_ = 0;

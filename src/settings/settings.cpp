@@ -46,6 +46,8 @@ constexpr Keyword kKeywords[] = {
     // they start none of its lines.
     {"HTMLBULLETIN", ValueKind::Flag, &Settings::htmlBulletin, kY},
     {"UTF8BULLETIN", ValueKind::Flag, &Settings::utf8Bulletin, kY},
+    {"ARCHIVE", ValueKind::Text, &Settings::archive},
+    {"EXPIREDAYS", ValueKind::Number, &Settings::expireDays},
 };
 
 std::string textValue(const std::string& line) {
@@ -159,7 +161,31 @@ void completeCustomBox(Settings& s) {
 
 void completeSettings(Settings& s, const std::string& homeDir) {
   s.newsFileName = homeDir.empty() ? s.inFileName : homeDir + s.inFileName;
+  s.archiveFileName.clear();
+  if (!archiveNamesNoFile(s) && !s.archive.empty()) s.archiveFileName = homeDir + s.archive;
   completeCustomBox(s);
+}
+
+long long expireDayCount(const Settings& s) {
+  // Compared before any conversion: NaN and infinity have no whole part.
+  if (!(s.expireDays >= 1)) return 0;
+  if (!(s.expireDays < static_cast<float>(kMostExpireDays))) return kMostExpireDays;
+  return static_cast<long long>(s.expireDays);
+}
+
+bool expiryOn(const Settings& s) { return expireDayCount(s) > 0 || s.delEntry != 0; }
+
+bool rewritesNews(const Settings& s) {
+  // An archive asked for but not named would lose what it was to keep.
+  return s.delFile.on && expiryOn(s) && !archiveNamesNoFile(s);
+}
+
+bool archivesEntries(const Settings& s) { return rewritesNews(s) && !s.archiveFileName.empty(); }
+
+bool archiveNamesNoFile(const Settings& s) {
+  // A text keyword alone on its line reads as its own name.
+  return s.archive == "ARCHIVE" ||
+         (!s.archive.empty() && s.archive.find_first_not_of(" \t") == std::string::npos);
 }
 
 bool wantsRegTextLine(const Settings& s) { return !s.regText.empty() && s.regText != "REGTEXT"; }

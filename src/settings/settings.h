@@ -81,11 +81,15 @@ struct Settings {
   std::string boxMid;
   std::string boxBtm;
   std::string editor;
-  Flag htmlBulletin;  // only with Y: BASE.HTM, the bulletin as a web page
-  Flag utf8Bulletin;  // only with Y: BASE.UTF, the ANSI bulletin in UTF-8
+  Flag htmlBulletin;     // only with Y: BASE.HTM, the bulletin as a web page
+  Flag utf8Bulletin;     // only with Y: BASE.UTF, the ANSI bulletin in UTF-8
+  std::string archive;   // as read: where expired entries go, in the home directory
+  float expireDays = 0;  // expiry in calendar days; see expireDayCount
 
   // Derived once the file is read (completeSettings).
   std::string newsFileName;  // the home directory + INFILENAME
+  // The home directory + ARCHIVE; empty when no archive is kept.
+  std::string archiveFileName;
   CustomBox customBox;
 
   bool entryNumberOn() const { return entryNumber.on; }
@@ -115,6 +119,25 @@ void applyLine(Settings& settings, const std::string& prepared);
 // After the last line: the news file's name from the home directory, and
 // the pieces of a user-defined box.
 void completeSettings(Settings& settings, const std::string& homeDir);
+
+// The days EXPIREDAYS counts: its whole part (2.5 counts 2), capped at
+// kMostExpireDays; 0 when it counts none (no line, 0, below 1, not a
+// number), and DELENTRY then decides.
+long long expireDayCount(const Settings& settings);
+// More days than lie between any date an entry can have (1900 to 2099) and
+// today.
+inline constexpr long long kMostExpireDays = 100000;
+
+// Entries expire: EXPIREDAYS counts days, or DELENTRY is not 0.
+bool expiryOn(const Settings& settings);
+// Expired entries leave the news file: expiry on, DELFILE not "N", and
+// no ARCHIVE line that names no file.
+bool rewritesNews(const Settings& settings);
+// Expired entries that leave the news file go to the archive.
+bool archivesEntries(const Settings& settings);
+
+// An ARCHIVE line that names no file: the keyword alone, or nothing after it.
+bool archiveNamesNoFile(const Settings& settings);
 
 // REGTEXT asks for an extra head line unless it is empty or the keyword
 // alone on its line.

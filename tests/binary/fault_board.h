@@ -92,7 +92,8 @@ class FaultBoard {
     writeNews(newsFile(20));
   }
 
-  // The example's settings, with `changes` (keyword to value) put in.
+  // The example's settings, with `changes` (keyword to value) put in, and
+  // without its archive unless `changes` names one.
   void writeConfig(const std::map<std::string, std::string>& changes = {}) {
     std::string text = readFile(GAZETRON_SOURCE_DIR "/examples/board/GAZETRON.CFG");
     // No expiry and no preview unless a case asks for them.
@@ -107,6 +108,9 @@ class FaultBoard {
       start = end + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       std::string keyword = line.substr(0, line.find(' '));
+      // No archive unless a case asks for one: the cases of the news file
+      // are about it alone.
+      if (keyword == "ARCHIVE" && changes.count(keyword) == 0) continue;
       auto change = left.find(keyword);
       if (change != left.end()) {
         line = keyword + " " + change->second;

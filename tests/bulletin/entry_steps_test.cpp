@@ -55,7 +55,7 @@ constexpr WalkOrder kNewestFirst = WalkOrder::NewestFirst;
 
 TEST_F(EntryStepsTest, OldestFirstDropsUpToAndIncludingTheNextDivider) {
   load({"01-01-96", "Old head", "old body", "--- end", "15-03-96", "New head", "---"});
-  EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 1, 0);
+  EntryDateResult result = entryDate(bulletin, kOldestFirst, expiryRule(settings, kToday), 1, 0);
   EXPECT_TRUE(result.expired);
   EXPECT_EQ(droppedLines(), (Lines{1, 2, 3, 4}));
   EXPECT_EQ(result.resumeAt, 5);
@@ -63,7 +63,7 @@ TEST_F(EntryStepsTest, OldestFirstDropsUpToAndIncludingTheNextDivider) {
 
 TEST_F(EntryStepsTest, OldestFirstWithoutDividerDropsToTheLastLine) {
   load({"15-03-96", "Head", "body", "---", "01-01-96", "Old head", "old body"});
-  EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 5, 0);
+  EntryDateResult result = entryDate(bulletin, kOldestFirst, expiryRule(settings, kToday), 5, 0);
   EXPECT_TRUE(result.expired);
   EXPECT_EQ(droppedLines(), (Lines{5, 6, 7}));
   EXPECT_EQ(bulletin.news.count(), 7);
@@ -74,7 +74,7 @@ TEST_F(EntryStepsTest, OldestFirstWithoutDividerDropsToTheLastLine) {
 TEST_F(EntryStepsTest, OldestFirstWithAnEmptyDividerStopsAtAnEmptyLine) {
   settings.divider = "";
   load({"01-01-96", "Old head", "old body", "", "15-03-96", "New head", ""});
-  EntryDateResult result = entryDate(bulletin, kOldestFirst, kToday, 1, 0);
+  EntryDateResult result = entryDate(bulletin, kOldestFirst, expiryRule(settings, kToday), 1, 0);
   EXPECT_EQ(droppedLines(), (Lines{1, 2, 3, 4}));
   EXPECT_EQ(bulletin.news.line(5), "15-03-96");
   EXPECT_EQ(result.resumeAt, 5);
@@ -107,7 +107,8 @@ TEST_F(EntryStepsTest, NewestFirstDropsTheEntryAndTheLineAfterIt) {
   };
   for (const auto& c : cases) {
     load(c.lines);
-    EntryDateResult result = entryDate(bulletin, kNewestFirst, kToday, c.header, c.last);
+    EntryDateResult result =
+        entryDate(bulletin, kNewestFirst, expiryRule(settings, kToday), c.header, c.last);
     EXPECT_TRUE(result.expired) << c.name;
     EXPECT_EQ(droppedLines(), c.empty) << c.name;
     EXPECT_EQ(bulletin.news.count(), static_cast<long long>(c.lines.size())) << c.name;
@@ -119,7 +120,7 @@ TEST_F(EntryStepsTest, DelEntryZeroNeverDropsALine) {
   settings.dateFormat = 2;
   load({"01-01-80", "Old head", "---"});
   for (WalkOrder order : {kOldestFirst, kNewestFirst}) {
-    EntryDateResult result = entryDate(bulletin, order, kToday, 1, 2);
+    EntryDateResult result = entryDate(bulletin, order, expiryRule(settings, kToday), 1, 2);
     EXPECT_FALSE(result.expired);
     EXPECT_EQ(result.text, "01-Jan-1980");
     EXPECT_EQ(droppedLines(), Lines{});

@@ -175,7 +175,7 @@ TEST(EntryDateTest, BadDatesAreErrors) {
         checkEntryDate(tables(), dateSettings(c.yourFormat, 1, c.delEntry), c.line, kToday);
     EXPECT_EQ(check.outcome, Outcome::Error) << '"' << c.line << "\" DELENTRY " << c.delEntry;
     EXPECT_EQ(check.fault, c.fault) << '"' << c.line << '"';
-    EXPECT_FALSE(dateFaultText(check.fault).empty());
+    EXPECT_FALSE(dateFaultText(check.fault, Settings{}).empty());
   }
 }
 

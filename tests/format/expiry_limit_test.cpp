@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -89,6 +90,128 @@ TEST(ExpiryLimit, IsTheFirstDayTheExpiryTestKeeps) {
   EXPECT_EQ(expiryLimit(-std::numeric_limits<float>::infinity(), {2026, 1, 1}).reach,
             Reach::Everything);
   EXPECT_EQ(expiryLimit(std::numeric_limits<float>::infinity(), {2026, 1, 1}).reach, Reach::None);
+}
+
+Settings inDays(long long days) {
+  Settings s;
+  s.yourFormat = 1;
+  s.dateFormat = 1;
+  s.expireDays = static_cast<float>(days);
+  return s;
+}
+
+DateCheck checkedInDays(long long days, CalendarDate today, const std::string& line) {
+  static const FixedTables tables = buildFixedTables();
+  return checkEntryDate(tables, inDays(days), line, today);
+}
+
+std::string lineOf(CalendarDate date) {
+  char line[16];
+  std::snprintf(line, sizeof line, "%02d-%02d-%04d", date.day, date.month, date.year);
+  return line;
+}
+
+// Days from `date` to `today` by the standard library's calendar.
+long long age(CalendarDate date, CalendarDate today) {
+  using namespace std::chrono;
+  auto days = [](CalendarDate d) {
+    return sys_days{year{d.year} / month{static_cast<unsigned>(d.month)} /
+                    day{static_cast<unsigned>(d.day)}};
+  };
+  return (days(today) - days(date)).count();
+}
+
+// EXPIREDAYS n: an entry dated more than n days before today expires, the
+// days counted on the calendar across month ends, year ends and 29
+// February.
+TEST(ExpiryInDays, AnEntryMoreThanTheDaysOldExpires) {
+  const struct {
+    long long days;
+    CalendarDate today;
+    const char* firstKept;
+  } cases[] = {
+      {30, {2026, 12, 25}, "2026-11-25"},
+      // Across a month end.
+      {1, {2026, 5, 1}, "2026-04-30"},
+      {31, {2026, 5, 1}, "2026-03-31"},
+      // Across a year end.
+      {1, {2027, 1, 1}, "2026-12-31"},
+      {10, {2027, 1, 5}, "2026-12-26"},
+      {365, {2027, 1, 1}, "2026-01-01"},
+      // Across 29 February, and a February without it.
+      {1, {2024, 3, 1}, "2024-02-29"},
+      {2, {2024, 3, 1}, "2024-02-28"},
+      {1, {2026, 3, 1}, "2026-02-28"},
+      {30, {2024, 3, 15}, "2024-02-14"},
+      {30, {2026, 3, 15}, "2026-02-13"},
+      {366, {2025, 3, 1}, "2024-02-29"},
+      {365, {2025, 2, 28}, "2024-02-29"},
+      // 2000 has a 29 February.
+      {1, {2000, 3, 1}, "2000-02-29"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.days) + " days on " + dayText(c.today));
+    const ExpiryLimit limit = expiryLimitInDays(c.days, c.today);
+    ASSERT_EQ(limit.reach, Reach::Before);
+    EXPECT_EQ(dayText(limit.firstKept), c.firstKept);
+    for (long long day = -62; day <= 62; ++day) {
+      const CalendarDate date = daysBefore(limit.firstKept, day);
+      const DateCheck check = checkedInDays(c.days, c.today, lineOf(date));
+      EXPECT_EQ(check.outcome == DateCheck::Outcome::Expired, age(date, c.today) > c.days)
+          << dayText(date);
+    }
+  }
+}
+
+// A day the calendar lacks is compared by its eight digits, between the
+// days around it; an incomplete date is a fault, as with DELENTRY.
+TEST(ExpiryInDays, DatesTheCalendarLacksAndIncompleteDates) {
+  const CalendarDate today{2026, 5, 31};
+  const struct {
+    long long days;
+    const char* line;
+    DateCheck::Outcome outcome;
+  } cases[] = {
+      {30, "31-04-2026", DateCheck::Outcome::Expired},  // the first kept day is 1 May
+      {31, "31-04-2026", DateCheck::Outcome::Text},     // 30 April stays, 31 April after it
+      {31, "30-04-2026", DateCheck::Outcome::Text},
+      {31, "29-04-2026", DateCheck::Outcome::Expired},
+      {30, "00-05-2026", DateCheck::Outcome::Expired},
+      {92, "30-02-2026", DateCheck::Outcome::Text},  // 28 February is the first kept
+      {30, "15-XX-2026", DateCheck::Outcome::Error},
+      {30, "15-05-", DateCheck::Outcome::Error},
+  };
+  for (const auto& c : cases) {
+    const DateCheck check = checkedInDays(c.days, today, c.line);
+    EXPECT_EQ(check.outcome, c.outcome) << c.days << " " << c.line;
+  }
+  EXPECT_EQ(checkedInDays(30, today, "15-XX-2026").fault, DateCheck::Fault::Digits);
+  EXPECT_EQ(dateFaultText(DateCheck::Fault::Digits, inDays(30)),
+            "with EXPIREDAYS on, day and month are one or two digits (or the month's name) and "
+            "the year two or four digits");
+}
+
+// EXPIREDAYS takes the place of DELENTRY's eight-digit comparison; when
+// it counts no day, DELENTRY decides as before.
+TEST(ExpiryInDays, TakesThePlaceOfDelEntry) {
+  const CalendarDate today{2026, 12, 25};
+  Settings both = inDays(30);
+  both.delEntry = 100;  // 20261125: 25 November would stay
+  EXPECT_EQ(expiryRule(both, today).limit, 20261125.0);
+  both.delEntry = 10000;  // a year
+  EXPECT_EQ(expiryRule(both, today).limit, 20261125.0);
+  Settings off = inDays(0);
+  off.delEntry = 30;
+  EXPECT_EQ(expiryRule(off, today).limit, 20261225.0 - 30);
+  off.expireDays = -5;
+  EXPECT_EQ(expiryRule(off, today).limit, 20261225.0 - 30);
+  off.delEntry = 0;
+  EXPECT_FALSE(expiryRule(off, today).on);
+  EXPECT_EQ(expiryLimitInDays(0, today).reach, Reach::None);
+  // Before any date an entry can have (1900 on): nothing expires.
+  EXPECT_EQ(expiryLimitInDays(kMostExpireDays, today).reach, Reach::None);
+  EXPECT_EQ(checkedInDays(kMostExpireDays, today, "01-01-1900").outcome, DateCheck::Outcome::Text);
+  EXPECT_EQ(age(expiryLimitInDays(46000, today).firstKept, today), 46000);
 }
 
 TEST(ExpiryLimit, DaysBeforeCountsCalendarDays) {

@@ -100,6 +100,24 @@ TEST(Check, EndsWithTheStatusTheRunWouldEndWithAndChangesNothing) {
         [](TestBoard& board) { board.memoryFiles()->setReadOnly(board.home() + "/NEWS.TXT"); }},
        1},
       {"an editor to run first", {baseConfig({"EDITOR VI"}), kNews}, 0},
+      {"an archive", {baseConfig({"DELENTRY 10", "ARCHIVE OLD.TXT"}), kNews}, 0},
+      {"a read-only archive",
+       {baseConfig({"DELENTRY 10", "ARCHIVE OLD.TXT"}), kNews, true, true,
+        [](TestBoard& board) {
+          board.writeHomeFile("OLD.TXT", "01-01-90\r\nOld\r\n---\r\n");
+          board.memoryFiles()->setReadOnly(board.home() + "/OLD.TXT");
+        }},
+       1},
+      {"a directory as the archive",
+       {baseConfig({"DELENTRY 10", "ARCHIVE OLD.TXT"}), kNews, true, true,
+        [](TestBoard& board) { board.makeHomeDirectory("OLD.TXT"); }},
+       1},
+      {"the archive over the news file",
+       {baseConfig({"DELENTRY 10", "ARCHIVE news.txt"}), kNews},
+       1},
+      {"the plain bulletin over the archive",
+       {baseConfig({"DELENTRY 10", "ARCHIVE NEWS.ASC"}), kNews},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -281,6 +299,75 @@ TEST(Check, SaysWhereTheExpiryLimitFallsAndEveryFileTheRunWouldWrite) {
   }
 }
 
+// EXPIREDAYS' limit as a day, the entries that would go to the archive, and
+// the archive among the files the run would write.
+TEST(Check, SaysWhereExpireDaysFallsAndWhatGoesToTheArchive) {
+  TestBoard board;
+  board.clock.date = {2027, 1, 1};
+  board.writeConfig(baseConfig({"EXPIREDAYS 31", "DELENTRY 100", "ARCHIVE OLD.TXT"}));
+  board.writeNews({"30-11-26", "A month ago", "---", "01-12-26", "Thirty-one days", "---"});
+  board.makeHomeDirectory("TXT");
+  board.process.commandLineText = "--check";
+  EXPECT_EQ(board.run(), 0);
+  const std::string& report = board.screen().transcript();
+  EXPECT_NE(
+      report.find("\nwarning: line 8 of board/GAZETRON.CFG: EXPIREDAYS 31 counts the days an "
+                  "entry stays, so DELENTRY 100 (line 9) is not used; leave one of them out\n"),
+      std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\nexpiry: today is 01-Jan-2027; EXPIREDAYS 31 (DELENTRY 100 is not "
+                        "used): entries dated before 01-Dec-2026 expire (more than 31 days before "
+                        "today)\n"
+                        "archives: 1 entry would go to the end of board/OLD.TXT as it leaves the "
+                        "news file\n"
+                        "expires: line 1 of board/NEWS.TXT: \"30-11-26\", \"A month ago\" (leaves "
+                        "the bulletin and the news file, for the archive)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\nwrites: board/OLD.TXT (the archive, with the expired entries at its "
+                        "end)\nwrites: board/NEWS.TXT (the news file, without its expired "
+                        "entries)\n"),
+            std::string::npos)
+      << report;
+
+  const struct {
+    const char* what;
+    std::vector<std::string> config;
+    std::string says;
+  } cases[] = {
+      {"nothing expires tonight",
+       {"ARCHIVE OLD.TXT", "EXPIREDAYS 3650"},
+       "archives: no entry expires tonight, so board/OLD.TXT stays as it is\n"},
+      {"DELFILE N",
+       {"ARCHIVE OLD.TXT", "EXPIREDAYS 1", "DELFILE N"},
+       "archives: none: with DELFILE N expired entries stay in the news file, so board/OLD.TXT "
+       "stays as it is\n"},
+      {"no expiry",
+       {"ARCHIVE OLD.TXT"},
+       "archives: none: no entry expires (DELENTRY 0, no EXPIREDAYS), so board/OLD.TXT stays as "
+       "it is\n"},
+      {"EXPIREDAYS past 1900",
+       {"EXPIREDAYS 99999"},
+       "expiry: today is 01-Jan-2027; EXPIREDAYS 99999: no entry expires\n"},
+      {"EXPIREDAYS of one day",
+       {"EXPIREDAYS 1"},
+       "expiry: today is 01-Jan-2027; EXPIREDAYS 1: entries dated before 31-Dec-2026 expire (more "
+       "than a day before today)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestBoard checked;
+    checked.clock.date = {2027, 1, 1};
+    checked.writeConfig(baseConfig(c.config));
+    checked.writeNews({"30-11-26", "A month ago", "---"});
+    checked.makeHomeDirectory("TXT");
+    checked.process.commandLineText = "--check";
+    EXPECT_EQ(checked.run(), 0);
+    const std::string& says = checked.screen().transcript();
+    EXPECT_NE(says.find("\n" + c.says), std::string::npos) << c.says << "\nin:\n" << says;
+  }
+}
+
 TEST(Check, CallsALineTooWideOnlyPastEightyColumns) {
   TestBoard board;
   board.writeConfig(baseConfig());
@@ -412,6 +499,15 @@ TEST(Summary, ALogEndsWithWhatTheRunDid) {
        {baseConfig({"textcolor 7", "DELENTRY 13"}), kNews},
        "GAZETRON 1996-03-15 04:30:00: 1 entry written, 1 expired, 1 removed from the news file, "
        "4 copies made, 0 not made, 1 warning; exit status 0"},
+      // With an archive kept, how many entries went to it.
+      {"an archive",
+       {baseConfig({"DELENTRY 13", "ARCHIVE OLD.TXT"}), kNews},
+       "GAZETRON 1996-03-15 04:30:00: 1 entry written, 1 expired, 1 removed from the news file, "
+       "1 archived, 4 copies made, 0 not made, 0 warnings; exit status 0"},
+      {"an archive, DELFILE N",
+       {baseConfig({"DELENTRY 13", "ARCHIVE OLD.TXT", "DELFILE N"}), kNews},
+       "GAZETRON 1996-03-15 04:30:00: 1 entry written, 1 expired, 0 removed from the news file, "
+       "4 copies made, 0 not made, 0 warnings; exit status 0"},
       {"copies not made",
        {baseConfig(), kNews, false},
        "GAZETRON 1996-03-15 04:30:00: 2 entries written, 0 expired, 0 removed from the news file, "

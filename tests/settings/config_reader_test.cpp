@@ -16,6 +16,7 @@ std::vector<std::string> warningsOf(const std::vector<std::string>& lines,
   Settings settings;
   ConfigReader reader(settings);
   for (const auto& line : lines) reader.take(line);
+  reader.end();
   std::vector<std::string> texts;
   for (const ConfigWarning& w : reader.warnings()) {
     texts.push_back(std::to_string(w.lineNumber) + ": " + w.text);
@@ -54,6 +55,24 @@ TEST(ConfigReader, EachMistakeGivesOneWarningWithItsLineNumber) {
       {{"PATH A", "PATH B", "PATH C"},
        {"2: PATH again (first on line 1): this line counts",
         "3: PATH again (first on line 2): this line counts"}},
+      {{"EXPIREDAYS -3"},
+       {"1: EXPIREDAYS -3 is below 0, so it counts no days and no entry expires by it; write "
+        "the days an entry stays, EXPIREDAYS 30"}},
+      {{"EXPIREDAYS 2.5"},
+       {"1: EXPIREDAYS 2.5 counts whole days: it reads as 2; write EXPIREDAYS 2"}},
+      {{"EXPIREDAYS .5"},
+       {"1: EXPIREDAYS 0.5 counts whole days: it reads as 0, so no entry expires by it; write "
+        "EXPIREDAYS 1"}},
+      {{"DELENTRY 100", "; remark", "EXPIREDAYS 30"},
+       {"3: EXPIREDAYS 30 counts the days an entry stays, so DELENTRY 100 (line 1) is not used; "
+        "leave one of them out"}},
+      // Numbers as the operator wrote them, not 5e+05.
+      {{"DELENTRY 500000", "EXPIREDAYS 30"},
+       {"2: EXPIREDAYS 30 counts the days an entry stays, so DELENTRY 500000 (line 1) is not "
+        "used; leave one of them out"}},
+      {{"archive"},
+       {"1: ARCHIVE names no file, so expired entries stay in the news file (they still leave "
+        "the bulletin); write the archive's name, ARCHIVE OLDNEWS.TXT, or leave the line out"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(warningsOf(c.lines), c.warnings) << c.lines.back();
@@ -70,6 +89,9 @@ TEST(ConfigReader, GoodLinesGiveNoWarning) {
       {"BOXTYPE UC"},
       {"BOXTYPE T"},
       {"BOXTYPE 1"},
+      // EXPIREDAYS 0 is off, as DELENTRY 0 is: DELENTRY alone counts.
+      {"DELENTRY 100", "EXPIREDAYS 0"},
+      {"EXPIREDAYS 30", "ARCHIVE OLDNEWS.TXT", "DELENTRY 0"},
   };
   for (const auto& lines : files) EXPECT_EQ(warningsOf(lines), std::vector<std::string>{});
 }

@@ -215,6 +215,63 @@ TEST(CompleteSettings, TheHomeDirectoryGoesInFrontOfTheNewsFileName) {
   }
 }
 
+// The archive lies in the home directory, as the news file does; a line
+// that names no file keeps no archive and stops the rewrite, so that what
+// was to be archived stays in the news file.
+TEST(CompleteSettings, TheArchiveIsInTheHomeDirectoryAndOnlyWithARewrite) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* archiveFileName;
+    bool rewrites;
+    bool archives;
+  } cases[] = {
+      {{"ARCHIVE OLDNEWS.TXT", "DELENTRY 100"}, "C:\\BBS\\OLDNEWS.TXT", true, true},
+      {{"ARCHIVE OLDNEWS.TXT", "EXPIREDAYS 30"}, "C:\\BBS\\OLDNEWS.TXT", true, true},
+      {{"ARCHIVE OLDNEWS.TXT", "DELENTRY 100", "DELFILE N"}, "C:\\BBS\\OLDNEWS.TXT", false, false},
+      {{"ARCHIVE OLDNEWS.TXT"}, "C:\\BBS\\OLDNEWS.TXT", false, false},
+      {{"DELENTRY 100"}, "", true, false},
+      {{"ARCHIVE", "DELENTRY 100"}, "", false, false},
+      {{"ARCHIVE \t", "EXPIREDAYS 3"}, "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.front());
+    Settings s = fromLines(c.lines);
+    completeSettings(s, "C:\\BBS\\");
+    EXPECT_EQ(s.archiveFileName, c.archiveFileName);
+    EXPECT_EQ(rewritesNews(s), c.rewrites);
+    EXPECT_EQ(archivesEntries(s), c.archives);
+  }
+}
+
+// EXPIREDAYS counts whole days; what counts none leaves DELENTRY to decide.
+TEST(ExpireDayCount, IsTheWholePartOfADayCountOfOneOrMore) {
+  const struct {
+    const char* line;
+    long long days;
+  } cases[] = {
+      {"EXPIREDAYS 30", 30},
+      {"EXPIREDAYS 1", 1},
+      {"EXPIREDAYS 2.9", 2},
+      {"EXPIREDAYS 0", 0},
+      {"EXPIREDAYS .5", 0},
+      {"EXPIREDAYS -3", 0},
+      {"EXPIREDAYS THIRTY", 0},
+      {"EXPIREDAYS 99999", 99999},
+      {"EXPIREDAYS 1000000", kMostExpireDays},
+      {"EXPIREDAYS 1234567890123456789012345678901234567890", kMostExpireDays},
+      {"EXPIREDAYS -1234567890123456789012345678901234567890", 0},
+      {"TEXTCOLOUR 1", 0},
+  };
+  for (const auto& c : cases) {
+    Settings s = fromLines({c.line});
+    EXPECT_EQ(expireDayCount(s), c.days) << c.line;
+    EXPECT_EQ(expiryOn(s), c.days > 0) << c.line;
+  }
+  Settings nan;
+  nan.expireDays = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(expireDayCount(nan), 0);
+}
+
 TEST(CompleteSettings, RegTextAloneOrEmptyAsksForNoExtraLine) {
   for (const char* line : {"REGTEXT", "REGTEXT ", "  regtext  ", "TEXTCOLOUR 1"}) {
     EXPECT_FALSE(wantsRegTextLine(fromLines({line}))) << line;

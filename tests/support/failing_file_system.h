@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,8 +104,10 @@ class FailingFileSystem : public FileSystemWrapper {
       throw PlatformError(kDiskFull, name, "failure requested by the test");
     }
   }
+  // The bulletins written on threads of their own ask too.
   bool refuses(std::string_view operation, const std::string& name) noexcept {
     try {
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
       calls.push_back(std::string(operation) + " " + name);
       return failWhen_ && failWhen_(operation, name);
     } catch (...) {
@@ -113,6 +116,7 @@ class FailingFileSystem : public FileSystemWrapper {
   }
 
   FailWhen failWhen_;
+  std::recursive_mutex mutex_;
 };
 
 }  // namespace gazetron::testing
