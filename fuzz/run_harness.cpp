@@ -125,6 +125,10 @@ class RecordedReplacement : public ReplacementFile {
     record_->append(bytes);
     inner_->write(bytes);
   }
+  void overwrite(std::uint64_t offset, std::string_view bytes) override {
+    record_->replace(static_cast<size_t>(offset), bytes.size(), bytes);
+    inner_->overwrite(offset, bytes);
+  }
   const std::string& name() const override { return inner_->name(); }
   void prepare() override { inner_->prepare(); }
   void install() override {
