@@ -173,6 +173,7 @@ std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) 
   label(ctx.outputs.plain, "the plain bulletin");
   label(ctx.outputs.html, "the web page");
   label(ctx.outputs.utf8, "the UTF-8 bulletin");
+  label(ctx.outputs.feed, "the feed");
   label(ctx.settings.newsFileName,
         written ? "the news file, without its expired entries" : "the news file");
   label(ctx.errorFilePath, "the error log of the fatal error");
@@ -234,8 +235,7 @@ int runCheck(Platform& platform, bool strict) {
     // the run reads it as it should.
     if (!news.encoding().utf8 && news.encoding().highBytes) {
       const long long line = firstHighByteLine(ctx);
-      say(
-          "warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
+      say("warning: " + (line > 0 ? placeOf({s.newsFileName, line}) : s.newsFileName) +
           ": bytes above 0x7F that are not UTF-8, read as code page 437; if it "
           "was saved as Latin-1 or Windows-1252, save it as UTF-8");
     }

@@ -241,14 +241,14 @@ void warnUnreadableColours(RunContext& ctx, const ConfigReader& reader) {
     const std::string shown(pcColourName(colour.shown));
     // The web page leaves out the closing prompt, whose colours these are.
     const bool promptOnly = keyword == "PRESSCOLOUR" || keyword == "ENTERCOLOUR";
-    std::string text = (line == 0 ? ctx.configFilePath + ": no " + keyword + " line: its colour 0"
-                                  : placeOf({ctx.configFilePath, line}) + ": " + keyword + " " +
-                                        colourNumberText(colour.value)) +
-                       " shows " + shown + " on " + shown +
-                       (promptOnly ? " in the ANSI bulletin" : " in the ANSI bulletin and the web page") +
-                       ", where nobody can read it; write " +
-                       keyword + " " + std::to_string(colour.readable) + " (" +
-                       std::string(pcColourName(colour.readable)) + ")";
+    std::string text =
+        (line == 0 ? ctx.configFilePath + ": no " + keyword + " line: its colour 0"
+                   : placeOf({ctx.configFilePath, line}) + ": " + keyword + " " +
+                         colourNumberText(colour.value)) +
+        " shows " + shown + " on " + shown +
+        (promptOnly ? " in the ANSI bulletin" : " in the ANSI bulletin and the web page") +
+        ", where nobody can read it; write " + keyword + " " + std::to_string(colour.readable) +
+        " (" + std::string(pcColourName(colour.readable)) + ")";
     ctx.warnings.push_back(std::move(text));
     writeErrorLine(ctx, ctx.warnings.back());
   }
