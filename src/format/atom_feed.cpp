@@ -210,12 +210,12 @@ void AtomFeed::beginEntry(CalendarDate date, int offsetMinutes, std::string_view
   appendGlyphs(utf8, headline);
   appendPercentEncoded(scratch_, utf8, "-._~");
   // An entry of the same date and headline as one before it needs an id
-  // of its own.
-  const size_t plainLength = scratch_.size();
-  for (int copy = 2; !ids_.insert(hashed(scratch_)).second; ++copy) {
-    scratch_.resize(plainLength);
+  // of its own. A headline has no "/" of its own (it is encoded), so a
+  // number after one is no other entry's id.
+  auto [entry, first] = idCounts_.try_emplace(hashed(scratch_), 1);
+  if (!first) {
     scratch_.push_back('/');
-    scratch_.append(std::to_string(copy));
+    scratch_.append(std::to_string(++entry->second));
   }
   out.append("  <entry>\n    <title>");
   appendXmlText(out, headline);

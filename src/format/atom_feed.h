@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/calendar_date.h"
 
@@ -80,7 +80,8 @@ class AtomFeed {
   long long blankLines_ = 0;  // of the body, held back until a line follows them
   std::int64_t newest_ = 0;
   std::string newestTime_;
-  std::unordered_set<std::uint64_t> ids_;  // of the entries so far, hashed
+  // How many entries so far had each id (hashed) before its number.
+  std::unordered_map<std::uint64_t, long long> idCounts_;
   std::string scratch_;
 };
 
