@@ -305,19 +305,6 @@ bool isSubsequenceOf(const std::vector<std::string>& part, const std::vector<std
   return at == part.size();
 }
 
-// `part` is `whole` with one run of neighbouring lines (perhaps none) taken out.
-bool isOneCutOf(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-  if (part.size() > whole.size()) return false;
-  size_t front = 0;
-  while (front < part.size() && part[front] == whole[front]) ++front;
-  size_t back = 0;
-  while (back < part.size() - front &&
-         part[part.size() - 1 - back] == whole[whole.size() - 1 - back]) {
-    ++back;
-  }
-  return front + back == part.size();
-}
-
 // The finish screen is the last thing a completed run writes.
 std::string finishScreenTail() {
   std::string tail = "Finished\nGAZETRON.EXE  Version " + std::string(kVersion) + "\n";
@@ -427,7 +414,12 @@ void runBoardCase(const BoardCase& board) {
   files.htmlName = outputs.writesHtml ? outputs.html : std::string("\n");
   files.utf8Name = outputs.writesUtf8 ? outputs.utf8 : std::string("\n");
   files.feedName = outputs.writesFeed ? outputs.feed : std::string("\n");
-  files.copies = copiesAskedFor(hostFiles, settings, outputs);
+  try {
+    files.copies = copiesAskedFor(hostFiles, settings, outputs);
+  } catch (const PlatformError&) {
+    // A name no host takes (a NUL byte in FILENAME, say): the run meets it
+    // and ends, before any copy.
+  }
   testing::FixedClock clock;
   clock.date = board.today;
   Platform platform{screen, files, process, clock, commands};
@@ -533,17 +525,10 @@ void runBoardCase(const BoardCase& board) {
     }
     auto lines = crlfLines(crlf);
     FUZZ_CHECK(lines.has_value(), "the rewritten news file is whole lines");
-    std::vector<std::string> kept;
-    for (const auto& line : newsLinesBefore) {
-      if (!line.empty()) kept.push_back(line);
-    }
-    for (const auto& line : *lines)
-      FUZZ_CHECK(!line.empty(), "the rewritten news file has no empty line");
-    FUZZ_CHECK(isSubsequenceOf(*lines, kept),
+    // Only expired entries leave; every other line, an empty one too, goes
+    // back as it was.
+    FUZZ_CHECK(isSubsequenceOf(*lines, newsLinesBefore),
                "the rewritten news file keeps lines of the news file, in order");
-    if (settings.newestOnTop.on) {
-      FUZZ_CHECK(isOneCutOf(*lines, kept), "newest first, at most one entry leaves the news file");
-    }
     if (!files.targets.count(newsHost)) {
       FUZZ_CHECK(readBytes(newsHost) == contents, "the news file holds its rewritten lines");
     }

@@ -20,9 +20,11 @@ void showScreen(Console& console, const std::string& text) {
   console.flush();
 }
 
-// The last part of a host name.
+// The last part of a host name. The host's name is a whole path, so only
+// its separators end a part: a colon is a drive's only at the start of a
+// Windows path, and on POSIX it is a character of the file's name.
 std::string baseName(const std::string& hostName) {
-  size_t separator = hostName.find_last_of("\\/:");
+  size_t separator = hostName.find_last_of("\\/");
   return separator == std::string::npos ? hostName : hostName.substr(separator + 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/temporary_names.h"
+
 namespace gazetron {
 
 namespace {
@@ -43,6 +45,16 @@ std::unique_ptr<ReplacementFile> writeCopy(FileSystem& files, const std::string&
     offset += got;
   }
   return out;
+}
+
+std::string temporaryLetters(std::uint64_t& state) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string letters;
+  for (std::size_t i = 0; i < kTemporaryLetters; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    letters.push_back(kLetters[(state >> 33) % (sizeof kLetters - 1)]);
+  }
+  return letters;
 }
 
 }  // namespace gazetron

@@ -18,6 +18,7 @@
 #include "platform/exit_actions_posix.h"
 #include "platform/exit_hold.h"
 #include "platform/platform_error.h"
+#include "platform/temporary_names.h"
 
 namespace gazetron {
 
@@ -25,8 +26,6 @@ namespace {
 
 // The temporary files of this program: ".gazetron-" and six letters or
 // digits, beside the file they are to replace.
-constexpr char kTemporaryPrefix[] = ".gazetron-";
-constexpr size_t kTemporaryLetters = 6;
 // How long a temporary file has to be left alone before a later run takes
 // it for the remains of a run that was killed.
 constexpr long kStaleSeconds = 60;
@@ -154,22 +153,15 @@ void flushDirectory(const std::string& directory) noexcept {
   }
 }
 
-// Six letters or digits for a temporary name; a name that is taken is
-// simply tried again with the next ones.
-std::string temporaryLetters() {
+// Seeded once a run from the process and the time.
+std::string freshTemporaryLetters() {
   static std::uint64_t state = [] {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return (static_cast<std::uint64_t>(::getpid()) << 32) ^
            static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(now.tv_sec);
   }();
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string letters;
-  for (size_t i = 0; i < kTemporaryLetters; ++i) {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    letters.push_back(kLetters[(state >> 33) % (sizeof kLetters - 1)]);
-  }
-  return letters;
+  return temporaryLetters(state);
 }
 
 // A second name for what is at `path` (a link itself, not where it leads),
@@ -180,7 +172,7 @@ std::string temporaryLetters() {
 std::string secondName(const std::string& path) {
   const std::string directory = parentDirectory(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = joinPath(directory, kTemporaryPrefix + temporaryLetters());
+    std::string name = joinPath(directory, kTemporaryPrefix + freshTemporaryLetters());
     if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), 0) == 0) return name;
     if (errno != EEXIST) break;
   }

@@ -10,6 +10,7 @@
 #include "platform/block_writer.h"
 #include "platform/exit_hold.h"
 #include "platform/platform_error.h"
+#include "platform/temporary_names.h"
 #include "platform/windows_api.h"
 
 // After <windows.h>, which it needs.
@@ -21,7 +22,6 @@ namespace {
 
 constexpr DWORD kBlockSize = 1 << 16;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr char kTemporaryPrefix[] = ".gazetron-";
 // How long a temporary file has to be left alone before a later run takes
 // it for the remains of a run that was killed, in the host's 100 ns units.
 constexpr std::int64_t kStaleTime = 60LL * 10000000;
@@ -228,15 +228,9 @@ void releaseTemporary(const std::string& path) {
 
 std::string randomLetters() {
   static std::atomic<unsigned> serial{0};
-  unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^
-                            ::GetTickCount64() ^ (static_cast<unsigned long long>(serial++) * 7919);
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string letters;
-  for (int i = 0; i < 6; ++i) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    letters.push_back(kLetters[(seed >> 33) % (sizeof kLetters - 1)]);
-  }
-  return letters;
+  std::uint64_t state = (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+                        ::GetTickCount64() ^ (static_cast<std::uint64_t>(serial++) * 7919);
+  return temporaryLetters(state);
 }
 
 // A second name for the file at `path`, beside it and shaped as a

@@ -20,6 +20,8 @@
 namespace gazetron::testing {
 
 #ifdef _WIN32
+// What separates the parts of a host path.
+inline constexpr char kHostSeparator = '\\';
 // Windows names need no mapping; only the directory that relative names are
 // taken from is kept.
 class HostNames {
@@ -37,6 +39,7 @@ class HostFileSystem : public Win32FileSystem {
   explicit HostFileSystem(HostNames& names) : Win32FileSystem(names.workingDirectory()) {}
 };
 #else
+inline constexpr char kHostSeparator = '/';
 using HostNames = DosNames;
 using HostFileSystem = PosixFileSystem;
 #endif

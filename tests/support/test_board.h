@@ -78,8 +78,12 @@ class TestBoard {
   // A home file's name ("/" between directories) as the error stream and
   // `--check` spell it: "board/..." in memory, the absolute path on the
   // host's disk.
-  std::string hostNameOf(const std::string& name) const {
-    return (memory_ ? std::string("board") : home_) + "/" + name;
+  std::string hostNameOf(std::string name) const {
+    if (memory_) return "board/" + name;
+    for (char& c : name) {
+      if (c == '/') c = kHostSeparator;
+    }
+    return home_ + kHostSeparator + name;
   }
   ScreenConsole& screen() { return *screen_; }
   FakeProcess process;
