@@ -464,8 +464,10 @@ void runBoardCase(const BoardCase& board) {
   // other forms do not have.
   auto unsigned_ = [&settings](const std::string& bytes) {
     if (!settings.sauceRecord.on) return bytes;
+    // The end-of-file byte, the record's id and its version.
+    const std::string recordStart = std::string(1, '\x1A') + "SAUCE00";
     FUZZ_CHECK(bytes.size() >= kSauceLength &&
-                   bytes.compare(bytes.size() - kSauceLength, 8, "\x1A" "SAUCE00") == 0,
+                   std::string_view(bytes).substr(bytes.size() - kSauceLength, 8) == recordStart,
                "a bulletin with SAUCERECORD Y ends with its record");
     return bytes.substr(0, bytes.size() - kSauceLength);
   };
@@ -479,9 +481,8 @@ void runBoardCase(const BoardCase& board) {
     }
   }
   if (finished) {
-    long long difference =
-        static_cast<long long>(lineEnds(unsigned_(ansiWritten->second.bytes))) -
-        static_cast<long long>(lineEnds(unsigned_(plainWritten->second.bytes)));
+    long long difference = static_cast<long long>(lineEnds(unsigned_(ansiWritten->second.bytes))) -
+                           static_cast<long long>(lineEnds(unsigned_(plainWritten->second.bytes)));
     FUZZ_CHECK(difference == expectedLineDifference,
                "the ANSI and plain files have the same number of lines");
     bool copiedOver = files.targets.count(ansiHost) + files.targets.count(plainHost) > 0;

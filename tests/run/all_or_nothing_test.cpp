@@ -110,11 +110,11 @@ TEST(ReplacementSets, AFailureAtAnyStepOfTheBulletinsLeavesEveryOldOne) {
             << board.errors();
         if (std::string(step) == "rename" && failing != kBulletins.front()) {
           auto named = [&](const char* file) { return board.hostNameOf(file); };
-          EXPECT_NE(board.errors().find("so none of " + named("NEWS.ANS") + ", " +
-                                        named("NEWS.ASC") + ", " + named("NEWS.HTM") + ", " +
-                                        named("NEWS.UTF") + ", " + named("NEWS.XML") +
-                                        " was replaced: each is as it was"),
-                    std::string::npos)
+          EXPECT_NE(
+              board.errors().find("so none of " + named("NEWS.ANS") + ", " + named("NEWS.ASC") +
+                                  ", " + named("NEWS.HTM") + ", " + named("NEWS.UTF") + ", " +
+                                  named("NEWS.XML") + " was replaced: each is as it was"),
+              std::string::npos)
               << board.errors();
         }
       }
@@ -134,7 +134,8 @@ TEST(ReplacementSets, AFailureAtAnyStepOfTheCopiesLeavesEveryOldOne) {
         EXPECT_EQ(board.run(), 5) << board.errors();
         board.expectBulletins(true);
         board.expectCopies(false);
-        EXPECT_NE(board.errors().find("gazetron: 10 of 10 copies were not made: "), std::string::npos)
+        EXPECT_NE(board.errors().find("gazetron: 10 of 10 copies were not made: "),
+                  std::string::npos)
             << board.errors();
       }
     }
