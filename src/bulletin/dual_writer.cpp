@@ -250,7 +250,10 @@ void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
                       std::unique_ptr<ReplacementFile> plain) {
   channels_[0].file = std::move(ansi);
   channels_[1].file = std::move(plain);
+  sauce_.reset();
+  feed_.reset();
   for (Channel& channel : channels_) {
+    channel.tally = {};
     channel.gathered.clear();
     channel.gathered.reserve(kBlockSize + 4096);
   }
@@ -265,6 +268,11 @@ void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_vi
   if (utf8) utf8_ = std::make_unique<Utf8Form>(std::move(utf8));
 }
 
+void DualWriter::endWithSauce(const std::string& title, const std::string& author,
+                              const std::string& group, CalendarDate date) {
+  sauce_ = std::make_unique<Sauce>(Sauce{title, author, group, date});
+}
+
 void DualWriter::endPage() {
   if (!page_ || pageEnded_) return;
   if (channels_[0].file) hand(channels_[0]);
@@ -277,6 +285,7 @@ void DualWriter::hand(Channel& channel) {
     std::string& bytes;
     ~ClearAfterwards() { bytes.clear(); }
   } clear{channel.gathered};
+  if (sauce_) channel.tally.add(channel.gathered);
   channel.file->write(channel.gathered);
   if (&channel != &channels_[0]) return;
   OtherForm* page = pageEnded_ ? nullptr : page_.get();
@@ -297,12 +306,24 @@ void DualWriter::close() {
     }
     if (page_) page_->finish();
     if (utf8_) utf8_->finish();
+    if (sauce_) {
+      for (Channel& channel : channels_) {
+        if (!channel.file) continue;
+        const bool ansi = &channel == &channels_[0];
+        channel.file->write(
+            sauceRecord({sauce_->title, sauce_->author, sauce_->group, sauce_->date,
+                         ansi ? SauceFields::FileType::Ansi : SauceFields::FileType::Ascii},
+                        channel.tally));
+      }
+    }
+    if (feed_) feed_->finish();
     ReplacementSet set;
     for (Channel& channel : channels_) {
       if (channel.file) set.add(*channel.file);
     }
     if (page_) set.add(page_->file());
     if (utf8_) set.add(utf8_->file());
+    if (feed_) set.add(feed_->file());
     set.commit();
   } catch (...) {
     discard();
@@ -311,6 +332,7 @@ void DualWriter::close() {
   for (Channel& channel : channels_) channel.file.reset();
   page_.reset();
   utf8_.reset();
+  feed_.reset();
 }
 
 void DualWriter::discard() noexcept {
@@ -321,6 +343,8 @@ void DualWriter::discard() noexcept {
   }
   page_.reset();
   utf8_.reset();
+  if (feed_) feed_->discard();
+  feed_.reset();
 }
 
 }  // namespace gazetron

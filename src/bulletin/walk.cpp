@@ -63,15 +63,18 @@ void writeBodyLine(Bulletin& b, long long n) {
   noteEndOfFileByte(b, n, line);
   noteDateLikeLine(b, n, line);
   // A line without codes is both of its forms.
+  FeedForm* feed = b.out.feed();
   if (line.find('{') == std::string_view::npos) {
     b.out.writeLine(kAnsi, line);
     b.out.writeLine(kPlain, line);
+    if (feed) feed->bodyLine(line);
     noteWidth(b, n, line.size(), RunNotes::Wide::BodyLine);
     return;
   }
   const MarkedLine& body = colourMarkup(b, line, b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
   b.out.writeLine(kPlain, body.plain);
+  if (feed) feed->bodyLine(body.plain);
   noteWidth(b, n, body.plain.size(), RunNotes::Wide::BodyLine);
 }
 
@@ -103,6 +106,9 @@ bool writeEntryHeader(Bulletin& b, WalkPlan& plan, long long header, long long l
   noteEndOfFileByte(b, header + 1, b.news.line(header + 1));
   const MarkedLine& headline =
       colourMarkup(b, b.news.line(header + 1), b.settings.headerColour, newsLine(b, header + 1));
+  if (FeedForm* feed = b.out.feed(); feed && !feed->beginEntry(date.number, headline.plain)) {
+    b.warnings.notInFeed(header, b.news.line(header));
+  }
   long long width = static_cast<long long>(date.text.size() + headline.plain.size()) + 4;
   size_t shown = drawEntryBox(b, plan.box, date.text, headline.ansi, headline.plain, width);
   noteWidth(b, header + 1, shown, RunNotes::Wide::HeadlineBox);
