@@ -90,7 +90,7 @@ check_example() {
   [ "$status" -eq 0 ] || fail "scripts/run-example.sh ended with status $status:
 $(tail -n 30 "$log")"
   grep -q '^Exit status: 0$' "$log" || fail "scripts/run-example.sh did not report exit status 0"
-  for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
+  for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF NEWS.XML; do
     [ -s "$results/example-board/$file" ] || fail "the example board's $file was not written"
     for copy in "$file" "ALT$file"; do
       cmp -s "$results/example-board/$file" "$results/example-board/bbs/txt/$copy" ||

@@ -134,7 +134,7 @@ status=0
 (cd "$board" && GAZETRON=$board gazetron </dev/null >"$work/run.log" 2>&1) || status=$?
 [ "$status" -eq 0 ] || { cat "$work/run.log"; fail "gazetron ended with status $status"; }
 grep -qx Finished "$work/run.log" || { cat "$work/run.log"; fail "no finish screen"; }
-for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF ALTNEWS.ANS ALTNEWS.ASC ALTNEWS.HTM ALTNEWS.UTF; do
+for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF NEWS.XML ALTNEWS.ANS ALTNEWS.ASC ALTNEWS.HTM ALTNEWS.UTF ALTNEWS.XML; do
   [ -s "$board/bbs/txt/$file" ] || fail "bbs/txt/$file was not made"
 done
 echo "   exit status 0; NEWS.ANS, NEWS.ASC and their copies written"

@@ -141,11 +141,11 @@ run_boards() {  # label
     </dev/null >"$work/windows-$label.log" 2>"$work/windows-$label.err") || status=$?
   [ "$status" -eq 0 ] ||
     fail "gazetron.exe ended with status $status ($label): $(cat "$work/windows-$label.err")"
-  for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF NEWS.TXT OLDNEWS.TXT; do
+  for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF NEWS.XML NEWS.TXT OLDNEWS.TXT; do
     cmp "$linux_board/$file" "$windows_board/$file" ||
       fail "$file differs between the Linux and the Windows build ($label)"
   done
-  for copy in NEWS.ASC NEWS.ANS NEWS.HTM NEWS.UTF ALTNEWS.ASC ALTNEWS.ANS ALTNEWS.HTM ALTNEWS.UTF; do
+  for copy in NEWS.ASC NEWS.ANS NEWS.HTM NEWS.UTF NEWS.XML ALTNEWS.ASC ALTNEWS.ANS ALTNEWS.HTM ALTNEWS.UTF ALTNEWS.XML; do
     local source=NEWS.${copy##*.}
     [ -f "$windows_board/BBS/TXT/$copy" ] || fail "the copy BBS\\TXT\\$copy is missing ($label)"
     cmp "$windows_board/$source" "$windows_board/BBS/TXT/$copy" ||
@@ -313,7 +313,7 @@ temp=$(wine_run 60 cmd /c 'echo %TEMP%' </dev/null | tr -d '\r')
 example=$(wine_run 60 winepath -u "$temp\\GAZETRON-EXAMPLE" 2>/dev/null)
 [ -d "$example" ] || fail "run-example.bat made no $temp\\GAZETRON-EXAMPLE"
 grep -q '^Finished' "$work/run-example.log" || fail "no finish screen from run-example.bat"
-for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
+for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF NEWS.XML; do
   [ -s "$example/$file" ] || fail "run-example.bat wrote no $file"
   for copy in "$file" "ALT$file"; do
     cmp -s "$example/$file" "$example/BBS/TXT/$copy" || fail "run-example.bat made no copy BBS\\TXT\\$copy"
@@ -364,7 +364,7 @@ wine_run 120 cmd /c "$command" </dev/null >"$work/nightly.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "the task's $command ended with status $status: $(cat "$work/nightly.log")"
 tail -n 1 "$drive_c/BBS/NEWS/GAZETRON.LOG" | grep -q 'exit status 0' ||
   fail "GAZETRON.LOG does not end with exit status 0: $(tail -5 "$drive_c/BBS/NEWS/GAZETRON.LOG")"
-for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
+for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF NEWS.XML; do
   cmp -s "$drive_c/BBS/NEWS/$file" "$drive_c/BBS/TXT/$file" || fail "the nightly run made no C:\\BBS\\TXT\\$file"
 done
 say "the nightly task: registered, its batch file wrote and copied the bulletin, status 0"

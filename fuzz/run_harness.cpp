@@ -16,6 +16,7 @@
 #include "finish/finish_screen.h"
 #include "format/colour_markup.h"
 #include "format/encoding.h"
+#include "format/sauce_record.h"
 #include "format/utf8_bulletin.h"
 #include "fuzz_check.h"
 #include "platform/dos_names_posix.h"
@@ -125,6 +126,10 @@ class RecordedReplacement : public ReplacementFile {
     record_->append(bytes);
     inner_->write(bytes);
   }
+  void overwrite(std::uint64_t offset, std::string_view bytes) override {
+    record_->replace(static_cast<size_t>(offset), bytes.size(), bytes);
+    inner_->overwrite(offset, bytes);
+  }
   const std::string& name() const override { return inner_->name(); }
   void prepare() override { inner_->prepare(); }
   void install() override {
@@ -222,6 +227,7 @@ class FencedFiles : public FileSystemWrapper {
   std::string ansiName;
   std::string htmlName;
   std::string utf8Name;
+  std::string feedName;
   // The copies the settings ask for, as the copy step names them.
   std::vector<Copy> copies;
   // Host paths a copy may have written.
@@ -238,12 +244,14 @@ class FencedFiles : public FileSystemWrapper {
     const std::string& from = copy.source;
     const std::string& to = copy.target;
     const std::string fromBase = fs::path(normalised(names_.resolve(from))).filename().string();
-    bool output = from == plainName || from == ansiName || from == htmlName || from == utf8Name;
+    bool output = from == plainName || from == ansiName || from == htmlName || from == utf8Name ||
+                  from == feedName;
     bool intoPath = output && (to == path + "\\" + fromBase || to == path + fromBase);
     bool altNews = (endsWith(to, "ALTNEWS.ASC") && endsWith(from, plainName)) ||
                    (endsWith(to, "ALTNEWS.ANS") && endsWith(from, ansiName)) ||
                    (endsWith(to, "ALTNEWS.HTM") && endsWith(from, htmlName)) ||
-                   (endsWith(to, "ALTNEWS.UTF") && endsWith(from, utf8Name));
+                   (endsWith(to, "ALTNEWS.UTF") && endsWith(from, utf8Name)) ||
+                   (endsWith(to, "ALTNEWS.XML") && endsWith(from, feedName));
     FUZZ_CHECK(intoPath || altNews, "a copy takes an output into PATH, or makes an ALTNEWS copy");
     FUZZ_CHECK(!path.empty(), "no copy is made without a PATH");
     targets.insert(targetHost);
@@ -414,6 +422,7 @@ void runBoardCase(const BoardCase& board) {
   // Names no file has, unless the run writes the form.
   files.htmlName = outputs.writesHtml ? outputs.html : std::string("\n");
   files.utf8Name = outputs.writesUtf8 ? outputs.utf8 : std::string("\n");
+  files.feedName = outputs.writesFeed ? outputs.feed : std::string("\n");
   try {
     files.copies = copiesAskedFor(hostFiles, settings, outputs);
   } catch (const PlatformError&) {
@@ -460,18 +469,29 @@ void runBoardCase(const BoardCase& board) {
         finished == (htmlWritten != files.replacements.end() && htmlWritten->second.committed),
         "the page is put in place exactly when a run finishes");
   }
+  // A bulletin's bytes without the SAUCE record it ends with, which the
+  // other forms do not have.
+  auto unsigned_ = [&settings](const std::string& bytes) {
+    if (!settings.sauceRecord.on) return bytes;
+    // The end-of-file byte, the record's id and its version.
+    const std::string recordStart = std::string(1, '\x1A') + "SAUCE00";
+    FUZZ_CHECK(bytes.size() >= kSauceLength &&
+                   std::string_view(bytes).substr(bytes.size() - kSauceLength, 8) == recordStart,
+               "a bulletin with SAUCERECORD Y ends with its record");
+    return bytes.substr(0, bytes.size() - kSauceLength);
+  };
   if (outputs.writesUtf8 && utf8Host != ansiHost && utf8Host != plainHost && utf8Host != htmlHost) {
     const bool committed = utf8Written != files.replacements.end() && utf8Written->second.committed;
     FUZZ_CHECK(finished == committed,
                "the UTF-8 bulletin is put in place exactly when a run finishes");
     if (committed && outputsWritten) {
-      FUZZ_CHECK(utf8Written->second.bytes == utf8Bulletin(ansiWritten->second.bytes),
+      FUZZ_CHECK(utf8Written->second.bytes == utf8Bulletin(unsigned_(ansiWritten->second.bytes)),
                  "the UTF-8 bulletin is the ANSI bulletin in UTF-8");
     }
   }
   if (finished) {
-    long long difference = static_cast<long long>(lineEnds(ansiWritten->second.bytes)) -
-                           static_cast<long long>(lineEnds(plainWritten->second.bytes));
+    long long difference = static_cast<long long>(lineEnds(unsigned_(ansiWritten->second.bytes))) -
+                           static_cast<long long>(lineEnds(unsigned_(plainWritten->second.bytes)));
     FUZZ_CHECK(difference == expectedLineDifference,
                "the ANSI and plain files have the same number of lines");
     bool copiedOver = files.targets.count(ansiHost) + files.targets.count(plainHost) > 0;

@@ -2,9 +2,12 @@
 # Builds GAZETRON with its tests and runs every test. On Debian, run as
 # root it says which packages it installs, then installs the ones it lacks:
 #   cmake g++ make libgtest-dev libgmock-dev tmux strace groff-base  (needed)
+#   python3-feedparser libxml2-utils                                 (optional)
 #   chromium ansilove python3                                        (optional)
-# The optional ones (about 750 MB) are for the test that shows the web page
-# in a browser; without them that test is skipped, and this script says so.
+# The first optional ones (a few MB) are for the feed test, the others
+# (about 750 MB) for the test that shows the web page in a browser and for
+# ansilove's reading of the SAUCE record; without them those tests are
+# skipped, and this script says so.
 # Run as another user it names the packages it lacks; a needed one missing
 # stops it.
 #
@@ -37,6 +40,10 @@ need_packages "building and testing GAZETRON" cmake cmake g++ g++ make make \
   tmux tmux strace strace groff groff-base
 browser_tools="chromium chromium ansilove ansilove python3 python3"
 skipped=""
+# The feed parser is the distribution's, for its own python3.
+want_packages "the feed test, a few MB" /usr/lib/python3/dist-packages/feedparser python3-feedparser \
+  xmllint libxml2-utils ||
+  skipped_feed="the feed test (feed_read_by_feed_parser): it needs$missing"
 # shellcheck disable=SC2086
 if [ "$browser" = yes ]; then
   want_packages "the web page test in a browser, about 750 MB" $browser_tools ||
@@ -54,4 +61,5 @@ cd "$top/build"
 status=0
 ctest --output-on-failure --no-tests=error -j"$jobs" || status=$?
 [ -z "$skipped" ] || echo "Skipped: $skipped"
+[ -z "${skipped_feed:-}" ] || echo "Skipped: $skipped_feed"
 exit "$status"

@@ -302,7 +302,12 @@ void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
                       std::unique_ptr<ReplacementFile> plain) {
   channels_[0].file = std::move(ansi);
   channels_[1].file = std::move(plain);
-  for (Channel& channel : channels_) startBlock(channel);
+  sauce_.reset();
+  feed_.reset();
+  for (Channel& channel : channels_) {
+    channel.tally = {};
+    startBlock(channel);
+  }
 }
 
 void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_view htmlTitle,
@@ -312,6 +317,11 @@ void DualWriter::alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_vi
   utf8_.reset();
   if (html) page_ = std::make_unique<PageForm>(std::move(html), htmlTitle);
   if (utf8) utf8_ = std::make_unique<Utf8Form>(std::move(utf8));
+}
+
+void DualWriter::endWithSauce(const std::string& title, const std::string& author,
+                              const std::string& group, CalendarDate date) {
+  sauce_ = std::make_unique<Sauce>(Sauce{title, author, group, date});
 }
 
 void DualWriter::endPage() {
@@ -360,6 +370,7 @@ void DualWriter::hand(Channel& channel) {
   const std::string_view bytes(start, static_cast<size_t>(channel.at - start));
   // Emptied even when the write fails, so that nothing goes twice.
   channel.at = start;
+  if (sauce_) channel.tally.add(bytes);
   channel.file->write(bytes);
   if (&channel != &channels_[0] || bytes.empty()) return;
   OtherForm* page = pageEnded_ ? nullptr : page_.get();
@@ -378,12 +389,24 @@ void DualWriter::close() {
     }
     if (page_) page_->finish();
     if (utf8_) utf8_->finish();
+    if (sauce_) {
+      for (Channel& channel : channels_) {
+        if (!channel.file) continue;
+        const bool ansi = &channel == &channels_[0];
+        channel.file->write(
+            sauceRecord({sauce_->title, sauce_->author, sauce_->group, sauce_->date,
+                         ansi ? SauceFields::FileType::Ansi : SauceFields::FileType::Ascii},
+                        channel.tally));
+      }
+    }
+    if (feed_) feed_->finish();
     ReplacementSet set;
     for (Channel& channel : channels_) {
       if (channel.file) set.add(*channel.file);
     }
     if (page_) set.add(page_->file());
     if (utf8_) set.add(utf8_->file());
+    if (feed_) set.add(feed_->file());
     set.commit();
   } catch (...) {
     discard();
@@ -392,6 +415,7 @@ void DualWriter::close() {
   for (Channel& channel : channels_) letGo(channel);
   page_.reset();
   utf8_.reset();
+  feed_.reset();
 }
 
 void DualWriter::discard() noexcept {
@@ -401,6 +425,8 @@ void DualWriter::discard() noexcept {
   }
   page_.reset();
   utf8_.reset();
+  if (feed_) feed_->discard();
+  feed_.reset();
 }
 
 }  // namespace gazetron

@@ -1,13 +1,14 @@
 // The two output files, open from the head lines to the closing prompt:
 // channel 1 the ANSI file, channel 2 the plain file. Bytes go out as given;
-// a line end is CR LF. The ANSI bulletin can be written in two more forms
-// as it goes: a web page and its UTF-8 form, each made and written on a
-// thread of its own while the walk goes on; a failure there is thrown by
-// the next write that hands over a block, or by `close`. All are
-// replacements, put in place as one set (platform/replacement_set.h): the
-// previous bulletins stay as they were until `close` has every new one on
-// disk, and then all of them take their names, or (should a rename fail)
-// none.
+// a line end is CR LF. Both may end with a SAUCE record. The ANSI bulletin
+// can be written in two more forms as it goes: a web page and its UTF-8
+// form, each made and written on a thread of its own while the walk goes
+// on; a failure there is thrown by the next write that hands over a block,
+// or by `close`. The entries can go to a feed too, which the walk feeds
+// itself. All are replacements, put in place as one set
+// (platform/replacement_set.h): the previous bulletins stay as they were
+// until `close` has every new one on disk, and then all of them take their
+// names, or (should a rename fail) none.
 #pragma once
 
 #include <cstring>
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "bulletin/feed_form.h"
+#include "format/sauce_record.h"
 #include "platform/copy_bytes.h"
 #include "platform/files.h"
 #include "platform/page_block.h"
@@ -36,6 +39,15 @@ class DualWriter {
   // null. Before the first write.
   void alsoWrite(std::unique_ptr<ReplacementFile> html, std::string_view htmlTitle,
                  std::unique_ptr<ReplacementFile> utf8);
+  // The feed of the entries, put in place with the bulletins; `feed()` is
+  // null without one.
+  void alsoWriteFeed(std::unique_ptr<FeedForm> feed) { feed_ = std::move(feed); }
+  FeedForm* feed() { return feed_.get(); }
+  // Channels 1 and 2 end with a SAUCE record of these fields (the ANSi
+  // and the ASCII file type), counting what they are given. The other
+  // forms do not have it. Before the first write.
+  void endWithSauce(const std::string& title, const std::string& author, const std::string& group,
+                    CalendarDate date);
 
   // Both inline: the walk writes every piece of every line through them.
   void write(int channel, std::string_view text) {
@@ -106,6 +118,11 @@ class DualWriter {
     std::shared_ptr<Block> block;
     char* at = nullptr;     // where the next byte goes
     char* limit = nullptr;  // the end of the room; `at` itself without a file
+    SauceTally tally;       // when there is a record to end with
+  };
+  struct Sauce {
+    std::string title, author, group;
+    CalendarDate date;
   };
 
   Channel& channelOf(int channel) { return channels_[channel == kAnsi ? 0 : 1]; }
@@ -130,6 +147,8 @@ class DualWriter {
   std::shared_ptr<Pool> pool_;  // before everything that holds its blocks
   Channel channels_[2];
   PageBlock scratch_[2];  // where a channel without a file is given room
+  std::unique_ptr<Sauce> sauce_;
+  std::unique_ptr<FeedForm> feed_;
 
  public:
   class OtherForm;  // the page's and the UTF-8 form's threads and file

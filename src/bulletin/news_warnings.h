@@ -21,6 +21,9 @@ class NewsWarnings {
   // A line of the bulletin that holds the byte 0x1A, where board software
   // stops showing a file.
   virtual void endOfFileByte(long long /*line*/) {}
+  // An entry the feed leaves out: its date line (as typed) names no day of
+  // the calendar.
+  virtual void notInFeed(long long /*line*/, std::string_view /*dateLine*/) {}
 };
 
 // The warnings of a walk nobody listens to.

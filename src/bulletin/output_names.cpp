@@ -14,13 +14,14 @@ std::string outputBaseName(const std::string& fileName) {
 
 OutputNames outputNames(const std::string& fileName) {
   std::string base = outputBaseName(fileName);
-  return {base + ".ANS", base + ".ASC", base + ".HTM", base + ".UTF"};
+  return {base + ".ANS", base + ".ASC", base + ".HTM", base + ".UTF", base + ".XML"};
 }
 
 OutputNames outputNames(const Settings& settings) {
   OutputNames names = outputNames(settings.fileName);
   names.writesHtml = settings.htmlBulletin.on;
   names.writesUtf8 = settings.utf8Bulletin.on;
+  names.writesFeed = settings.feedBulletin.on;
   return names;
 }
 

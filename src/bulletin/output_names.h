@@ -1,5 +1,6 @@
 // The names of the bulletins, fixed once for the run from FILENAME: the two
-// display files, and the web page and UTF-8 form when they are asked for.
+// display files, and the web page, UTF-8 form and feed when they are asked
+// for.
 #pragma once
 
 #include <string>
@@ -16,8 +17,10 @@ struct OutputNames {
   std::string plain;        // base + ".ASC"
   std::string html;         // base + ".HTM"
   std::string utf8;         // base + ".UTF"
+  std::string feed;         // base + ".XML"
   bool writesHtml = false;  // HTMLBULLETIN
   bool writesUtf8 = false;  // UTF8BULLETIN
+  bool writesFeed = false;  // FEEDBULLETIN
 };
 
 OutputNames outputNames(const std::string& fileName);

@@ -73,9 +73,11 @@ void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
   noteEndOfFileByte(b, n, line);
   noteDateLikeLine(b, n, line);
   // A line without codes is both of its forms.
+  FeedForm* feed = b.out.feed();
   if (line.find('{') == std::string_view::npos) {
     b.out.writeLine(kAnsi, line);
     b.out.writeLine(kPlain, line);
+    if (feed) feed->bodyLine(line);
     noteWidth(b, n, line.size(), RunNotes::Wide::BodyLine);
     return;
   }
@@ -88,6 +90,7 @@ void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
           if (!sizes) return DualWriter::Made{};
           converted = true;
           shown = sizes->plain;
+          if (feed) feed->bodyLine(std::string_view(plain, sizes->plain));
           std::memcpy(ansi + sizes->ansi, "\r\n", 2);
           std::memcpy(plain + sizes->plain, "\r\n", 2);
           return DualWriter::Made{sizes->ansi + 2, sizes->plain + 2};
@@ -96,8 +99,9 @@ void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
       noteWidth(b, n, shown, RunNotes::Wide::BodyLine);
       return;
     }
-  } else if (std::optional<size_t> shown = plan.text.plainSize(line)) {
-    // A long line is converted a piece at a time as it goes out.
+  } else if (std::optional<size_t> shown = feed ? std::nullopt : plan.text.plainSize(line)) {
+    // A long line is converted a piece at a time as it goes out (the feed
+    // takes the whole plain form).
     writeConverted(b, plan.text, line);
     b.out.writeLine(kAnsi, "");
     b.out.writeLine(kPlain, "");
@@ -107,6 +111,7 @@ void writeBodyLine(Bulletin& b, const WalkPlan& plan, long long n) {
   const MarkedLine& body = colourMarkup(b, line, b.settings.textColour, newsLine(b, n));
   b.out.writeLine(kAnsi, body.ansi);
   b.out.writeLine(kPlain, body.plain);
+  if (feed) feed->bodyLine(body.plain);
   noteWidth(b, n, body.plain.size(), RunNotes::Wide::BodyLine);
 }
 
@@ -147,8 +152,10 @@ bool writeEntryHeader(Bulletin& b, WalkPlan& plan, long long header, long long l
       plan.header.ansiRoom(line.size()) <= sizeof ansiRoom) {
     sizes = plan.header.convert(line, ansiRoom, plainRoom);
   }
+  FeedForm* feed = b.out.feed();
   std::optional<size_t> longPlain;
-  if (!sizes && line.size() > kMostConvertedInPlace && !plan.box.centred) {
+  // The feed takes the headline's whole plain form.
+  if (!sizes && !feed && line.size() > kMostConvertedInPlace && !plan.box.centred) {
     longPlain = plan.header.plainSize(line);
   }
   if (longPlain) {
@@ -168,6 +175,9 @@ bool writeEntryHeader(Bulletin& b, WalkPlan& plan, long long header, long long l
         colourMarkup(b, line, b.settings.headerColour, newsLine(b, header + 1));
     ansi = headline.ansi;
     plain = headline.plain;
+  }
+  if (feed && !feed->beginEntry(date.number, plain)) {
+    b.warnings.notInFeed(header, b.news.line(header));
   }
   long long width = static_cast<long long>(date.text.size() + plain.size()) + 4;
   size_t shown = drawEntryBox(b, plan.box, date.text, ansi, plain, width);

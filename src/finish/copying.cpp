@@ -33,6 +33,7 @@ std::vector<const std::string*> writtenFiles(const OutputNames& outputs) {
   std::vector<const std::string*> files = {&outputs.plain, &outputs.ansi};
   if (outputs.writesHtml) files.push_back(&outputs.html);
   if (outputs.writesUtf8) files.push_back(&outputs.utf8);
+  if (outputs.writesFeed) files.push_back(&outputs.feed);
   return files;
 }
 

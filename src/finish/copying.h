@@ -1,7 +1,7 @@
 // The finished files copied to where the board software reads them: into
 // PATH under their own names, and once more there as ALTNEWS.ASC and
-// ALTNEWS.ANS (and ALTNEWS.HTM and ALTNEWS.UTF when the run writes those
-// forms). The program makes each copy itself, as a replacement of the
+// ALTNEWS.ANS (and ALTNEWS.HTM, ALTNEWS.UTF and ALTNEWS.XML when the run
+// writes those forms). The program makes each copy itself, as a replacement of the
 // file in PATH, and all the copies of a run as one set
 // (platform/replacement_set.h): last night's copies stay whole until every
 // new one is complete, then all take their names together, or none does.
@@ -27,8 +27,8 @@ struct Copy {
 // "PATH\NAME", one "\" between them.
 std::string inPath(const std::string& path, const std::string& name);
 
-// The copies into PATH, plain file first, then the ANSI file, the page and
-// the UTF-8 form: each under its own file's host
+// The copies into PATH, plain file first, then the ANSI file, the page,
+// the UTF-8 form and the feed: each under its own file's host
 // name, so a board's own spelling of it is kept.
 std::vector<Copy> pathCopies(FileSystem& files, const OutputNames& outputs,
                              const std::string& path);

@@ -1,5 +1,6 @@
 #include "finish/preview.h"
 
+#include "format/sauce_record.h"
 #include "platform/forward_lines.h"
 #include "platform/platform.h"
 #include "settings/numbers.h"
@@ -103,6 +104,24 @@ void PreviewInterpreter::showLine(std::string_view line) {
   }
 }
 
+namespace {
+
+// The bulletin without the SAUCE record it ends with, when it has one.
+std::uint64_t shownSize(InputFile& in, const Settings& settings) {
+  const std::uint64_t size = in.stamp().size;
+  if (!settings.sauceRecord.on || size < kSauceLength) return ForwardLines::kWholeFile;
+  char start[8];
+  if (in.readAt(size - kSauceLength, start, sizeof start) != sizeof start ||
+      std::string_view(start, sizeof start) !=
+          "\x1A"
+          "SAUCE00") {
+    return ForwardLines::kWholeFile;
+  }
+  return size - kSauceLength;
+}
+
+}  // namespace
+
 void showPreview(Platform& platform, const Settings& settings, const FixedTables& tables,
                  const std::string& ansiFileName) {
   if (!settings.preview.on) return;
@@ -113,7 +132,7 @@ void showPreview(Platform& platform, const Settings& settings, const FixedTables
   {
     // Let go before the last wait, which may be long.
     auto in = platform.files.openRead(ansiFileName);
-    ForwardLines lines(*in);
+    ForwardLines lines(*in, shownSize(*in, settings));
     for (long long pass = 1; !lines.atEnd(); ++pass) {
       if (pass % kScreenRows == 0) {
         console.waitForKey();

@@ -1,5 +1,5 @@
-// The local clock: today's date for the expiry of entries, and the moment
-// a log's summary line names.
+// The local clock: today's date for the expiry of entries, the moment a
+// log's summary line names, and the offset from UTC of a day's midnight.
 #pragma once
 
 #include "platform/calendar_date.h"
@@ -19,6 +19,10 @@ class Clock {
   virtual ~Clock() = default;
   virtual CalendarDate today() = 0;
   virtual ClockTime now() = 0;
+  // How far the local time is ahead of UTC (behind, when negative) at the
+  // midnight that begins `date`, in whole minutes: standard or summer
+  // time as the host's time zone has it on that day.
+  virtual int utcOffsetMinutes(CalendarDate date) = 0;
 };
 
 }  // namespace gazetron

@@ -88,6 +88,11 @@ class ReplacementFile : public OutputFile {
   // throw away.
   virtual void discard() noexcept = 0;
 
+  // Writes `bytes` over those written from `offset` on, all of which were
+  // written already; before `prepare`. For a file whose head can be known
+  // only once its end is written.
+  virtual void overwrite(std::uint64_t offset, std::string_view bytes) = 0;
+
   // The name it replaces, as the program formed it.
   virtual const std::string& name() const = 0;
   // Everything written reaches the disk and the temporary file is closed;

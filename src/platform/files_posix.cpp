@@ -378,6 +378,21 @@ class PosixReplacementFile : public ReplacementFile {
     if (fd_ >= 0) blocks_.write(bytes);
   }
 
+  void overwrite(std::uint64_t offset, std::string_view bytes) override {
+    if (fd_ < 0) return;
+    blocks_.flush();
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                           static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail(errno, dosName_, target_);
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+
   const std::string& name() const override { return dosName_; }
 
   void prepare() override {

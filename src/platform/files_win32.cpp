@@ -409,6 +409,17 @@ class Win32ReplacementFile : public ReplacementFile {
     if (file_ != INVALID_HANDLE_VALUE) blocks_.write(bytes);
   }
 
+  void overwrite(std::uint64_t offset, std::string_view bytes) override {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    blocks_.flush();
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    LARGE_INTEGER end{};
+    if (!::SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) fail(::GetLastError(), name_, target_);
+    writeAll(file_, bytes, name_, target_);
+    if (!::SetFilePointerEx(file_, end, nullptr, FILE_END)) fail(::GetLastError(), name_, target_);
+  }
+
   const std::string& name() const override { return name_; }
 
   void prepare() override {

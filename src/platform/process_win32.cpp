@@ -83,4 +83,29 @@ ClockTime Win32Clock::now() {
   return {{now.wYear, now.wMonth, now.wDay}, now.wHour, now.wMinute, now.wSecond};
 }
 
+int Win32Clock::utcOffsetMinutes(CalendarDate date) {
+  SYSTEMTIME local{};
+  local.wYear = static_cast<WORD>(date.year);
+  local.wMonth = static_cast<WORD>(date.month);
+  local.wDay = static_cast<WORD>(date.day);
+  SYSTEMTIME utc{};
+  FILETIME localTime{};
+  FILETIME utcTime{};
+  // Windows knows the years from 1601 on; for a day before, the zone's
+  // standard offset.
+  if (date.year >= 1601 && date.year <= 30827 && date.month >= 1 && date.month <= 12 &&
+      ::TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc) &&
+      ::SystemTimeToFileTime(&local, &localTime) && ::SystemTimeToFileTime(&utc, &utcTime)) {
+    auto ticks = [](const FILETIME& time) {
+      return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                    time.dwLowDateTime);
+    };
+    constexpr long long kTicksPerMinute = 60LL * 10000000LL;
+    return static_cast<int>((ticks(localTime) - ticks(utcTime)) / kTicksPerMinute);
+  }
+  TIME_ZONE_INFORMATION zone{};
+  ::GetTimeZoneInformation(&zone);
+  return -static_cast<int>(zone.Bias);
+}
+
 }  // namespace gazetron

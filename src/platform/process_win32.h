@@ -32,6 +32,7 @@ class Win32Clock : public Clock {
  public:
   CalendarDate today() override;
   ClockTime now() override;
+  int utcOffsetMinutes(CalendarDate date) override;
 };
 
 // What follows the program's name in a Windows command line, with the

@@ -66,6 +66,19 @@ class LocalClock : public Clock {
             local.tm_min,
             local.tm_sec};
   }
+  int utcOffsetMinutes(CalendarDate date) override {
+    std::tm midnight{};
+    midnight.tm_year = date.year - 1900;
+    midnight.tm_mon = date.month - 1;
+    midnight.tm_mday = date.day;
+    midnight.tm_isdst = -1;
+    std::time_t moment = std::mktime(&midnight);
+    // A day the host cannot place: today's offset.
+    if (moment == static_cast<std::time_t>(-1)) moment = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&moment, &local) == nullptr) return 0;
+    return static_cast<int>(local.tm_gmtoff / 60);
+  }
 };
 
 std::string searchPath() {

@@ -207,6 +207,7 @@ std::map<std::string, std::string> whatIsChanged(RunContext& ctx, bool written) 
   label(ctx.outputs.plain, "the plain bulletin");
   label(ctx.outputs.html, "the web page");
   label(ctx.outputs.utf8, "the UTF-8 bulletin");
+  label(ctx.outputs.feed, "the feed");
   label(ctx.settings.newsFileName,
         written ? "the news file, without its expired entries" : "the news file");
   label(ctx.errorFilePath, "the error log of the fatal error");

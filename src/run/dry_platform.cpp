@@ -40,6 +40,7 @@ class DryReplacement : public ReplacementFile {
   DryReplacement(std::string name, std::function<void()> check, std::function<void()> note)
       : name_(std::move(name)), check_(std::move(check)), note_(std::move(note)) {}
   void write(std::string_view) override {}
+  void overwrite(std::uint64_t, std::string_view) override {}
   const std::string& name() const override { return name_; }
   void prepare() override {
     if (check_) check_();
@@ -98,8 +99,8 @@ std::unique_ptr<ReplacementFile> DryFileSystem::openReplacement(const std::strin
   // What would refuse the replacement (a directory in the way included) is
   // asked of the host now, as the run meets it.
   requireChangeable(name, keep);
-  return std::make_unique<DryReplacement>(name, nullptr,
-                                          [this, name, host] { note(name, host, Change::Written); });
+  return std::make_unique<DryReplacement>(
+      name, nullptr, [this, name, host] { note(name, host, Change::Written); });
 }
 
 void DryFileSystem::remove(const std::string& name) {

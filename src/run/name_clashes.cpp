@@ -61,6 +61,9 @@ std::vector<PlatformError> findNameClashes(RunContext& ctx) {
   if (ctx.outputs.writesUtf8) {
     written.push_back({ctx.outputs.utf8, "the UTF-8 bulletin", "FILENAME or INFILENAME"});
   }
+  if (ctx.outputs.writesFeed) {
+    written.push_back({ctx.outputs.feed, "the feed", "FILENAME or INFILENAME"});
+  }
   if (!ctx.errorFilePath.empty()) {
     written.push_back({ctx.errorFilePath, "the error log of a fatal error", "INFILENAME"});
   }

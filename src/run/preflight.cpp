@@ -95,6 +95,7 @@ void checkBulletins(RunContext& ctx) {
                                  {outputs.plain, "the plain bulletin"}};
   if (outputs.writesHtml) written.push_back({outputs.html, "the web page"});
   if (outputs.writesUtf8) written.push_back({outputs.utf8, "the UTF-8 bulletin"});
+  if (outputs.writesFeed) written.push_back({outputs.feed, "the feed"});
   for (const Output& output : written) {
     if (auto refusal = files.replacementRefused(output.name)) {
       stop(*refusal, std::string(output.what) + " cannot be written there",

@@ -305,10 +305,18 @@ void RunWarnings::endOfFileByte(long long line) {
                  "a file: callers see nothing of the bulletin after it; remove it");
 }
 
+void RunWarnings::notInFeed(long long line, std::string_view dateLine) {
+  if (!listed(kNotInFeed)) return;
+  warn(ctx_, placeOf({ctx_.settings.newsFileName, line}) + ": the entry dated \"" +
+                 std::string(dateLine) + "\" is left out of the feed " + ctx_.outputs.feed +
+                 ": its date is no day of the calendar, which a feed needs; write it as day, "
+                 "month and year (15-03-96)");
+}
+
 void RunWarnings::walkDone() {
-  static constexpr const char* kWhat[kKinds] = {"entries out of date order",
-                                                "body lines that read as date lines",
-                                                "lines holding the byte 0x1A"};
+  static constexpr const char* kWhat[kKinds] = {
+      "entries out of date order", "body lines that read as date lines",
+      "lines holding the byte 0x1A", "entries left out of the feed"};
   for (int kind = 0; kind < kKinds; ++kind) {
     const long long more = found_[kind] - kListed;
     if (more <= 0) continue;
@@ -349,6 +357,19 @@ void createOutputs(RunContext& ctx) {
     out.alsoWrite(names.writesHtml ? files.openReplacement(names.html) : nullptr,
                   pageTitle(ctx.bulletin),
                   names.writesUtf8 ? files.openReplacement(names.utf8) : nullptr);
+  }
+  const Settings& s = ctx.settings;
+  const std::string& title = pageTitle(ctx.bulletin);
+  if (names.writesFeed) {
+    // A feed needs an author: the sysop when the record names one,
+    // otherwise the board itself.
+    const std::string& author = s.sauceAuthor.empty() ? title : s.sauceAuthor;
+    out.alsoWriteFeed(std::make_unique<FeedForm>(
+        files.openReplacement(names.feed),
+        FeedHead{title, author, s.feedUrl, outputBaseName(s.fileName)}, ctx.platform.clock));
+  }
+  if (s.sauceRecord.on) {
+    out.endWithSauce(title, s.sauceAuthor, s.sauceGroup, ctx.platform.clock.today());
   }
   writeHead(ctx.bulletin);
 }

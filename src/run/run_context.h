@@ -32,6 +32,7 @@ class RunWarnings : public NewsWarnings {
                   std::string_view lowerDate) override;
   void dateLikeBodyLine(long long line, std::string_view text) override;
   void endOfFileByte(long long line) override;
+  void notInFeed(long long line, std::string_view dateLine) override;
   // Once the walk is done: the line for each kind that had more than it
   // listed.
   void walkDone();
@@ -43,7 +44,7 @@ class RunWarnings : public NewsWarnings {
   static constexpr long long kListed = 10;
 
  private:
-  enum Kind { kOrder, kDateLike, kEndByte, kKinds };
+  enum Kind { kOrder, kDateLike, kEndByte, kNotInFeed, kKinds };
   // Whether this one is still listed; counts it either way.
   bool listed(Kind kind) { return ++found_[kind] <= kListed; }
 

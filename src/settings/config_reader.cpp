@@ -87,6 +87,23 @@ std::string_view afterKeyword(const std::string& line, const Keyword& keyword) {
   return trimmedBlanks(std::string_view(line).substr(keyword.name.size()));
 }
 
+// The keywords a word of four letters or more is the beginning of, as
+// "A, B or C"; empty when there are none.
+std::string keywordsBeginningWith(std::string_view word) {
+  std::vector<std::string_view> found;
+  if (word.size() >= 4) {
+    for (const Keyword& keyword : keywordTable()) {
+      if (keyword.name.starts_with(word)) found.push_back(keyword.name);
+    }
+  }
+  std::string text;
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) text += i + 1 == found.size() ? " or " : ", ";
+    text += found[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string_view nearestKeyword(std::string_view word) {
@@ -110,7 +127,7 @@ long long ConfigReader::lineOf(std::string_view keyword) const {
 void ConfigReader::take(std::string_view raw) {
   ++lineNumber_;
   const std::string line = prepareLine(raw);
-  applyLine(settings_, line);
+  applyLine(settings_, line, trimmedLine(raw));
   if (line.empty() || line.front() == ';') return;
 
   const Keyword* keyword = nullptr;
@@ -125,8 +142,11 @@ void ConfigReader::take(std::string_view raw) {
     while (end < line.size() && isLetter(line[end])) ++end;
     std::string_view word = std::string_view(line).substr(0, end);
     std::string_view nearest = word.empty() ? std::string_view{} : nearestKeyword(word);
+    std::string longer = keywordsBeginningWith(word);
     if (!nearest.empty()) {
       warn(std::string(word) + ": did you mean " + std::string(nearest) + "?");
+    } else if (!longer.empty()) {
+      warn(std::string(word) + " is no keyword: did you mean " + longer + "?");
     } else {
       warn("\"" + line + "\" names no keyword; the line is skipped");
     }
@@ -184,14 +204,24 @@ void ConfigReader::checkValue(const Keyword& keyword, const std::string& line) {
            " is no box type: the entries get no box; use 1 to 6, U or T, with C to centre");
       return;
     }
-    case ValueKind::Text:
+    case ValueKind::Text: {
       if (keyword.name == "ARCHIVE" && archiveNamesNoFile(settings_)) {
         warn(
             "ARCHIVE names no file, so expired entries stay in the news file (they still leave "
             "the bulletin); write the archive's name, ARCHIVE OLDNEWS.TXT, or leave the line "
             "out");
+        return;
       }
+      // The SAUCE record holds twenty characters of each.
+      constexpr size_t kRecordWidth = 20;
+      if (keyword.name != "SAUCEAUTHOR" && keyword.name != "SAUCEGROUP") return;
+      const std::string& value = settings_.*std::get<std::string Settings::*>(keyword.field);
+      if (value.size() <= kRecordWidth) return;
+      warn(name + " \"" + value + "\" is longer than the " + std::to_string(kRecordWidth) +
+           " characters the SAUCE record holds: it reads as \"" + value.substr(0, kRecordWidth) +
+           "\"");
       return;
+    }
   }
 }
 

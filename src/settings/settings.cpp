@@ -48,6 +48,13 @@ constexpr Keyword kKeywords[] = {
     {"UTF8BULLETIN", ValueKind::Flag, &Settings::utf8Bulletin, kY},
     {"ARCHIVE", ValueKind::Text, &Settings::archive},
     {"EXPIREDAYS", ValueKind::Number, &Settings::expireDays},
+    {"FEEDBULLETIN", ValueKind::Flag, &Settings::feedBulletin, kY},
+    {"FEEDURL", ValueKind::Text, &Settings::feedUrl, kY, true},
+    // The record's switch is not "SAUCE": a line of SAUCEAUTHOR would
+    // count for it.
+    {"SAUCERECORD", ValueKind::Flag, &Settings::sauceRecord, kY},
+    {"SAUCEAUTHOR", ValueKind::Text, &Settings::sauceAuthor, kY, true},
+    {"SAUCEGROUP", ValueKind::Text, &Settings::sauceGroup, kY, true},
 };
 
 std::string textValue(const std::string& line) {
@@ -97,18 +104,24 @@ std::string_view flagWord(std::string_view value) {
 
 std::span<const Keyword> keywordTable() { return kKeywords; }
 
-std::string prepareLine(std::string_view line) {
+std::string_view trimmedLine(std::string_view line) {
   size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
   size_t end = line.find_last_not_of(' ');
-  std::string prepared(line.substr(start, end - start + 1));
+  return line.substr(start, end - start + 1);
+}
+
+std::string prepareLine(std::string_view line) {
+  std::string prepared(trimmedLine(line));
   for (char& c : prepared) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
   return prepared;
 }
 
-void applyLine(Settings& settings, const std::string& line) {
+void applyLine(Settings& settings, const std::string& line) { applyLine(settings, line, line); }
+
+void applyLine(Settings& settings, const std::string& line, std::string_view asWritten) {
   if (line.empty() || line.front() == ';') return;
   for (const Keyword& keyword : kKeywords) {
     if (line.compare(0, keyword.name.size(), keyword.name) != 0) continue;
@@ -124,9 +137,12 @@ void applyLine(Settings& settings, const std::string& line) {
       case ValueKind::Number:
         settings.*std::get<float Settings::*>(keyword.field) = readNumber(textValue(line));
         break;
-      case ValueKind::Text:
-        settings.*std::get<std::string Settings::*>(keyword.field) = textValue(line);
+      case ValueKind::Text: {
+        const bool written = keyword.keepsCase && asWritten.size() == line.size();
+        settings.*std::get<std::string Settings::*>(keyword.field) =
+            textValue(written ? std::string(asWritten) : line);
         break;
+      }
     }
     return;
   }
@@ -164,6 +180,17 @@ void completeSettings(Settings& s, const std::string& homeDir) {
   s.archiveFileName.clear();
   if (!archiveNamesNoFile(s) && !s.archive.empty()) s.archiveFileName = homeDir + s.archive;
   completeCustomBox(s);
+  // Alone on its line, one of these keywords is its own value; it names
+  // no address, author or group.
+  const struct {
+    std::string Settings::*field;
+    std::string_view keyword;
+  } alone[] = {{&Settings::feedUrl, "FEEDURL"},
+               {&Settings::sauceAuthor, "SAUCEAUTHOR"},
+               {&Settings::sauceGroup, "SAUCEGROUP"}};
+  for (const auto& [field, keyword] : alone) {
+    if (prepareLine(s.*field) == keyword) (s.*field).clear();
+  }
 }
 
 long long expireDayCount(const Settings& s) {

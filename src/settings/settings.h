@@ -85,6 +85,11 @@ struct Settings {
   Flag utf8Bulletin;     // only with Y: BASE.UTF, the ANSI bulletin in UTF-8
   std::string archive;   // as read: where expired entries go, in the home directory
   float expireDays = 0;  // expiry in calendar days; see expireDayCount
+  Flag feedBulletin;     // only with Y: BASE.XML, the entries as an Atom feed
+  std::string feedUrl;   // as written, its case kept: the page the feed links to
+  Flag sauceRecord;      // only with Y: the .ANS and .ASC end with a SAUCE record
+  std::string sauceAuthor;
+  std::string sauceGroup;
 
   // Derived once the file is read (completeSettings).
   std::string newsFileName;  // the home directory + INFILENAME
@@ -103,6 +108,9 @@ struct Keyword {
   ValueKind kind;
   std::variant<Flag Settings::*, std::string Settings::*, float Settings::*> field;
   FlagSense sense = FlagSense::OnlyWithY;  // flags only
+  // Texts only: the value keeps the case it was written in (a web
+  // address, whose path a server tells by case; a name).
+  bool keepsCase = false;
 };
 
 // The keywords in the order a line is tested against them.
@@ -113,11 +121,19 @@ std::span<const Keyword> keywordTable();
 std::string prepareLine(std::string_view line);
 
 // Takes one prepared line into `settings`: comments, unknown lines and empty
-// lines change nothing.
+// lines change nothing. `asWritten` is the same line before it was
+// upper-cased (spaces at its ends removed alike), for the keywords whose
+// value keeps its case; without it they take the prepared line's.
 void applyLine(Settings& settings, const std::string& prepared);
+void applyLine(Settings& settings, const std::string& prepared, std::string_view asWritten);
 
-// After the last line: the news file's name from the home directory, and
-// the pieces of a user-defined box.
+// A line with spaces (only 0x20) removed at both ends, nothing else changed:
+// the prepared line before it is upper-cased.
+std::string_view trimmedLine(std::string_view line);
+
+// After the last line: the news file's name from the home directory, the
+// pieces of a user-defined box, and no value for FEEDURL, SAUCEAUTHOR or
+// SAUCEGROUP when its keyword stands alone on its line.
 void completeSettings(Settings& settings, const std::string& homeDir);
 
 // The days EXPIREDAYS counts: its whole part (2.5 counts 2), capped at

@@ -119,10 +119,11 @@ TEST(FaultsPosix, AConsoleThatWentAwayLeavesTheRunToFinish) {
   // started; its stdout is the pipe (3), its stderr a file.
   std::string program =
       shellQuoted(GAZETRON_BINARY) + " >&3 2>" + shellQuoted(board.path("errors"));
-  std::string command = "cd " + shellQuoted(board.work) +
-                        " && exec env -i PATH=" + shellQuoted(board.path("bin") + ":/usr/bin:/bin") +
-                        " GAZETRON=" + shellQuoted(board.home) + " script -qec " +
-                        shellQuoted(program) + " /dev/null 3>&1 </dev/null >/dev/null 2>&1";
+  std::string command =
+      "cd " + shellQuoted(board.work) +
+      " && exec env -i PATH=" + shellQuoted(board.path("bin") + ":/usr/bin:/bin") +
+      " GAZETRON=" + shellQuoted(board.home) + " script -qec " + shellQuoted(program) +
+      " /dev/null 3>&1 </dev/null >/dev/null 2>&1";
   pid_t child = ::fork();
   if (child == 0) {
     ::dup2(pipeEnds[1], 1);
@@ -263,8 +264,8 @@ TEST(FaultsPosix, ANewsFileDeletedOrTurnedIntoADirectoryBetweenRuns) {
   EXPECT_EQ(deleted.status, 4) << deleted.log << deleted.errors;
   EXPECT_TRUE(contains(deleted.log, " INPUT FILE " + board.newsName() + " MISSING \n"))
       << deleted.log;
-  EXPECT_TRUE(contains(deleted.errors,
-                       "gazetron: the news file " + board.newsHostName() + " is missing: "))
+  EXPECT_TRUE(
+      contains(deleted.errors, "gazetron: the news file " + board.newsHostName() + " is missing: "))
       << deleted.errors;
   EXPECT_EQ(listing(board.home), std::set<std::string>{"GAZETRON.CFG"});
 
@@ -296,15 +297,18 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
     std::set<std::string> workAfter;
     const char* plainFile = nullptr;  // made in the work directory first
   } cases[] = {
-      {"GONE\\TXT", "GONE/TXT", false, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs"}},
+      {"GONE\\TXT",
+       "GONE/TXT",
+       false,
+       {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "NEWS.XML", "bbs"}},
       // The directory went away but its parent is there: DOS copy would
       // have made a file of that name.
-      {"BBS", "BBS", true, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"}},
+      {"BBS", "BBS", true, {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "NEWS.XML"}},
       // A file where the directory should be stays as it is.
       {"NOTES",
        "notes",
        false,
-       {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "bbs", "notes"},
+       {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "NEWS.XML", "bbs", "notes"},
        "notes"},
   };
   for (const Case& c : cases) {
@@ -319,7 +323,7 @@ TEST(FaultsPosix, AMissingCopyTargetMakesNoFileAndEndsWithStatusFive) {
     EXPECT_TRUE(contains(run.log, std::string("Copying files to ") + c.path + "\n")) << run.log;
     EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
     const std::string path = board.work + "/" + c.hostPath;
-    EXPECT_TRUE(contains(run.errors, "gazetron: 8 of 8 copies were not made: " + board.work +
+    EXPECT_TRUE(contains(run.errors, "gazetron: 10 of 10 copies were not made: " + board.work +
                                          "/NEWS.ASC to " + path + "/NEWS.ASC (PATH " + path +
                                          " is not a directory)"))
         << run.errors;

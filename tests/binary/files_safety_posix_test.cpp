@@ -343,8 +343,8 @@ TEST(FilesSafety, AHostWithoutLocksIsWarnedAboutAndTheRunGoesOn) {
   auto run = board.run(
       "env ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=flock:error=ENOLCK");
   EXPECT_EQ(run.status, 0) << run.log << run.errors;
-  EXPECT_TRUE(contains(run.errors, "gazetron: " + board.home + kNotLocked +
-                                       board.home + ": No locks available" + kUnnoticed))
+  EXPECT_TRUE(contains(run.errors, "gazetron: " + board.home + kNotLocked + board.home +
+                                       ": No locks available" + kUnnoticed))
       << run.errors;
   EXPECT_TRUE(contains(run.log, "Finished\n")) << run.log;
   EXPECT_TRUE(fileExists(board.work + "/bbs/txt/NEWS.ANS"));

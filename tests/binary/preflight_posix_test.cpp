@@ -132,7 +132,7 @@ TEST(Preflight, CheckAndRunAgreeAndARunThatCannotFinishChangesNothing) {
       EXPECT_TRUE(
           contains(check.log, "\nwrites: " + board.work + "/NEWS.ANS (the ANSI bulletin)\n"))
           << check.log;
-      EXPECT_TRUE(contains(run.errors, "8 of 8 copies were not made")) << run.errors;
+      EXPECT_TRUE(contains(run.errors, "10 of 10 copies were not made")) << run.errors;
       EXPECT_NE(readFile(board.work + "/NEWS.ANS"), work.at(board.work + "/NEWS.ANS"))
           << "tonight's bulletin was written";
       for (const auto& [path, bytes] : work) {

@@ -21,10 +21,11 @@
 namespace gazetron::testing {
 namespace {
 
-const std::vector<std::string> kBulletins = {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"};
-const std::vector<std::string> kCopies = {"NEWS.ASC",    "NEWS.ANS",    "NEWS.HTM",
-                                          "NEWS.UTF",    "ALTNEWS.ASC", "ALTNEWS.ANS",
-                                          "ALTNEWS.HTM", "ALTNEWS.UTF"};
+const std::vector<std::string> kBulletins = {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF",
+                                             "NEWS.XML"};
+const std::vector<std::string> kCopies = {
+    "NEWS.ASC",    "NEWS.ANS",    "NEWS.HTM",    "NEWS.UTF",    "NEWS.XML",
+    "ALTNEWS.ASC", "ALTNEWS.ANS", "ALTNEWS.HTM", "ALTNEWS.UTF", "ALTNEWS.XML"};
 const char* const kTraced = "openat,write,fsync,close,rename,linkat,unlink";
 
 #define REQUIRE_STRACE()                                       \
@@ -192,7 +193,7 @@ TEST(SetCommit, AFailureOrASignalAtAnyStepLeavesEachSetWholeAndNoTemporary) {
   std::map<std::string, std::string> fresh;
   for (const std::string& name : kBulletins) fresh[name] = readFile(board.work + "/" + name);
   const std::vector<Step> steps = commitSteps(clean.trace);
-  // Four bulletins and eight copies: a first write, an fsync, a close and a
+  // Five bulletins and ten copies: a first write, an fsync, a close and a
   // rename each.
   ASSERT_EQ(steps.size(), 4u * (kBulletins.size() + kCopies.size())) << clean.trace;
 
@@ -223,10 +224,12 @@ TEST(SetCommit, AFailureOrASignalAtAnyStepLeavesEachSetWholeAndNoTemporary) {
       EXPECT_EQ(run.status, status) << run.errors;
       auto bulletins = board.bulletins(fresh);
       auto copies = board.copies(fresh);
-      EXPECT_EQ(bulletins.fresh, bulletinsIn ? 4 : 0);
-      EXPECT_EQ(bulletins.old, bulletinsIn ? 0 : 4);
-      EXPECT_EQ(copies.fresh, copiesIn ? 8 : 0);
-      EXPECT_EQ(copies.old, copiesIn ? 0 : 8);
+      const int bulletinCount = static_cast<int>(kBulletins.size());
+      const int copyCount = static_cast<int>(kCopies.size());
+      EXPECT_EQ(bulletins.fresh, bulletinsIn ? bulletinCount : 0);
+      EXPECT_EQ(bulletins.old, bulletinsIn ? 0 : bulletinCount);
+      EXPECT_EQ(copies.fresh, copiesIn ? copyCount : 0);
+      EXPECT_EQ(copies.old, copiesIn ? 0 : copyCount);
       EXPECT_EQ(board.temporaries(), std::vector<std::string>{});
       if (!signal) {
         EXPECT_TRUE(contains(run.errors, "Input/output error")) << run.errors;
@@ -250,10 +253,11 @@ TEST(SetCommit, ARenameThatFailsPartWayIsReportedWithTheFilesThatAreNewAndOld) {
                                        ": Input/output error; of the files that belong together, "
                                        "new: " +
                                        named("NEWS.ANS") + "; as they were: " + named("NEWS.ASC") +
-                                       ", " + named("NEWS.HTM") + ", " + named("NEWS.UTF") + ")"))
+                                       ", " + named("NEWS.HTM") + ", " + named("NEWS.UTF") + ", " +
+                                       named("NEWS.XML") + ")"))
       << run.errors;
   EXPECT_NE(readFile(board.work + "/NEWS.ANS"), SetCommitBoard::old("NEWS.ANS"));
-  for (const char* name : {"NEWS.ASC", "NEWS.HTM", "NEWS.UTF"}) {
+  for (const char* name : {"NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "NEWS.XML"}) {
     EXPECT_EQ(readFile(board.work + "/" + name), SetCommitBoard::old(name)) << name;
   }
   EXPECT_EQ(board.temporaries(), std::vector<std::string>{});
@@ -277,7 +281,8 @@ TEST(SetCommit, ADirectoryInTheWayLeavesEveryOldFileOfItsSet) {
     std::filesystem::create_directory(board.work + "/" + c.directory);
     auto run = board.run();
     EXPECT_EQ(run.status, c.status) << run.errors;
-    EXPECT_TRUE(contains(run.errors, board.work + "/" + c.directory + ": a directory has this name"))
+    EXPECT_TRUE(
+        contains(run.errors, board.work + "/" + c.directory + ": a directory has this name"))
         << run.errors;
     for (const std::string& name : kCopies) {
       std::string file = board.work + "/bbs/txt/" + name;
@@ -286,7 +291,7 @@ TEST(SetCommit, ADirectoryInTheWayLeavesEveryOldFileOfItsSet) {
       }
     }
     if (c.status == 1) {
-      for (const char* name : {"NEWS.ANS", "NEWS.ASC", "NEWS.UTF"}) {
+      for (const char* name : {"NEWS.ANS", "NEWS.ASC", "NEWS.UTF", "NEWS.XML"}) {
         EXPECT_EQ(readFile(board.work + "/" + name), SetCommitBoard::old(name)) << name;
       }
     }

@@ -33,6 +33,9 @@ class RecordingReplacement : public ReplacementFile {
     if (into_.writesLeft.load() > 0) --into_.writesLeft;
     into_.bytes.append(bytes);
   }
+  void overwrite(std::uint64_t offset, std::string_view bytes) override {
+    into_.bytes.replace(static_cast<size_t>(offset), bytes.size(), bytes);
+  }
   const std::string& name() const override { return name_; }
   void prepare() override {}
   void install() override {

@@ -3,10 +3,12 @@
 // entries straddle the blocks of a large file gets what a small one gets.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
 #include "bulletin/bulletin.h"
+#include "bulletin/feed_form.h"
 #include "bulletin/walk.h"
 #include "format/colour_markup.h"
 #include "format/entry_box.h"
@@ -84,7 +86,8 @@ TEST(WalkInBlocks, AnyBlockSizeGivesTheSameBulletinsAndDropsTheSameLines) {
 
 // A headline and a body line much longer than a block, with codes, go out a
 // piece at a time: they read as the conversions of the whole lines make
-// them, in their boxes and on their own.
+// them, in their boxes and on their own, and the feed has their whole
+// plain forms.
 TEST(WalkInBlocks, LongLinesGoOutAsTheirWholeForms) {
   std::string headline;
   std::string body;
@@ -103,6 +106,9 @@ TEST(WalkInBlocks, LongLinesGoOutAsTheirWholeForms) {
   ASSERT_TRUE(bulletin.news.open(fake.files, "NEWS.TXT", {"---", false, false, 4096}));
   bulletin.out.open(fake.files.openReplacement("NEWS.ANS", Keep::Nothing),
                     fake.files.openReplacement("NEWS.ASC", Keep::Nothing));
+  bulletin.out.alsoWriteFeed(
+      std::make_unique<FeedForm>(fake.files.openReplacement("NEWS.XML", Keep::Nothing),
+                                 FeedHead{"News", "Sysop", "", "NEWS"}, fake.clock));
   ASSERT_TRUE(walk(bulletin, WalkOrder::NewestFirst));
 
   const ColourForms head = colourForms(tables, headline, settings.headerColour);
@@ -120,6 +126,11 @@ TEST(WalkInBlocks, LongLinesGoOutAsTheirWholeForms) {
   EXPECT_NE(plain.find(rows.plain[0] + "\r\n" + rows.plain[1] + "\r\n" + rows.plain[2] + "\r\n" +
                        text.plain + "\r\n"),
             std::string::npos);
+  const std::string feed = fake.files.read("NEWS.XML");
+  // The feed's title leaves out the blanks at the headline's ends.
+  EXPECT_NE(feed.find(head.plain.substr(0, head.plain.find_last_not_of(' ') + 1)),
+            std::string::npos);
+  EXPECT_NE(feed.find(text.plain), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "format/sauce_record.h"
 #include "platform/platform_error.h"
 #include "settings/settings.h"
 #include "settings/tables.h"
@@ -234,6 +235,30 @@ TEST_F(ShowPreviewTest, ShowsTwentyFourLinesAPageFromRowTwo) {
   std::vector<std::string> second;
   for (int n = 6; n <= 30; ++n) second.push_back("Line " + std::to_string(n));
   EXPECT_EQ(pages.at(1), second);
+}
+
+// The SAUCE record at the end of the bulletin is for other programs: the
+// preview stops before it, and shows what stands there without one.
+TEST_F(ShowPreviewTest, StopsBeforeTheSauceRecordOfABulletinThatHasOne) {
+  SauceTally tally;
+  tally.add("Line 1" CRLF "Line 2" CRLF);
+  const std::string record = sauceRecord({"TITLE", "", "", {1996, 3, 15}}, tally);
+  const std::string bytes = "Line 1" CRLF "Line 2" CRLF + record;
+  recordPages();
+  settings.sauceRecord = flagOf("SAUCERECORD", "Y");
+  preview(bytes);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0][1], "Line 1");
+  EXPECT_EQ(pages[0][2], "Line 2");
+  EXPECT_EQ(pages[0][3], "");
+  // Without the record a file's last bytes are its own, shown as ever.
+  settings.sauceRecord = flagOf("SAUCERECORD", "N");
+  preview(bytes);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[1][3].find("SAUCE00TITLE"), std::string::npos) << pages[1][3];
+  settings.sauceRecord = flagOf("SAUCERECORD", "Y");
+  preview("Short" CRLF);
+  EXPECT_EQ(pages.at(2)[1], "Short");
 }
 
 TEST_F(ShowPreviewTest, WaitsAfterEveryTwentyFourLinesAndAtTheEnd) {

@@ -392,6 +392,9 @@ const std::pair<const char*, const char*> kTextsDiffer[] = {
     {"box_6_centred_numbered", "the number stands elsewhere in a centred box's ANSI row"},
     {"clrscreen_centred_page_and_utf8_bulletin",
      "the number stands elsewhere in a centred box's ANSI row"},
+    {"sauce_record_both_bulletins", "the SAUCE records at their ends differ in size and type"},
+    {"feed_of_the_shown_entries",
+     "longer than the screen: the prompt's cursor-down meets the bottom row"},
 };
 
 bool textsDiffer(const std::string& board) {

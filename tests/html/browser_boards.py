@@ -181,7 +181,10 @@ def run_board(gazetron, folder):
 
 def reference(ansi):
     """The ANSI bulletin as ansilove should draw it to show what the page
-    shows: up to the closing prompt, the clear-screen bytes obeyed."""
+    shows: up to the closing prompt, the clear-screen bytes obeyed, without
+    the SAUCE record it may end with."""
+    if ansi[-129:-121] == b"\x1aSAUCE00":
+        ansi = ansi[:-129]
     if re.search(rb"to continue \x01\r\n$", ansi):
         ansi = ansi[: ansi.rfind(b"\x1b[1B\r\n")]
     if ansi.startswith(b"\x02\x0c"):

@@ -67,7 +67,7 @@ if [ "$status" -ne 0 ]; then
 fi
 [ ! -s "$scratch/run.err" ] || { cat "$scratch/run.err"; fail "the run wrote to stderr"; }
 grep -qx 'Finished' "$scratch/run.log" || { cat "$scratch/run.log"; fail "no finish screen in the log"; }
-for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF; do
+for file in NEWS.ANS NEWS.ASC NEWS.HTM NEWS.UTF NEWS.XML; do
   [ -s "$board/$file" ] || fail "$file was not written"
   cmp -s "$board/$file" "$board/bbs/txt/$file" || fail "$file was not copied into PATH"
   cmp -s "$board/$file" "$board/bbs/txt/ALT$file" || fail "ALT$file was not made in PATH"

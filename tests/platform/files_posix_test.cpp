@@ -84,6 +84,18 @@ TEST_F(PosixFileLayer, AReplacementIsInvisibleUntilCommittedAndGoneWhenDropped) 
   EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"NEWS.ANS"});
 }
 
+// A head written once the end is known goes over its place, whatever went
+// to the file in between, and the end stays the end.
+TEST_F(PosixFileLayer, BytesWrittenAlreadyCanBeWrittenOver) {
+  auto out = files.openReplacement("FEED.XML");
+  out->write("head ????? ");
+  out->write(std::string(200000, 'x'));
+  out->overwrite(5, "ready");
+  out->write(" end");
+  out->commit();
+  EXPECT_EQ(readFile(at("FEED.XML")), "head ready " + std::string(200000, 'x') + " end");
+}
+
 TEST_F(PosixFileLayer, ANewFileHasTheUsualModeAndKeepingTakesTheOldOne) {
   mode_t mask = ::umask(022);
   replace("NEW.TXT", "x");

@@ -95,6 +95,16 @@ TEST_F(Win32FilesTest, BytesGoOutAndComeBackUntranslated) {
   EXPECT_EQ(in->stamp(), files_.stamp("news.txt"));
 }
 
+TEST_F(Win32FilesTest, BytesWrittenAlreadyCanBeWrittenOver) {
+  auto out = files_.openReplacement("FEED.XML");
+  out->write("head ????? ");
+  out->write(std::string(200000, 'x'));
+  out->overwrite(5, "ready");
+  out->write(" end");
+  out->commit();
+  EXPECT_EQ(readFile(path("FEED.XML")), "head ready " + std::string(200000, 'x') + " end");
+}
+
 TEST_F(Win32FilesTest, AReplacementReplacesOnlyWhenCommittedAndAppendAddsAtTheEnd) {
   writeFile(path("A.TXT"), "old contents");
   {

@@ -1,4 +1,4 @@
-// What the run replaces it replaces in sets: the four bulletins, and the
+// What the run replaces it replaces in sets: the five bulletins, and the
 // copies in PATH with their ALTNEWS copies. A failure at any step of a set's
 // commit leaves every old file of the set as it was and no temporary file,
 // never old files beside new ones; a news file that changes while the walk
@@ -14,13 +14,14 @@
 namespace gazetron::testing {
 namespace {
 
-const std::vector<std::string> kBulletins = {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"};
+const std::vector<std::string> kBulletins = {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF",
+                                             "NEWS.XML"};
 const BoardDisk kDisks[] = {BoardDisk::Memory, BoardDisk::Host};
 const char* diskName(BoardDisk disk) { return disk == BoardDisk::Memory ? "in memory" : "on disk"; }
 
-const std::vector<std::string> kCopies = {"NEWS.ASC",    "NEWS.ANS",    "NEWS.HTM",
-                                          "NEWS.UTF",    "ALTNEWS.ASC", "ALTNEWS.ANS",
-                                          "ALTNEWS.HTM", "ALTNEWS.UTF"};
+const std::vector<std::string> kCopies = {
+    "NEWS.ASC",    "NEWS.ANS",    "NEWS.HTM",    "NEWS.UTF",    "NEWS.XML",
+    "ALTNEWS.ASC", "ALTNEWS.ANS", "ALTNEWS.HTM", "ALTNEWS.UTF", "ALTNEWS.XML"};
 
 // `report` with each of the board's file names in it ("NEWS.ANS",
 // "TXT\\ALTNEWS.ASC") as the error stream spells it.
@@ -61,8 +62,8 @@ class SetBoard : public TestBoard {
  public:
   explicit SetBoard(BoardDisk disk) : TestBoard(disk) {
     writeConfig(withReadableColours({"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---",
-                                     "HTMLBULLETIN Y", "UTF8BULLETIN Y", "PATH TXT",
-                                     "ALTNEWS Y"}));
+                                     "HTMLBULLETIN Y", "UTF8BULLETIN Y", "FEEDBULLETIN Y",
+                                     "SAUCERECORD Y", "PATH TXT", "ALTNEWS Y"}));
     writeNews({"01-03-96", "Tonight's headline", "Tonight's body", "---"});
     makeHomeDirectory("TXT");
     for (const std::string& name : kBulletins) writeHomeFile(name, "last night's " + name);
@@ -109,10 +110,11 @@ TEST(ReplacementSets, AFailureAtAnyStepOfTheBulletinsLeavesEveryOldOne) {
             << board.errors();
         if (std::string(step) == "rename" && failing != kBulletins.front()) {
           auto named = [&](const char* file) { return board.hostNameOf(file); };
-          EXPECT_NE(board.errors().find("so none of " + named("NEWS.ANS") + ", " +
-                                        named("NEWS.ASC") + ", " + named("NEWS.HTM") + ", " +
-                                        named("NEWS.UTF") + " was replaced: each is as it was"),
-                    std::string::npos)
+          EXPECT_NE(
+              board.errors().find("so none of " + named("NEWS.ANS") + ", " + named("NEWS.ASC") +
+                                  ", " + named("NEWS.HTM") + ", " + named("NEWS.UTF") + ", " +
+                                  named("NEWS.XML") + " was replaced: each is as it was"),
+              std::string::npos)
               << board.errors();
         }
       }
@@ -132,7 +134,8 @@ TEST(ReplacementSets, AFailureAtAnyStepOfTheCopiesLeavesEveryOldOne) {
         EXPECT_EQ(board.run(), 5) << board.errors();
         board.expectBulletins(true);
         board.expectCopies(false);
-        EXPECT_NE(board.errors().find("gazetron: 8 of 8 copies were not made: "), std::string::npos)
+        EXPECT_NE(board.errors().find("gazetron: 10 of 10 copies were not made: "),
+                  std::string::npos)
             << board.errors();
       }
     }
@@ -151,11 +154,12 @@ TEST(ReplacementSets, AnOldFileThatCannotBePutBackIsNamed) {
   } cases[] = {
       {"bulletins", "NEWS.HTM", "NEWS.ASC", 1,
        "gazetron: Disk full: NEWS.HTM (failure requested by the test; of the files that belong "
-       "together, new: NEWS.ASC; as they were: NEWS.ANS, NEWS.HTM, NEWS.UTF)"},
+       "together, new: NEWS.ASC; as they were: NEWS.ANS, NEWS.HTM, NEWS.UTF, NEWS.XML)"},
       {"copies", "TXT\\ALTNEWS.ASC", "TXT\\NEWS.ANS", 1,
        "gazetron: Disk full: TXT\\ALTNEWS.ASC (failure requested by the test; of the files that "
        "belong together, new: TXT\\NEWS.ANS; as they were: TXT\\NEWS.ASC, TXT\\NEWS.HTM, "
-       "TXT\\NEWS.UTF, TXT\\ALTNEWS.ASC, TXT\\ALTNEWS.ANS, TXT\\ALTNEWS.HTM, TXT\\ALTNEWS.UTF)"},
+       "TXT\\NEWS.UTF, TXT\\NEWS.XML, TXT\\ALTNEWS.ASC, TXT\\ALTNEWS.ANS, TXT\\ALTNEWS.HTM, "
+       "TXT\\ALTNEWS.UTF, TXT\\ALTNEWS.XML)"},
   };
   for (BoardDisk disk : kDisks) {
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 //                        neither;
 //   NEWS.HTM, NEWS.UTF   the web page and the UTF-8 bulletin, for a board
 //                        that asks for them;
+//   NEWS.XML             the feed, for a board that asks for it;
 //   NEWS-AFTER.TXT       the news file after the run; without it the news
 //                        file must be left exactly as it was;
 //   gazetron.err         the error log; without it no log may be written;
@@ -39,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kInputs[] = {"GAZETRON.CFG", "NEWS.TXT"};
-const char* const kOutputs[] = {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF"};
+const char* const kOutputs[] = {"NEWS.ANS", "NEWS.ASC", "NEWS.HTM", "NEWS.UTF", "NEWS.XML"};
 constexpr const char* kNewsAfter = "NEWS-AFTER.TXT";
 constexpr const char* kErrorLog = "gazetron.err";
 constexpr const char* kScreen = "SCREEN.TXT";

@@ -52,6 +52,12 @@ TEST(ConfigReader, EachMistakeGivesOneWarningWithItsLineNumber) {
         "centre"}},
       {{"TEXTCOLOUR 3", "DIVIDER ---", "textcolour 5"},
        {"3: TEXTCOLOUR again (first on line 1): this line counts"}},
+      {{"SAUCE Y"},
+       {"1: SAUCE is no keyword: did you mean SAUCERECORD, SAUCEAUTHOR or SAUCEGROUP?"}},
+      {{"feed y"}, {"1: FEED is no keyword: did you mean FEEDBULLETIN or FEEDURL?"}},
+      {{"SAUCEGROUP The Sysops of the Example Board"},
+       {"1: SAUCEGROUP \"The Sysops of the Example Board\" is longer than the 20 characters the "
+        "SAUCE record holds: it reads as \"The Sysops of the Ex\""}},
       {{"PATH A", "PATH B", "PATH C"},
        {"2: PATH again (first on line 1): this line counts",
         "3: PATH again (first on line 2): this line counts"}},
@@ -87,6 +93,8 @@ TEST(ConfigReader, GoodLinesGiveNoWarning) {
        "REGTEXT {00140}x", "PATHNAME C:\\X", "EDITOR EDIT /N", "ENTERCOLOUR 23", "PRESSCOLOUR 0",
        "  clrscreen   y  "},
       {"BOXTYPE UC"},
+      {"FEEDBULLETIN Y", "FEEDURL https://bbs.example.org/News.htm", "SAUCERECORD Y",
+       "sauceauthor Twenty characters..", "SAUCEGROUP"},
       {"BOXTYPE T"},
       {"BOXTYPE 1"},
       // EXPIREDAYS 0 is off, as DELENTRY 0 is: DELENTRY alone counts.

@@ -97,7 +97,7 @@ TEST(ApplyLine, AbsentFlagsMeanWhatAnEmptyTextMeans) {
     EXPECT_EQ(flag.on, keyword.sense == FlagSense::UnlessN) << keyword.name;
     EXPECT_EQ(flag.text, "") << keyword.name;
   }
-  EXPECT_EQ(flags, 12);
+  EXPECT_EQ(flags, 14);
   EXPECT_TRUE(absent.enterPrompt.on);
   EXPECT_TRUE(absent.newestOnTop.on);
   EXPECT_TRUE(absent.fileCopy.on);
@@ -179,6 +179,34 @@ TEST(ApplyLine, ATextIsEverythingAfterTheFirstSpace) {
     Settings s = fromLines({c.line});
     EXPECT_EQ(s.*c.field, c.value) << c.line;
   }
+}
+
+// A web address and the record's names keep the case they were written
+// in; the line is still found by its upper-cased keyword, and a keyword
+// alone on its line gives no value.
+TEST(ApplyLine, SomeTextsKeepTheirCase) {
+  const struct {
+    const char* line;
+    std::string Settings::*field;
+    const char* value;
+  } cases[] = {
+      {"  feedurl https://bbs.example.org/News.htm  ", &Settings::feedUrl,
+       "https://bbs.example.org/News.htm"},
+      {"SAUCEAUTHOR Sysop Joe", &Settings::sauceAuthor, "Sysop Joe"},
+      {"SauceGroup  iCE", &Settings::sauceGroup, " iCE"},
+      {"feedurl", &Settings::feedUrl, ""},
+      {"SAUCEGROUP", &Settings::sauceGroup, ""},
+      {"REGTEXT Board News", &Settings::regText, "BOARD NEWS"},
+  };
+  for (const auto& c : cases) {
+    Settings s;
+    const std::string prepared = prepareLine(c.line);
+    applyLine(s, prepared, trimmedLine(c.line));
+    completeSettings(s, "");
+    EXPECT_EQ(s.*c.field, c.value) << c.line;
+  }
+  // Without the line as written, the prepared one counts.
+  EXPECT_EQ(fromLines({"FEEDURL http://x/a"}).feedUrl, "HTTP://X/A");
 }
 
 TEST(ApplyLine, CommentsAndUnknownLinesChangeNothing) {

@@ -72,6 +72,10 @@ class FailingFileSystem : public FileSystemWrapper {
       owner_.check("write", name_);
       real_->write(bytes);
     }
+    void overwrite(std::uint64_t offset, std::string_view bytes) override {
+      owner_.check("write", name_);
+      real_->overwrite(offset, bytes);
+    }
     const std::string& name() const override { return real_->name(); }
     void prepare() override {
       owner_.check("prepare", name_);

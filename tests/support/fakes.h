@@ -31,7 +31,12 @@ class FixedClock : public Clock {
  public:
   CalendarDate today() override { return date; }
   ClockTime now() override { return {date, 4, 30, 0}; }
+  // Summer time from April to September, an hour more.
+  int utcOffsetMinutes(CalendarDate day) override {
+    return day.month >= 4 && day.month <= 9 ? offsetMinutes + 60 : offsetMinutes;
+  }
   CalendarDate date{1996, 3, 15};
+  int offsetMinutes = 60;
 };
 
 // Records every editor run; the editor itself is not run (`onEditor`

@@ -282,6 +282,9 @@ class MemoryFileSystem::Replacement : public ReplacementFile {
   void write(std::string_view bytes) override {
     if (contents_) contents_->bytes.append(bytes);
   }
+  void overwrite(std::uint64_t offset, std::string_view bytes) override {
+    if (contents_) contents_->bytes.replace(static_cast<size_t>(offset), bytes.size(), bytes);
+  }
 
   const std::string& name() const override { return name_; }
 
