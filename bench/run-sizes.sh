@@ -66,11 +66,15 @@ config() {
 }
 
 # Exactly $1 lines of entries: a date line, a headline with a colour code,
-# one to seven body lines (some with colour codes) and a divider each.
+# one to four body lines (about half of them with colour codes) and a
+# divider each. The dates run from 1990 to 1999 in the file's order,
+# oldest first, as an operator types them (a few entries to a day on the
+# larger boards).
 news() {
   awk -v lines="$1" 'BEGIN {
     srand(1)
     split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", month, " ")
+    entries = lines / 5.5 + 1
     split("The sysop has opened a new file area for ANSI and ASCII art.|" \
           "Echo mail now arrives every night; please keep to the topic.|" \
           "Maintenance runs nightly at 04:00 and takes about ten minutes.|" \
@@ -81,7 +85,9 @@ news() {
     for (n = 0; left > 0; n++) {
       size = 3 + 1 + int(rand() * 4)
       if (left - size < 4) size = left
-      printf "%d-%s-%d\r\n", 1 + n % 28, month[1 + n % 12], 90 + n % 10
+      day = int(n * 3360 / entries)
+      if (day > 3359) day = 3359
+      printf "%d-%s-%d\r\n", 1 + day % 28, month[1 + int(day / 28) % 12], 90 + int(day / 336)
       printf "{00114}News item %d{0}: board notes\r\n", n + 1
       for (b = 0; b < size - 3; b++) printf "%s\r\n", body[1 + int(rand() * 6)]
       printf "---\r\n"
