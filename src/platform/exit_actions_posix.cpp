@@ -19,10 +19,12 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
 struct Slot {
   std::atomic<bool> held{false};
-  char path[PATH_MAX];
+  char path[PATH_MAX]{};
 };
 
-Slot g_slots[kSlots];
+// Made at compile time, all zero: the slots take no page of memory until a
+// temporary file is held in one.
+constinit Slot g_slots[kSlots];
 std::atomic<void (*)()> g_restoreTerminal{nullptr};
 std::atomic<bool> g_installed{false};
 
