@@ -28,9 +28,13 @@ bool closesAName(std::string_view text, size_t at) {
   return (after == ':' || after == '.') && (at + 1 == text.size() || text[at + 1] == ' ');
 }
 
-// Each DOS name of the run with its host name, longest first, so that a
-// copy's "BBS\TXT\NEWS.ASC" wins over PATH's "BBS\TXT".
-std::vector<std::pair<std::string, std::string>> namesOfTheRun(RunContext& ctx) {
+// Each DOS name of the run that `text` holds, with its host name, longest
+// first, so that a copy's "BBS\TXT\NEWS.ASC" wins over PATH's "BBS\TXT". A
+// name the text does not hold is not looked up: a name the run never
+// writes (the web page of a run without one) would cost a listing of its
+// directory for nothing.
+std::vector<std::pair<std::string, std::string>> namesOfTheRun(RunContext& ctx,
+                                                               std::string_view text) {
   FileSystem& files = ctx.platform.files;
   const Settings& s = ctx.settings;
   std::vector<std::string> names = {
@@ -52,7 +56,7 @@ std::vector<std::pair<std::string, std::string>> namesOfTheRun(RunContext& ctx) 
   names.erase(std::unique(names.begin(), names.end()), names.end());
   std::vector<std::pair<std::string, std::string>> spelled;
   for (const std::string& name : names) {
-    if (name.empty()) continue;
+    if (name.empty() || text.find(name) == std::string_view::npos) continue;
     try {
       spelled.emplace_back(name, files.hostName(name));
     } catch (const PlatformError&) {
@@ -64,7 +68,7 @@ std::vector<std::pair<std::string, std::string>> namesOfTheRun(RunContext& ctx) 
 }  // namespace
 
 std::string spelledForHost(RunContext& ctx, std::string_view text) {
-  const auto names = namesOfTheRun(ctx);
+  const auto names = namesOfTheRun(ctx, text);
   std::string out;
   out.reserve(text.size());
   size_t at = 0;

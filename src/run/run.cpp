@@ -111,6 +111,8 @@ void removeStaleTemporaries(RunContext& ctx) {
   std::vector<std::string> cleared;  // each directory once, however it is named
   for (const std::string& directory : directories) {
     std::string host = files.hostName(directory);
+    // "dir/." is "dir" (a relative name's "." in the current directory).
+    while (host.size() > 2 && host.ends_with("/.")) host.resize(host.size() - 2);
     if (std::find(cleared.begin(), cleared.end(), host) != cleared.end()) continue;
     cleared.push_back(host);
     files.removeStaleTemporaries(directory);
