@@ -298,10 +298,7 @@ TEST(Archive, AnArchiveChangedOrGrownDuringTheRunLosesNothing) {
         << board.process.errors[0];
     EXPECT_EQ(board.homeFiles(), kBoardFiles);
   }
-  HostNames names;
-  std::vector<BoardDisk> disks = {BoardDisk::Memory};
-  if (HostFileSystem(names).replacesOpenFiles()) disks.push_back(BoardDisk::Host);
-  for (BoardDisk disk : disks) {
+  for (BoardDisk disk : disksThatReplaceOpenFiles()) {
     SCOPED_TRACE(disk == BoardDisk::Memory ? "in memory" : "on disk");
     TestBoard board(disk);
     board.writeConfig(archiveConfig());

@@ -44,6 +44,15 @@ inline constexpr char kNews[] =
     "15-02-96" CRLF "Kept headline" CRLF "Body A" CRLF CRLF "Body B\n" "---";
 // clang-format on
 
+// The disks a test of a file changed during the run can use: memory, and
+// the host's own where it lets a file open for reading be replaced.
+inline std::vector<BoardDisk> disksThatReplaceOpenFiles() {
+  HostNames names;
+  std::vector<BoardDisk> disks = {BoardDisk::Memory};
+  if (HostFileSystem(names).replacesOpenFiles()) disks.push_back(BoardDisk::Host);
+  return disks;
+}
+
 inline std::set<std::string> directoryListing(const std::string& path) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path)) {

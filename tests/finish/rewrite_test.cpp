@@ -148,10 +148,7 @@ TEST(ExpiredEntryRewrite, LinesAddedAsTheNewsFileIsRenamedGoToTheEndOfTheNewOne)
   const std::string kept = quiet.readHomeFile("NEWS.TXT");
   ASSERT_NE(kept, kNews);
 
-  HostNames names;
-  std::vector<BoardDisk> disks = {BoardDisk::Memory};
-  if (HostFileSystem(names).replacesOpenFiles()) disks.push_back(BoardDisk::Host);
-  for (BoardDisk disk : disks) {
+  for (BoardDisk disk : disksThatReplaceOpenFiles()) {
     SCOPED_TRACE(disk == BoardDisk::Memory ? "in memory" : "on disk");
     TestBoard board(disk);
     board.writeConfig(config("100", "Y"));
