@@ -235,10 +235,8 @@ class PageForm : public DualWriter::OtherForm {
   // The batch so far to the mark-up stage; with `last`, the page's end too.
   void handRows(bool last) {
     std::shared_ptr<const Rows> rows = std::move(rows_.rows);
-    rows_.rows.reset();
     markStage_.run([this, rows, last] {
       made_.clear();
-      page_.start(made_);
       if (rows) {
         for (const AnsiScreen::Row& row : *rows) page_.addRow(row, made_);
       }

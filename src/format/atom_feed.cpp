@@ -3,19 +3,13 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "settings/settings.h"
 
 namespace gazetron {
 
 namespace {
 
 constexpr std::string_view kTaggingDate = "2000";
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
 
 bool isAsciiLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -49,12 +43,6 @@ void appendPercentEncoded(std::string& out, std::string_view utf8, std::string_v
     out.push_back(kHex[byte >> 4]);
     out.push_back(kHex[byte & 0x0F]);
   }
-}
-
-std::string_view trimmedBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
 }
 
 // A host name of the DNS: labels of letters, digits and "-", between dots.

@@ -14,13 +14,6 @@ namespace {
 constexpr std::int64_t kFirstDate = 19000101;
 constexpr std::int64_t kLastDate = 20991231;
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // Days since 1 March of year 0 in the proleptic Gregorian calendar, and
 // back (H. Hinnant's civil-date algorithms).
 std::int64_t dayNumber(CalendarDate date) {

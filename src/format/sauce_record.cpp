@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/screen_size.h"
+#include "settings/settings.h"
 
 namespace gazetron {
 
@@ -13,12 +14,6 @@ constexpr size_t kTitleWidth = 35;
 constexpr size_t kNameWidth = 20;
 constexpr size_t kFontWidth = 22;
 constexpr unsigned char kCharacterData = 1;
-
-std::string_view trimmedBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // A character field: padded with blanks, never holding a control byte
 // (least of all 0x1A, which ends the file for some readers).

@@ -15,7 +15,6 @@ constexpr size_t kMostEdits = 2;
 
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Letters added, left out, changed, or two neighbours swapped.
 size_t editDistance(std::string_view a, std::string_view b) {
@@ -32,12 +31,6 @@ size_t editDistance(std::string_view a, std::string_view b) {
     }
   }
   return d[a.size()][b.size()];
-}
-
-std::string_view trimmedBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // The whole text is one decimal number as the reader takes them.

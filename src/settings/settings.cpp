@@ -75,11 +75,7 @@ Flag decodeFlag(std::string text, FlagSense sense) {
 }
 
 std::string_view flagValue(std::string_view line, std::string_view keyword) {
-  std::string_view value = line.substr(std::min(keyword.size(), line.size()));
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
-  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
-  return value;
+  return trimmedBlanks(line.substr(std::min(keyword.size(), line.size())));
 }
 
 std::string flagText(const std::string& line, std::string_view keyword) {
@@ -109,6 +105,12 @@ std::string_view trimmedLine(std::string_view line) {
   if (start == std::string_view::npos) return {};
   size_t end = line.find_last_not_of(' ');
   return line.substr(start, end - start + 1);
+}
+
+std::string_view trimmedBlanks(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
 }
 
 std::string prepareLine(std::string_view line) {

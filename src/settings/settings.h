@@ -131,6 +131,10 @@ void applyLine(Settings& settings, const std::string& prepared, std::string_view
 // the prepared line before it is upper-cased.
 std::string_view trimmedLine(std::string_view line);
 
+// A text with blanks (spaces and tabs) removed at both ends: a value as
+// the program uses it.
+std::string_view trimmedBlanks(std::string_view text);
+
 // After the last line: the news file's name from the home directory, the
 // pieces of a user-defined box, and no value for FEEDURL, SAUCEAUTHOR or
 // SAUCEGROUP when its keyword stands alone on its line.
