@@ -208,7 +208,7 @@ void AtomFeed::beginEntry(CalendarDate date, int offsetMinutes, std::string_view
   out.append("  <entry>\n    <title>");
   appendXmlText(out, headline);
   out.append("</title>\n    <id>");
-  out.append(scratch_);
+  appendXmlText(out, scratch_);
   out.append("</id>\n    <updated>");
   out.append(time);
   out.append("</updated>\n");

@@ -115,6 +115,22 @@ TEST(AtomFeed, WithoutAnAddressWithAHostTheIdsTakeTheBulletinsName) {
   EXPECT_EQ(out.find("<link"), std::string::npos);
 }
 
+// An ampersand the address's path keeps is escaped in every id, the
+// entries' as the feed's, so the feed stays well-formed XML.
+TEST(AtomFeed, AnAmpersandInTheAddressIsEscapedInEveryId) {
+  AtomFeed feed({"T", "A", "https://bbs.example.org/a&b/news.htm", "NEWS"});
+  std::string out;
+  feed.start(out);
+  feed.beginEntry({1996, 12, 1}, 0, "Hours", out);
+  feed.finish(out);
+  EXPECT_NE(out.find("<id>tag:bbs.example.org,2000:a&amp;b/news.htm</id>"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("<id>tag:bbs.example.org,2000:a&amp;b/news.htm/1996-12-01/Hours</id>"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("a&b"), std::string::npos) << out;
+}
+
 TEST(AtomFeed, TextIsUtf8GlyphsWithNoControlXmlForbids) {
   std::string out;
   appendXmlText(out, std::string("a\tb\x01\x07\x1A\x1B\x7F\xCD\xFF<&>\"\0", 15));
