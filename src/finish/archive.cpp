@@ -82,7 +82,9 @@ void Archive::writeDivider() {
 
 void Archive::line(std::string_view bytes, std::string_view end) {
   if (!started_) {
-    if (!endsWithLineEnd_) replacement_->write(lineEnd_);
+    // An empty archive (perhaps its byte-order mark alone) has no last
+    // line to close.
+    if (!empty_ && !endsWithLineEnd_) replacement_->write(lineEnd_);
     if (!empty_ && !endsWithDivider_) writeDivider();
     started_ = true;
   }

@@ -102,6 +102,13 @@ TEST(Archive, TakesTheExpiredEntriesAsTypedAtItsEnd) {
        "\xEF\xBB\xBF" + utf8Old + "02-02-96" CRLF "Late, d\xC3\xA9j\xC3\xA0" CRLF "body" CRLF
        "\xE2\x95\x90" CRLF,
        "\xEF\xBB\xBF" "01-03-96" CRLF "Kept" CRLF "\xE2\x95\x90" CRLF},
+      // An archive of its byte-order mark alone is empty: the entry comes
+      // straight after the mark.
+      {"an archive of a byte-order mark alone", archiveConfig("N", {"DIVIDER \xE2\x95\x90"}),
+       "\xEF\xBB\xBF" + utf8Old + "01-03-96" CRLF "Kept" CRLF "\xE2\x95\x90" CRLF,
+       "\xEF\xBB\xBF",
+       "\xEF\xBB\xBF" + utf8Old,
+       "\xEF\xBB\xBF" "01-03-96" CRLF "Kept" CRLF "\xE2\x95\x90" CRLF},
       // Without a DIVIDER every empty line is one.
       {"no divider", withoutDivider(archiveConfig("N")),
        "01-01-96" CRLF "Old" CRLF CRLF "01-03-96" CRLF "Kept" CRLF CRLF,
