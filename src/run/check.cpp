@@ -1,6 +1,5 @@
 #include "run/check.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "run/host_spelling.h"
 #include "run/run.h"
 #include "run/run_context.h"
+#include "settings/numbers.h"
 
 namespace gazetron {
 
@@ -115,14 +115,6 @@ std::string dayText(const FixedTables& tables, CalendarDate date) {
   return text;
 }
 
-// DELENTRY as the configuration gave it: "30", "2.5".
-std::string numberText(float value) {
-  if (std::isinf(value)) return value > 0 ? "infinity" : "minus infinity";
-  char text[64];
-  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  return std::string(text, result.ptr);
-}
-
 // DELENTRY values an operator may have meant as days: up to ten years.
 constexpr float kDaysMeant = 3653;
 
@@ -131,10 +123,11 @@ constexpr float kDaysMeant = 3653;
 std::string expiryText(const FixedTables& tables, const Settings& s, CalendarDate today) {
   const float delEntry = s.delEntry;
   if (const long long days = expireDayCount(s); days > 0) {
-    std::string text =
-        "today is " + dayText(tables, today) + "; EXPIREDAYS " + std::to_string(days) +
-        (delEntry != 0 ? " (DELENTRY " + numberText(delEntry) + " is not used)" : std::string()) +
-        ": ";
+    std::string text = "today is " + dayText(tables, today) + "; EXPIREDAYS " +
+                       std::to_string(days) +
+                       (delEntry != 0 ? " (DELENTRY " + fixedNumberText(delEntry) + " is not used)"
+                                      : std::string()) +
+                       ": ";
     const ExpiryLimit limit = expiryLimitInDays(days, today);
     if (limit.reach != ExpiryLimit::Reach::Before) return text + "no entry expires";
     return text + "entries dated before " + dayText(tables, limit.firstKept) + " expire (" +
@@ -143,7 +136,7 @@ std::string expiryText(const FixedTables& tables, const Settings& s, CalendarDat
            " before today)";
   }
   std::string text =
-      "today is " + dayText(tables, today) + "; DELENTRY " + numberText(delEntry) + ": ";
+      "today is " + dayText(tables, today) + "; DELENTRY " + fixedNumberText(delEntry) + ": ";
   const ExpiryLimit limit = expiryLimit(delEntry, today);
   switch (limit.reach) {
     case ExpiryLimit::Reach::None:
@@ -163,7 +156,7 @@ std::string expiryText(const FixedTables& tables, const Settings& s, CalendarDat
       char number[16];
       std::snprintf(number, sizeof number, "%04d%02d%02d", today.year, today.month, today.day);
       text += " (DELENTRY is taken from " + std::string(number) +
-              ", today's date as a number, not counted in days; " + numberText(delEntry) +
+              ", today's date as a number, not counted in days; " + fixedNumberText(delEntry) +
               " days before today is " + dayText(tables, byDays) + ")";
     }
   }

@@ -59,14 +59,6 @@ std::string numberText(float value) {
   return std::string(text, result.ptr);
 }
 
-// A day count or DELENTRY as an operator writes it: "500000", not "5e+05".
-std::string fixedNumberText(float value) {
-  if (std::isinf(value)) return value > 0 ? "infinity" : "minus infinity";
-  char text[64];
-  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-  return result.ec == std::errc{} ? std::string(text, result.ptr) : numberText(value);
-}
-
 bool isColourKeyword(std::string_view name) {
   return name.size() > 6 && name.substr(name.size() - 6) == "COLOUR";
 }

@@ -94,4 +94,13 @@ long long roundClamped(double value) {
   return static_cast<long long>(std::nearbyint(value));
 }
 
+std::string fixedNumberText(float value) {
+  if (std::isinf(value)) return value > 0 ? "infinity" : "minus infinity";
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (result.ec == std::errc{}) return std::string(text, result.ptr);
+  result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
 }  // namespace gazetron

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace gazetron {
@@ -23,5 +24,9 @@ std::optional<long long> roundHalfEven(double value);
 // The whole number a value rounds to, kept within +-1e9 so that it can be
 // used in arithmetic whatever the value (infinity included).
 long long roundClamped(double value);
+
+// A number as an operator writes it, never in exponent form: "500000",
+// "2.5", "infinity".
+std::string fixedNumberText(float value);
 
 }  // namespace gazetron
