@@ -24,8 +24,9 @@ std::string_view withoutTrailingSpaces(std::string_view part) {
 std::string dosNamePart(std::string_view part) { return std::string(withoutTrailingSpaces(part)); }
 
 std::string matchDosName(const std::string& part, const HasEntry& hasEntry,
-                         const ForEachEntry& forEachEntry) {
+                         const ForEachEntry& forEachEntry, const std::string& typed) {
   if (hasEntry(part)) return part;
+  if (typed != part && sameIgnoringCase(typed, part) && hasEntry(typed)) return typed;
   std::string best;
   forEachEntry([&](std::string_view entry) {
     if (sameIgnoringCase(withoutTrailingSpaces(entry), part) && (best.empty() || entry < best)) {

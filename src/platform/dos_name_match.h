@@ -21,8 +21,12 @@ using HasEntry = std::function<bool(const std::string& name)>;
 using ForEachEntry = std::function<void(const std::function<void(std::string_view name)>& visit)>;
 
 // The entry `part` (a dosNamePart) means, or empty when it matches none.
-// The entries are listed only when no entry has exactly that name.
+// The entries are listed only when no entry has exactly that name. `typed`
+// is the part as the operator typed it before it was upper-cased, when
+// known: an entry of that name comes before the first in byte order, so a
+// directory is the one the operator named even beside others of its name
+// in another case, and it is found without listing them all.
 std::string matchDosName(const std::string& part, const HasEntry& hasEntry,
-                         const ForEachEntry& forEachEntry);
+                         const ForEachEntry& forEachEntry, const std::string& typed = {});
 
 }  // namespace gazetron

@@ -53,7 +53,16 @@ const std::string& DosNames::resolve(const std::string& dosName) {
   return resolved_.emplace(dosName, lookUp(dosName)).first->second;
 }
 
-std::string DosNames::findInDirectory(const std::string& directory, const std::string& name) {
+void DosNames::typedAs(const std::string& dosName, const std::string& asTyped) {
+  if (dosName.size() != asTyped.size() || dosName == asTyped) return;
+  Typed typed{dosName, asTyped};
+  std::replace(typed.name.begin(), typed.name.end(), '\\', '/');
+  std::replace(typed.asTyped.begin(), typed.asTyped.end(), '\\', '/');
+  typed_.push_back(std::move(typed));
+}
+
+std::string DosNames::findInDirectory(const std::string& directory, const std::string& name,
+                                      const std::string& typed) {
   const std::string where = directory.empty() ? "." : directory;
   return matchDosName(
       name, [&](const std::string& exact) { return pathExists(joinPath(where, exact)); },
@@ -65,7 +74,8 @@ std::string DosNames::findInDirectory(const std::string& directory, const std::s
           if (candidate != "." && candidate != "..") visit(candidate);
         }
         ::closedir(dir);
-      });
+      },
+      typed);
 }
 
 std::string DosNames::lookUp(const std::string& dosName) {
@@ -73,12 +83,24 @@ std::string DosNames::lookUp(const std::string& dosName) {
   std::replace(name.begin(), name.end(), '\\', '/');
   bool absolute = !name.empty() && name.front() == '/';
   std::string path = absolute ? "/" : workingDirectory_;
+  // The operator's own spelling of the parts this name shares with a name
+  // typed as a whole.
+  std::string_view asTyped;
+  for (const Typed& typed : typed_) {
+    if (name.starts_with(typed.name) && typed.name.size() > asTyped.size() &&
+        (name.size() == typed.name.size() || typed.name.back() == '/' ||
+         name[typed.name.size()] == '/')) {
+      asTyped = typed.asTyped;
+    }
+  }
   bool searching = true;
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find('/', start);
     if (end == std::string::npos) end = name.size();
     std::string component = dosNamePart(std::string_view(name).substr(start, end - start));
+    std::string typed =
+        end <= asTyped.size() ? dosNamePart(asTyped.substr(start, end - start)) : std::string();
     start = end + 1;
     if (component.empty()) continue;
     if (component == "." || component == "..") {
@@ -92,7 +114,7 @@ std::string DosNames::lookUp(const std::string& dosName) {
         path = known->second;
         continue;
       }
-      std::string match = findInDirectory(path, component);
+      std::string match = findInDirectory(path, component, typed);
       if (!match.empty()) {
         path = joinPath(path, match);
         if (isDirectory(path)) directories_.emplace(std::move(key), path);

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace gazetron {
 
@@ -22,13 +23,27 @@ class DosNames {
   // under the same name keeps its case.
   const std::string& resolve(const std::string& dosName);
 
-  // Looks a plain name up in one directory, case-blind.
-  static std::string findInDirectory(const std::string& directory, const std::string& name);
+  // How the operator typed a name that the program upper-cased: the parts
+  // of every later name that begins with it are looked for as typed where
+  // they are not there in upper case (see matchDosName).
+  void typedAs(const std::string& dosName, const std::string& asTyped);
+
+  // Looks a plain name up in one directory, case-blind; `typed` as for
+  // matchDosName.
+  static std::string findInDirectory(const std::string& directory, const std::string& name,
+                                     const std::string& typed = {});
 
  private:
   std::string lookUp(const std::string& dosName);
 
   std::string workingDirectory_;
+  // A name as the program forms it and as the operator typed it, both with
+  // "/" between parts: the same length, and the same bytes but for case.
+  struct Typed {
+    std::string name;
+    std::string asTyped;
+  };
+  std::vector<Typed> typed_;
   std::unordered_map<std::string, std::string> resolved_;
   // The directories on the way, each found once: every name of a run is
   // in the same few directories.

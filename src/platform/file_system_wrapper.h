@@ -58,6 +58,9 @@ class FileSystemWrapper : public FileSystem {
     beforeCall("removeStaleTemporariesBehindLink", name);
     target_.removeStaleTemporariesBehindLink(name);
   }
+  void typedAs(const std::string& name, const std::string& asTyped) override {
+    target_.typedAs(name, asTyped);
+  }
   bool replacesOpenFiles() const override { return target_.replacesOpenFiles(); }
 
   FileSystem& target() const { return target_; }

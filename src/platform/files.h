@@ -193,6 +193,12 @@ class FileSystem {
   // that directory: a replacement that keeps the old file is made there.
   // Nothing otherwise; a host that never follows such a link does nothing.
   virtual void removeStaleTemporariesBehindLink(const std::string& /*name*/) {}
+  // How the operator typed a name before the program upper-cased it (the
+  // home directory from the environment). A host whose names have case
+  // looks for each part of it, and of the names that begin with it, as
+  // typed where the part is not there in upper case; a case-blind host has
+  // no use for it.
+  virtual void typedAs(const std::string& /*name*/, const std::string& /*asTyped*/) {}
   // Whether a file may be replaced while this run holds it open for
   // reading, the open file still reading the old contents (POSIX). Where
   // not (Windows), it has to be let go first.

@@ -22,6 +22,9 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<DirectoryLock> lockDirectory(const std::string& name) override;
   void removeStaleTemporaries(const std::string& directory) override;
   void removeStaleTemporariesBehindLink(const std::string& name) override;
+  void typedAs(const std::string& name, const std::string& asTyped) override {
+    names_.typedAs(name, asTyped);
+  }
 
  private:
   const std::string& resolve(const std::string& name);

@@ -150,17 +150,24 @@ void showHelp(Console& console) {
   console.flush();
 }
 
-std::string findHomeDir(const std::vector<std::string>& environmentStrings) {
+std::string findHomeDir(const std::vector<std::string>& environmentStrings,
+                        std::string* asTyped) {
   static const std::string kName = "GAZETRON=";
   std::string home;
+  std::string typed;
   for (const std::string& entry : environmentStrings) {
     if (entry.empty()) break;
     std::string upper = upperCased(entry);
     if (upper.compare(0, kName.size(), kName) != 0) continue;
     size_t start = upper.find_first_not_of(' ', kName.size());
     home = start == std::string::npos ? std::string{} : upper.substr(start);
+    typed = start == std::string::npos ? std::string{} : entry.substr(start);
   }
-  if (!home.empty() && home.back() != '\\') home.push_back('\\');
+  if (!home.empty() && home.back() != '\\') {
+    home.push_back('\\');
+    typed.push_back('\\');
+  }
+  if (asTyped != nullptr) *asTyped = std::move(typed);
   return home;
 }
 
@@ -173,8 +180,10 @@ void startUp(RunContext& ctx) {
     showBanner(ctx);
   }
 
-  ctx.homeDir = findHomeDir(ctx.platform.process.environmentStrings());
+  std::string homeAsTyped;
+  ctx.homeDir = findHomeDir(ctx.platform.process.environmentStrings(), &homeAsTyped);
   if (!ctx.homeDir.empty()) {
+    ctx.platform.files.typedAs(ctx.homeDir, homeAsTyped);
     ctx.configFilePath = ctx.homeDir + "GAZETRON.CFG";
     ctx.errorFilePath = ctx.homeDir + "gazetron.err";
     ctx.lock = ctx.platform.files.lockDirectory(ctx.homeDir);

@@ -12,8 +12,10 @@ struct RunContext;
 
 // The home directory from the environment strings: the last GAZETRON=
 // value (names compared upper-cased), upper-cased, spaces in front removed,
-// "\" appended. Empty when there is none.
-std::string findHomeDir(const std::vector<std::string>& environmentStrings);
+// "\" appended. Empty when there is none. `asTyped`, when given, receives
+// the same text in the case the operator typed it.
+std::string findHomeDir(const std::vector<std::string>& environmentStrings,
+                        std::string* asTyped = nullptr);
 
 // What the command line asks for. Its words are the options "--check",
 // "--strict", "--help" and "--version"; any other word that begins with

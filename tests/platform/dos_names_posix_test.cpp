@@ -102,6 +102,30 @@ TEST_F(DosNamesTest, AnExactMatchWinsOtherwiseTheFirstInByteOrder) {
   EXPECT_EQ(DosNames::findInDirectory(root(), "NOTHING"), "");
 }
 
+// The home directory as the operator typed it in GAZETRON: where a part is
+// not there in upper case, the one spelled as typed is taken, even beside
+// one of the same name that comes first in byte order; an exact upper-case
+// one still wins, and names past the typed text are looked up as ever.
+TEST_F(DosNamesTest, TheHomeAsTypedComesBeforeOtherCases) {
+  std::filesystem::create_directory(root() + "/Board");
+  writeFile(root() + "/Board/news.txt", "other board");
+  std::filesystem::create_directory(root() + "/board/Sub");
+  std::filesystem::create_directory(root() + "/board/sub");
+  DosNames names;
+  const std::string home = upperCased(root()) + "\\BOARD\\";
+  names.typedAs(home, root() + "\\board\\");
+  EXPECT_EQ(names.resolve(home + "NEWS.TXT"), root() + "/board/news.txt");
+  EXPECT_EQ(names.resolve(home + "SUB"), root() + "/board/Sub");
+  // Without the typed spelling: the first in byte order.
+  DosNames untyped;
+  EXPECT_EQ(untyped.resolve(home + "NEWS.TXT"), root() + "/Board/news.txt");
+
+  std::filesystem::create_directory(root() + "/BOARD");
+  DosNames exact;
+  exact.typedAs(home, root() + "\\board\\");
+  EXPECT_EQ(exact.resolve(home + "NEWS.TXT"), root() + "/BOARD/NEWS.TXT");
+}
+
 TEST_F(DosNamesTest, OnlyAsciiLettersAreCaseBlind) {
   writeFile(root() + "/caf\xc3\xa9", "x");
   DosNames names(root());
