@@ -18,6 +18,7 @@ struct Written {
   std::string what;            // what the run would write there
   std::string fix;             // the setting to change
   Kept rewrites = Kept::None;  // the kept file it writes anew
+  FileStamp stamp = {};
 };
 
 // The settings that part the two files. An archive is named by ARCHIVE,
@@ -88,6 +89,7 @@ std::vector<PlatformError> findNameClashes(RunContext& ctx) {
   std::vector<KeptFile> kept = {{s.newsFileName, "the news file", Kept::News},
                                 {ctx.configFilePath, "the configuration", Kept::Config}};
   if (archives) kept.push_back({s.archiveFileName, "the archive", Kept::Archive});
+  for (Written& target : written) target.stamp = files.stamp(target.name);
   for (const KeptFile& file : kept) {
     const FileStamp stamp = files.stamp(file.name);
     for (const Written& target : written) {
@@ -95,7 +97,7 @@ std::vector<PlatformError> findNameClashes(RunContext& ctx) {
       // The archive at the news file's name is told once, as the archive
       // that would overwrite the news file.
       if (target.rewrites == Kept::News && file.which == Kept::Archive) continue;
-      if (!sameFile(files.stamp(target.name), stamp)) continue;
+      if (!sameFile(target.stamp, stamp)) continue;
       clashes.emplace_back(kPermissionDenied, target.name,
                            "it is " + std::string(file.what) + " " + file.name + ", which " +
                                target.what + " would overwrite; nothing was changed: choose " +
