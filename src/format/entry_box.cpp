@@ -198,19 +198,23 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
   if (p.edgeFill.size() < kJoinedEdges) {
     for (size_t edge = 0; edge <= p.edgeFill.size(); ++edge) {
       const std::string_view fill = std::string_view(p.edgeFill).substr(0, edge);
-      style.ansiJoined.top.push_back(style.ansi.topLead + std::string(fill) + p.topRight);
-      style.plainJoined.top.push_back(style.plain.topLead + std::string(fill) + p.topRight);
-      style.ansiJoined.bottom.push_back(style.ansi.bottomLead + std::string(fill) + p.bottomRight);
-      style.plainJoined.bottom.push_back(style.plain.bottomLead + std::string(fill) +
-                                         p.bottomRight);
+      style.ansiJoined.top.add({style.ansi.topLead, fill, p.topRight});
+      style.plainJoined.top.add({style.plain.topLead, fill, p.topRight});
+      style.ansiJoined.bottom.add({style.ansi.bottomLead, fill, p.bottomRight});
+      style.plainJoined.bottom.add({style.plain.bottomLead, fill, p.bottomRight});
     }
   }
   for (long long width = 0; width < BoxStyle::kWidths; ++width) {
-    const std::string ending(headlineEnding(t, style, width));
-    style.ansiJoined.afterHeadline.push_back(style.ansi.afterHeadline + ending);
-    style.plainJoined.afterHeadline.push_back(style.plain.afterHeadline + ending);
+    const std::string_view ending = headlineEnding(t, style, width);
+    style.ansiJoined.afterHeadline.add({style.ansi.afterHeadline, ending});
+    style.plainJoined.afterHeadline.add({style.plain.afterHeadline, ending});
   }
   return style;
+}
+
+void BoxStyle::JoinedRows::add(std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) bytes_.append(piece);
+  ends_.push_back(bytes_.size());
 }
 
 BoxRows entryBoxRows(const FixedTables& tables, const BoxStyle& style, const std::string& date,

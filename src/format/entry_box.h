@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,25 @@ struct BoxStyle {
   // fill's length, when that is short), and what follows the headline by
   // the box's width (0 to kWidths - 1).
   static constexpr long long kWidths = 81;
+  // Rows of one kind end to end in one string, each found by its number:
+  // a few hundred of them, made in a few allocations.
+  class JoinedRows {
+   public:
+    void add(std::initializer_list<std::string_view> pieces);
+    size_t size() const { return ends_.size(); }
+    std::string_view operator[](size_t row) const {
+      const size_t begin = row == 0 ? 0 : ends_[row - 1];
+      return std::string_view(bytes_).substr(begin, ends_[row] - begin);
+    }
+
+   private:
+    std::string bytes_;
+    std::vector<size_t> ends_;
+  };
   struct Joined {
-    std::vector<std::string> top;
-    std::vector<std::string> bottom;
-    std::vector<std::string> afterHeadline;
+    JoinedRows top;
+    JoinedRows bottom;
+    JoinedRows afterHeadline;
   };
   Joined ansiJoined;
   Joined plainJoined;
