@@ -119,7 +119,7 @@ bool forEachPiece(const FixedTables& t, std::string_view line, const std::string
     const int foreground = (brace[3] - '0') * 10 + (brace[4] - '0');
     const bool blink = brace[5] == '1';
     if (background >= 8 || foreground > 23) return false;
-    sequence(t.markerSequences[static_cast<size_t>((background * 24 + foreground) * 2 + blink)]);
+    sequence(t.markerSequence(static_cast<size_t>((background * 24 + foreground) * 2 + blink)));
     at = brace + kMarkerLength;
   }
 }
@@ -136,7 +136,7 @@ std::optional<LineColour::Sizes> LineColour::convert(std::string_view line, char
         put(ansi, from, count);
         put(plain, from, count);
       },
-      [&](const std::string& sequence) { put(ansi, sequence.data(), sequence.size()); });
+      [&](std::string_view sequence) { put(ansi, sequence.data(), sequence.size()); });
   if (!converted) return std::nullopt;
   return Sizes{static_cast<size_t>(ansi - ansiStart), static_cast<size_t>(plain - plainStart)};
 }
@@ -145,7 +145,7 @@ std::optional<size_t> LineColour::plainSize(std::string_view line) const {
   size_t size = 0;
   if (!forEachPiece(
           *tables_, line, resetToCurrent_, [&size](const char*, size_t count) { size += count; },
-          [](const std::string&) {})) {
+          [](std::string_view) {})) {
     return std::nullopt;
   }
   return size;

@@ -39,18 +39,22 @@ FixedTables buildFixedTables() {
                                "[1;31m", "[1;35m", "[1;33m", "[1;37m", "[7;40m", "[7;44m",
                                "[7;42m", "[7;46m", "[7;41m", "[7;45m", "[7;43m", "[7;47m"};
   for (int n = 0; n < 24; ++n) t.colourTable[n] = esc + sequences[n];
+  t.markerBytes.reserve(FixedTables::kMarkerSequences * 24);
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < 24; ++foreground) {
       for (int blink = 0; blink < 2; ++blink) {
         // The reset (unless blinking), then white, the background and any
         // other foreground, then the blink.
-        std::string& sequence = t.markerSequences[(background * 24 + foreground) * 2 + blink];
-        if (blink == 0) sequence += t.resetCode;
-        if (foreground == 7) sequence += t.colourTable[7];
-        if (background > 0) sequence += t.colourTable[background + 16];
-        if (foreground != 7) sequence += t.colourTable[foreground];
-        if (blink == 1) sequence += t.blinkCode;
-        t.longestMarkerSequence = std::max(t.longestMarkerSequence, sequence.size());
+        std::string& bytes = t.markerBytes;
+        const size_t begin = bytes.size();
+        if (blink == 0) bytes += t.resetCode;
+        if (foreground == 7) bytes += t.colourTable[7];
+        if (background > 0) bytes += t.colourTable[background + 16];
+        if (foreground != 7) bytes += t.colourTable[foreground];
+        if (blink == 1) bytes += t.blinkCode;
+        t.markerEnds[static_cast<size_t>((background * 24 + foreground) * 2 + blink)] =
+            static_cast<std::uint16_t>(bytes.size());
+        t.longestMarkerSequence = std::max(t.longestMarkerSequence, bytes.size() - begin);
       }
     }
   }

@@ -28,9 +28,16 @@ struct FixedTables {
   std::array<std::uint16_t, 256> monthsByInitial{};
   std::string creditLine;  // 78 characters
   // What a well-formed code {bbffx} becomes, by background 0-7, foreground
-  // 0-23 and blink: markerSequences[(bb * 24 + ff) * 2 + blink].
-  std::array<std::string, 8 * 24 * 2> markerSequences;
-  size_t longestMarkerSequence = 0;  // of the markerSequences
+  // 0-23 and blink: markerSequence((bb * 24 + ff) * 2 + blink).
+  static constexpr size_t kMarkerSequences = 8 * 24 * 2;
+  std::string_view markerSequence(size_t index) const {
+    const size_t begin = index == 0 ? 0 : markerEnds[index - 1];
+    return std::string_view(markerBytes).substr(begin, markerEnds[index] - begin);
+  }
+  // The sequences end to end, and where each ends.
+  std::string markerBytes;
+  std::array<std::uint16_t, kMarkerSequences> markerEnds{};
+  size_t longestMarkerSequence = 0;  // of the marker sequences
 };
 
 FixedTables buildFixedTables();
