@@ -157,11 +157,10 @@ std::string findHomeDir(const std::vector<std::string>& environmentStrings,
   std::string typed;
   for (const std::string& entry : environmentStrings) {
     if (entry.empty()) break;
-    std::string upper = upperCased(entry);
-    if (upper.compare(0, kName.size(), kName) != 0) continue;
-    size_t start = upper.find_first_not_of(' ', kName.size());
-    home = start == std::string::npos ? std::string{} : upper.substr(start);
+    if (upperCased(entry.substr(0, kName.size())) != kName) continue;
+    size_t start = entry.find_first_not_of(' ', kName.size());
     typed = start == std::string::npos ? std::string{} : entry.substr(start);
+    home = upperCased(typed);
   }
   if (!home.empty() && home.back() != '\\') {
     home.push_back('\\');
