@@ -363,13 +363,17 @@ void DualWriter::makeRoom(Channel& channel) {
   channel.at = channel.limit = scratch.data();
 }
 
-void DualWriter::hand(Channel& channel) {
+void DualWriter::hand(Channel& channel, bool last) {
   char* const start = channel.block->bytes.data();
   const std::string_view bytes(start, static_cast<size_t>(channel.at - start));
   // Emptied even when the write fails, so that nothing goes twice.
   channel.at = start;
   if (sauce_) channel.tally.add(bytes);
-  channel.file->write(bytes);
+  if (last) {
+    channel.file->writeNow(bytes);
+  } else {
+    channel.file->write(bytes);
+  }
   if (&channel != &channels_[0] || bytes.empty()) return;
   OtherForm* page = pageEnded_ ? nullptr : page_.get();
   if (!page && !utf8_) return;
@@ -383,7 +387,7 @@ void DualWriter::hand(Channel& channel) {
 void DualWriter::close() {
   try {
     for (Channel& channel : channels_) {
-      if (channel.file) hand(channel);
+      if (channel.file) hand(channel, true);
     }
     if (page_) page_->finish();
     if (utf8_) utf8_->finish();

@@ -141,8 +141,9 @@ class DualWriter {
   // The channel's file and block go; it writes nothing any more.
   void letGo(Channel& channel);
   // Hands what a channel gathered to its file, and the ANSI channel's to
-  // its other forms too; the channel gathers anew.
-  void hand(Channel& channel);
+  // its other forms too; the channel gathers anew. `last` when nothing but
+  // the record comes to the file after it.
+  void hand(Channel& channel, bool last = false);
 
   std::shared_ptr<Pool> pool_;  // before everything that holds its blocks
   Channel channels_[2];

@@ -22,6 +22,15 @@ void BlockWriter::write(std::string_view bytes) {
   if (buffer_.size() >= kBlockSize) flush();
 }
 
+void BlockWriter::writeNow(std::string_view bytes) {
+  if (!buffer_.empty()) {
+    write(bytes);
+    flush();
+    return;
+  }
+  if (!bytes.empty()) writeBlock_(bytes);
+}
+
 void BlockWriter::flush() {
   if (buffer_.empty()) return;
   struct ClearAfterwards {

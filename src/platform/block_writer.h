@@ -22,6 +22,9 @@ class BlockWriter {
   BlockWriter& operator=(const BlockWriter&) = delete;
 
   void write(std::string_view bytes);
+  // Hands `bytes` over after what is buffered, at once: uncopied when
+  // nothing is buffered.
+  void writeNow(std::string_view bytes);
   // Hands over what is buffered; nothing when the buffer is empty. The
   // buffer is empty afterwards even when the host write throws, so bytes
   // that failed once are not written again. Destruction does not flush.

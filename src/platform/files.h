@@ -66,6 +66,9 @@ class OutputFile {
   virtual ~OutputFile() = default;
   // Bytes are written untranslated.
   virtual void write(std::string_view bytes) = 0;
+  // The same, for bytes that end the file: a host that gathers writes into
+  // blocks hands them on at once, after what waits, without copying them.
+  virtual void writeNow(std::string_view bytes) { write(bytes); }
   // Flushes and closes; a write error that shows only now is thrown here.
   // Closing twice does nothing.
   virtual void close() = 0;

@@ -377,6 +377,9 @@ class PosixReplacementFile : public ReplacementFile {
   void write(std::string_view bytes) override {
     if (fd_ >= 0) blocks_.write(bytes);
   }
+  void writeNow(std::string_view bytes) override {
+    if (fd_ >= 0) blocks_.writeNow(bytes);
+  }
 
   void overwrite(std::uint64_t offset, std::string_view bytes) override {
     if (fd_ < 0) return;

@@ -408,6 +408,9 @@ class Win32ReplacementFile : public ReplacementFile {
   void write(std::string_view bytes) override {
     if (file_ != INVALID_HANDLE_VALUE) blocks_.write(bytes);
   }
+  void writeNow(std::string_view bytes) override {
+    if (file_ != INVALID_HANDLE_VALUE) blocks_.writeNow(bytes);
+  }
 
   void overwrite(std::uint64_t offset, std::string_view bytes) override {
     if (file_ == INVALID_HANDLE_VALUE) return;

@@ -81,6 +81,20 @@ TEST(BlockWriter, BytesReachTheHostInTheOrderWritten) {
   }
 }
 
+// Bytes that end a file go at once: alone when nothing waits, behind what
+// waits otherwise.
+TEST(BlockWriter, WritingNowHandsTheBytesOnAtOnce) {
+  HostWrites host;
+  BlockWriter writer(host.callback());
+  writer.writeNow("");
+  EXPECT_TRUE(host.writes.empty());
+  writer.writeNow("end");
+  writer.write("ab");
+  writer.writeNow("cd");
+  writer.flush();
+  EXPECT_EQ(host.writes, (std::vector<std::string>{"end", "abcd"}));
+}
+
 TEST(BlockWriter, AFailedWriteThrowsAndDropsTheBytes) {
   HostWrites host;
   BlockWriter writer(host.callback());
