@@ -105,7 +105,10 @@ void removeStaleTemporaries(RunContext& ctx) {
   FileSystem& files = ctx.platform.files;
   std::vector<std::string> directories = {ctx.homeDir, directoryOf(ctx.settings.newsFileName),
                                           directoryOf(ctx.outputs.ansi)};
-  if (!ctx.settings.path.empty()) directories.push_back(ctx.settings.path);
+  // PATH only when copies go there: FILECOPY N leaves it alone.
+  if (!ctx.settings.path.empty() && (ctx.settings.fileCopy.on || ctx.settings.altNews.on)) {
+    directories.push_back(ctx.settings.path);
+  }
   if (archivesEntries(ctx.settings))
     directories.push_back(directoryOf(ctx.settings.archiveFileName));
   std::vector<std::string> cleared;  // each directory once, however it is named

@@ -159,6 +159,23 @@ TEST(StaleTemporaries, ARunClearsEveryDirectoryItWritesIn) {
   }
 }
 
+// PATH is written in only by the copies: with none asked for, it is left
+// as it is.
+TEST(StaleTemporaries, PathWithoutCopiesKeepsWhatIsThere) {
+  TestBoard board;
+  board.writeConfig({"INFILENAME NEWS.TXT", "FILENAME NEWS", "DIVIDER ---", "PATH TXT",
+                     "FILECOPY N", "ALTNEWS N"});
+  board.makeHomeDirectory("TXT");
+  board.memoryFiles()->leaveTemporary(board.home() + "/TXT", "left by a killed run");
+  board.writeHomeFile("NEWS.TXT", "01-03-96\r\nHeadline\r\n---\r\n");
+  ASSERT_EQ(board.run(), 0) << board.screen().transcript();
+  bool left = false;
+  for (const std::string& name : board.homeFiles("TXT")) {
+    left = left || name.rfind(".gazetron-", 0) == 0;
+  }
+  EXPECT_TRUE(left);
+}
+
 TEST(Screens, ReadingAndWritingScreensInTheirPlaces) {
   testing::FakePlatform fake;
   fake.files.makeDirectory("C:\\BBS");
