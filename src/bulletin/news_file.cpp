@@ -26,6 +26,7 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
   crLfEnds_ = 0;
   loneLfEnds_ = 0;
   stamp_ = {};
+  held_ = false;
   unmapped_.clear();
   unmappedCount_ = 0;
   dropped_.clear();
@@ -60,8 +61,10 @@ bool NewsFile::open(FileSystem& files, const std::string& name, const NewsReadin
     layout_.size = lines.bytesRead();
     layout_.endsWithLf = lastEnd != LineEnd::None;
   } else {
+    // A news file of one block is read once: the window takes the block.
     const LineEndCounter counted =
-        countLines(*file_, stamp_.size, layout_.blockSize, detectUnlessAscii);
+        countLines(*file_, stamp_.size, layout_.blockSize, detectUnlessAscii, &whole_);
+    held_ = stamp_.size <= layout_.blockSize;
     layout_.size = counted.bytes();
     layout_.count = counted.lines();
     layout_.endsWithLf = counted.endsWithLineFeed();
@@ -109,7 +112,11 @@ bool NewsFile::changedSinceOpened(FileSystem& files) {
 
 void NewsFile::readFrom(Direction direction) {
   window_.reset();
-  if (file_) window_ = std::make_unique<NewsWindow>(*file_, layout_, direction);
+  if (!file_) return;
+  window_ = std::make_unique<NewsWindow>(*file_, layout_, direction,
+                                         held_ ? std::move(whole_) : PageBlock{});
+  if (held_) whole_.release();
+  held_ = false;
 }
 
 void NewsFile::forgetAfter(long long n) {

@@ -145,6 +145,10 @@ class NewsFile {
   long long unmappedCount_ = 0;
   std::vector<std::pair<long long, long long>> dropped_;
   std::unique_ptr<NewsWindow> window_;
+  // The bytes of a file of one block, as the first pass read them, until
+  // the window takes them: such a file is read once.
+  PageBlock whole_;
+  bool held_ = false;
 };
 
 }  // namespace gazetron

@@ -8,8 +8,9 @@
 
 namespace gazetron {
 
-NewsWindow::NewsWindow(InputFile& file, const NewsLayout& layout, Direction direction)
-    : file_(file), layout_(layout), direction_(direction) {
+NewsWindow::NewsWindow(InputFile& file, const NewsLayout& layout, Direction direction,
+                       PageBlock whole)
+    : file_(file), layout_(layout), direction_(direction), whole_(std::move(whole)) {
   restart();
 }
 
@@ -99,6 +100,11 @@ void NewsWindow::recycle(Chunk&& chunk) {
 }
 
 size_t NewsWindow::readInto(Chunk& chunk, std::uint64_t offset, size_t size) {
+  if (whole_.capacity() > 0 && offset == 0 && size <= layout_.size) {
+    chunk.bytes = std::move(whole_);
+    whole_.release();
+    return size;
+  }
   chunk.bytes.reserve(size);
   return size == 0 ? 0 : file_.readAt(offset, chunk.bytes.data(), size);
 }

@@ -36,7 +36,10 @@ class NewsWindow {
   enum class Direction { Backward, Forward };
 
   // `file` and `layout` must outlive the window.
-  NewsWindow(InputFile& file, const NewsLayout& layout, Direction direction);
+  // `whole`, when it holds anything, holds the file's first layout.size
+  // bytes as they were counted: the window takes them for its first read.
+  NewsWindow(InputFile& file, const NewsLayout& layout, Direction direction,
+             PageBlock whole = {});
   NewsWindow(const NewsWindow&) = delete;
   NewsWindow& operator=(const NewsWindow&) = delete;
 
@@ -113,6 +116,7 @@ class NewsWindow {
   bool changed_ = false;  // the file's lines are not the ones counted as it opened
   std::vector<Chunk> spare_;
   PageBlock search_;  // where a line longer than a block is looked through
+  PageBlock whole_;   // the file's bytes, already read, until a chunk takes them
 
   // Backward: the bytes before `low_` are still to read; line `pendingLine_`
   // ends at `low_`, just before its LF.

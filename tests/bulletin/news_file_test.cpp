@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system_wrapper.h"
 #include "support/memory_file_system.h"
 #include "support/visible.h"
 
@@ -103,6 +104,50 @@ TEST_F(NewsFileTest, EveryBlockSizeAndBothDirectionsGiveTheSameLines) {
       }
       EXPECT_EQ(news_.line(1), expected[0]) << what;
     }
+  }
+}
+
+// How many bytes were read from the files opened through it.
+class ReadCounting : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  std::unique_ptr<InputFile> openRead(const std::string& name) override {
+    return std::make_unique<Counted>(target().openRead(name), bytesRead);
+  }
+  std::uint64_t bytesRead = 0;
+
+ private:
+  class Counted : public InputFile {
+   public:
+    Counted(std::unique_ptr<InputFile> file, std::uint64_t& read)
+        : file_(std::move(file)), read_(read) {}
+    const FileStamp& stamp() const override { return file_->stamp(); }
+    size_t readAt(std::uint64_t offset, char* block, size_t size) override {
+      const size_t got = file_->readAt(offset, block, size);
+      read_ += got;
+      return got;
+    }
+
+   private:
+    std::unique_ptr<InputFile> file_;
+    std::uint64_t& read_;
+  };
+};
+
+// A news file of one block is read once, whichever way the walk goes: the
+// walk takes the block the line count read.
+TEST_F(NewsFileTest, ANewsFileOfOneBlockIsReadOnce) {
+  std::string bytes;
+  for (int entry = 1; entry <= 50; ++entry) {
+    bytes += "15-03-96\r\nHeadline " + std::to_string(entry) + "\r\nBody\r\n---\r\n";
+  }
+  files_.write("NEWS.TXT", bytes);
+  for (auto direction : {NewsFile::Direction::Backward, NewsFile::Direction::Forward}) {
+    ReadCounting counting(files_);
+    ASSERT_TRUE(news_.open(counting, "NEWS.TXT", {"---"}));
+    news_.readFrom(direction);
+    for (long long n = 1; n <= news_.count(); ++n) EXPECT_FALSE(news_.line(n).empty());
+    EXPECT_EQ(counting.bytesRead, bytes.size());
   }
 }
 
