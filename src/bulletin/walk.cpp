@@ -26,6 +26,7 @@ struct WalkPlan {
   // The conversions of the body lines and the headlines.
   LineColour text;
   LineColour header;
+  std::string_view textColour;  // what follows each box
   long long previousLine = 0;
   std::int64_t previousDate = 0;
   std::string previousDateLine;
@@ -164,7 +165,7 @@ bool writeEntryHeader(Bulletin& b, WalkPlan& plan, long long header, long long l
     std::optional<size_t> shown =
         drawEntryBoxConverting(b, plan.box, date.text, line, plan.header, *longPlain, width);
     noteWidth(b, header + 1, shown.value_or(0), RunNotes::Wide::HeadlineBox);
-    b.out.write(kAnsi, b.colour(b.settings.textColour));
+    b.out.write(kAnsi, plan.textColour);
     return true;
   }
   if (sizes) {
@@ -182,7 +183,7 @@ bool writeEntryHeader(Bulletin& b, WalkPlan& plan, long long header, long long l
   long long width = static_cast<long long>(date.text.size() + plain.size()) + 4;
   size_t shown = drawEntryBox(b, plan.box, date.text, ansi, plain, width);
   noteWidth(b, header + 1, shown, RunNotes::Wide::HeadlineBox);
-  b.out.write(kAnsi, b.colour(b.settings.textColour));
+  b.out.write(kAnsi, plan.textColour);
   return true;
 }
 
@@ -326,6 +327,7 @@ bool walk(Bulletin& b, WalkOrder order) {
                 boxStyle(b.tables, b.settings),
                 LineColour(b.tables, b.settings.textColour),
                 LineColour(b.tables, b.settings.headerColour),
+                b.colour(b.settings.textColour),
                 0,
                 0,
                 {}};
