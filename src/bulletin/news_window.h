@@ -38,8 +38,7 @@ class NewsWindow {
   // `file` and `layout` must outlive the window.
   // `whole`, when it holds anything, holds the file's first layout.size
   // bytes as they were counted: the window takes them for its first read.
-  NewsWindow(InputFile& file, const NewsLayout& layout, Direction direction,
-             PageBlock whole = {});
+  NewsWindow(InputFile& file, const NewsLayout& layout, Direction direction, PageBlock whole = {});
   NewsWindow(const NewsWindow&) = delete;
   NewsWindow& operator=(const NewsWindow&) = delete;
 

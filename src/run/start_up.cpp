@@ -150,8 +150,7 @@ void showHelp(Console& console) {
   console.flush();
 }
 
-std::string findHomeDir(const std::vector<std::string>& environmentStrings,
-                        std::string* asTyped) {
+std::string findHomeDir(const std::vector<std::string>& environmentStrings, std::string* asTyped) {
   static const std::string kName = "GAZETRON=";
   std::string home;
   std::string typed;
