@@ -1,6 +1,7 @@
 #include "format/entry_box.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
@@ -196,25 +197,25 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
   // rows are joined box by box instead.
   constexpr size_t kJoinedEdges = 256;
   if (p.edgeFill.size() < kJoinedEdges) {
-    for (size_t edge = 0; edge <= p.edgeFill.size(); ++edge) {
-      const std::string_view fill = std::string_view(p.edgeFill).substr(0, edge);
-      style.ansiJoined.top.add({style.ansi.topLead, fill, p.topRight});
-      style.plainJoined.top.add({style.plain.topLead, fill, p.topRight});
-      style.ansiJoined.bottom.add({style.ansi.bottomLead, fill, p.bottomRight});
-      style.plainJoined.bottom.add({style.plain.bottomLead, fill, p.bottomRight});
+    for (BoxStyle::Joined* joined : {&style.ansiJoined, &style.plainJoined}) {
+      joined->top.resize(p.edgeFill.size() + 1);
+      joined->bottom.resize(p.edgeFill.size() + 1);
     }
   }
-  for (long long width = 0; width < BoxStyle::kWidths; ++width) {
-    const std::string_view ending = headlineEnding(t, style, width);
-    style.ansiJoined.afterHeadline.add({style.ansi.afterHeadline, ending});
-    style.plainJoined.afterHeadline.add({style.plain.afterHeadline, ending});
+  for (BoxStyle::Joined* joined : {&style.ansiJoined, &style.plainJoined}) {
+    joined->afterHeadline.resize(BoxStyle::kWidths);
   }
   return style;
 }
 
-void BoxStyle::JoinedRows::add(std::initializer_list<std::string_view> pieces) {
-  for (std::string_view piece : pieces) bytes_.append(piece);
-  ends_.push_back(bytes_.size());
+std::string_view BoxStyle::JoinedRows::join(size_t row, const std::string_view* pieces,
+                                            size_t count) const {
+  std::string& joined = rows_[row].emplace();
+  size_t size = 0;
+  for (size_t i = 0; i < count; ++i) size += pieces[i].size();
+  joined.reserve(size);
+  for (size_t i = 0; i < count; ++i) joined.append(pieces[i]);
+  return joined;
 }
 
 BoxRows entryBoxRows(const FixedTables& tables, const BoxStyle& style, const std::string& date,
@@ -239,10 +240,18 @@ bool uncentredBoxLayout(const FixedTables& t, const BoxStyle& style, std::string
   const long long edges = static_cast<long long>(style.ansiJoined.top.size());
   if (edges > 0) {
     const auto edge = static_cast<size_t>(std::clamp<long long>(width, 0, edges - 1));
-    layout.ansi[0].add(style.ansiJoined.top[edge]);
-    layout.plain[0].add(style.plainJoined.top[edge]);
-    layout.ansi[2].add(style.ansiJoined.bottom[edge]);
-    layout.plain[2].add(style.plainJoined.bottom[edge]);
+    auto edgeRow = [&p, edge](const std::string& lead, const std::string& corner) {
+      return [&p, edge, &lead, &corner] {
+        return std::array<std::string_view, 3>{lead, std::string_view(p.edgeFill).substr(0, edge),
+                                               corner};
+      };
+    };
+    layout.ansi[0].add(style.ansiJoined.top.row(edge, edgeRow(style.ansi.topLead, p.topRight)));
+    layout.plain[0].add(style.plainJoined.top.row(edge, edgeRow(style.plain.topLead, p.topRight)));
+    layout.ansi[2].add(
+        style.ansiJoined.bottom.row(edge, edgeRow(style.ansi.bottomLead, p.bottomRight)));
+    layout.plain[2].add(
+        style.plainJoined.bottom.row(edge, edgeRow(style.plain.bottomLead, p.bottomRight)));
   } else {
     const std::string_view edge = firstOf(p.edgeFill, width);
     for (auto [row, lead] : {std::pair{&layout.ansi[0], &style.ansi.topLead},
@@ -273,8 +282,14 @@ bool uncentredBoxLayout(const FixedTables& t, const BoxStyle& style, std::string
   plainMiddle.add(plain.afterDate);
   plainMiddle.add(headlinePlain);
   if (width >= 0 && width < BoxStyle::kWidths) {
-    ansiMiddle.add(style.ansiJoined.afterHeadline[static_cast<size_t>(width)]);
-    plainMiddle.add(style.plainJoined.afterHeadline[static_cast<size_t>(width)]);
+    const auto row = static_cast<size_t>(width);
+    auto after = [&t, &style, width](const std::string& stretch) {
+      return [&t, &style, width, &stretch] {
+        return std::array<std::string_view, 2>{stretch, headlineEnding(t, style, width)};
+      };
+    };
+    ansiMiddle.add(style.ansiJoined.afterHeadline.row(row, after(a.afterHeadline)));
+    plainMiddle.add(style.plainJoined.afterHeadline.row(row, after(plain.afterHeadline)));
   } else {
     const std::string_view ending = headlineEnding(t, style, width);
     ansiMiddle.add(a.afterHeadline);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,25 +50,32 @@ struct BoxStyle {
   Stretches ansi;
   Stretches plain;
 
-  // Whole stretches of an uncentred box's rows, joined once for the run:
-  // the top and bottom rows by the length of their edge (0 to the edge
+  // Whole stretches of an uncentred box's rows, each joined once for the
+  // run: the top and bottom rows by the length of their edge (0 to the edge
   // fill's length, when that is short), and what follows the headline by
   // the box's width (0 to kWidths - 1).
   static constexpr long long kWidths = 81;
-  // Rows of one kind end to end in one string, each found by its number:
-  // a few hundred of them, made in a few allocations.
+  // Rows of one kind by their number, each joined from its pieces the
+  // first time it is asked for: a board's boxes come in a few widths of
+  // the hundreds there could be.
   class JoinedRows {
    public:
-    void add(std::initializer_list<std::string_view> pieces);
-    size_t size() const { return ends_.size(); }
-    std::string_view operator[](size_t row) const {
-      const size_t begin = row == 0 ? 0 : ends_[row - 1];
-      return std::string_view(bytes_).substr(begin, ends_[row] - begin);
+    void resize(size_t rows) { rows_.assign(rows, std::nullopt); }
+    size_t size() const { return rows_.size(); }
+    // `pieces()` gives the row's pieces, as an array of string_views.
+    template <typename Pieces>
+    std::string_view row(size_t row, Pieces&& pieces) const {
+      const std::optional<std::string>& joined = rows_[row];
+      if (joined) return *joined;
+      const auto made = pieces();
+      return join(row, made.data(), made.size());
     }
 
    private:
-    std::string bytes_;
-    std::vector<size_t> ends_;
+    std::string_view join(size_t row, const std::string_view* pieces, size_t count) const;
+
+    // Filled in as rows are asked for; a row once joined stays where it is.
+    mutable std::vector<std::optional<std::string>> rows_;
   };
   struct Joined {
     JoinedRows top;
