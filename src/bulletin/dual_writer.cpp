@@ -303,7 +303,7 @@ void DualWriter::open(std::unique_ptr<ReplacementFile> ansi,
   sauce_.reset();
   feed_.reset();
   for (Channel& channel : channels_) {
-    channel.tally = {};
+    channel.tally.reset();
     startBlock(channel);
   }
 }

@@ -32,6 +32,12 @@ struct SauceFields {
 class SauceTally {
  public:
   void add(std::string_view bytes);
+  // Counts from nothing again.
+  void reset() {
+    size_ = 0;
+    lineEnds_ = 0;
+    lastByte_ = 0;
+  }
   std::uint64_t size() const { return size_; }
   std::uint64_t lines() const { return lineEnds_ + (lastByte_ != '\n' && size_ > 0 ? 1 : 0); }
 
