@@ -115,7 +115,6 @@ void NewsFile::readFrom(Direction direction) {
   if (!file_) return;
   window_ = std::make_unique<NewsWindow>(*file_, layout_, direction,
                                          held_ ? std::move(whole_) : PageBlock{});
-  if (held_) whole_.release();
   held_ = false;
 }
 

@@ -102,7 +102,6 @@ void NewsWindow::recycle(Chunk&& chunk) {
 size_t NewsWindow::readInto(Chunk& chunk, std::uint64_t offset, size_t size) {
   if (whole_.capacity() > 0 && offset == 0 && size <= layout_.size) {
     chunk.bytes = std::move(whole_);
-    whole_.release();
     return size;
   }
   chunk.bytes.reserve(size);

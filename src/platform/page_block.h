@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace gazetron {
 
@@ -17,6 +18,14 @@ class PageBlock {
 
   PageBlock() = default;
   explicit PageBlock(size_t capacity) { reserve(capacity); }
+  // A block moved from is left with no room.
+  PageBlock(PageBlock&& other) noexcept
+      : bytes_(std::move(other.bytes_)), capacity_(std::exchange(other.capacity_, 0)) {}
+  PageBlock& operator=(PageBlock&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+  }
 
   char* data() { return bytes_.get(); }
   const char* data() const { return bytes_.get(); }
