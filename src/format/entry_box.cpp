@@ -1,7 +1,6 @@
 #include "format/entry_box.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
@@ -208,13 +207,10 @@ BoxStyle boxStyle(const FixedTables& t, const Settings& s) {
   return style;
 }
 
-std::string_view BoxStyle::JoinedRows::join(size_t row, const std::string_view* pieces,
-                                            size_t count) const {
+std::string_view BoxStyle::JoinedRows::join(size_t row,
+                                            std::initializer_list<std::string_view> pieces) const {
   std::string& joined = rows_[row].emplace();
-  size_t size = 0;
-  for (size_t i = 0; i < count; ++i) size += pieces[i].size();
-  joined.reserve(size);
-  for (size_t i = 0; i < count; ++i) joined.append(pieces[i]);
+  assignJoined(joined, pieces);
   return joined;
 }
 
@@ -240,18 +236,13 @@ bool uncentredBoxLayout(const FixedTables& t, const BoxStyle& style, std::string
   const long long edges = static_cast<long long>(style.ansiJoined.top.size());
   if (edges > 0) {
     const auto edge = static_cast<size_t>(std::clamp<long long>(width, 0, edges - 1));
-    auto edgeRow = [&p, edge](const std::string& lead, const std::string& corner) {
-      return [&p, edge, &lead, &corner] {
-        return std::array<std::string_view, 3>{lead, std::string_view(p.edgeFill).substr(0, edge),
-                                               corner};
-      };
-    };
-    layout.ansi[0].add(style.ansiJoined.top.row(edge, edgeRow(style.ansi.topLead, p.topRight)));
-    layout.plain[0].add(style.plainJoined.top.row(edge, edgeRow(style.plain.topLead, p.topRight)));
+    const std::string_view fill = std::string_view(p.edgeFill).substr(0, edge);
+    layout.ansi[0].add(style.ansiJoined.top.row(edge, {style.ansi.topLead, fill, p.topRight}));
+    layout.plain[0].add(style.plainJoined.top.row(edge, {style.plain.topLead, fill, p.topRight}));
     layout.ansi[2].add(
-        style.ansiJoined.bottom.row(edge, edgeRow(style.ansi.bottomLead, p.bottomRight)));
+        style.ansiJoined.bottom.row(edge, {style.ansi.bottomLead, fill, p.bottomRight}));
     layout.plain[2].add(
-        style.plainJoined.bottom.row(edge, edgeRow(style.plain.bottomLead, p.bottomRight)));
+        style.plainJoined.bottom.row(edge, {style.plain.bottomLead, fill, p.bottomRight}));
   } else {
     const std::string_view edge = firstOf(p.edgeFill, width);
     for (auto [row, lead] : {std::pair{&layout.ansi[0], &style.ansi.topLead},
@@ -283,13 +274,9 @@ bool uncentredBoxLayout(const FixedTables& t, const BoxStyle& style, std::string
   plainMiddle.add(headlinePlain);
   if (width >= 0 && width < BoxStyle::kWidths) {
     const auto row = static_cast<size_t>(width);
-    auto after = [&t, &style, width](const std::string& stretch) {
-      return [&t, &style, width, &stretch] {
-        return std::array<std::string_view, 2>{stretch, headlineEnding(t, style, width)};
-      };
-    };
-    ansiMiddle.add(style.ansiJoined.afterHeadline.row(row, after(a.afterHeadline)));
-    plainMiddle.add(style.plainJoined.afterHeadline.row(row, after(plain.afterHeadline)));
+    const std::string_view ending = headlineEnding(t, style, width);
+    ansiMiddle.add(style.ansiJoined.afterHeadline.row(row, {a.afterHeadline, ending}));
+    plainMiddle.add(style.plainJoined.afterHeadline.row(row, {plain.afterHeadline, ending}));
   } else {
     const std::string_view ending = headlineEnding(t, style, width);
     ansiMiddle.add(a.afterHeadline);

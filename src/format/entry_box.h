@@ -62,17 +62,14 @@ struct BoxStyle {
    public:
     void resize(size_t rows) { rows_.assign(rows, std::nullopt); }
     size_t size() const { return rows_.size(); }
-    // `pieces()` gives the row's pieces, as an array of string_views.
-    template <typename Pieces>
-    std::string_view row(size_t row, Pieces&& pieces) const {
+    // Row `row`, joined from `pieces` the first time it is asked for.
+    std::string_view row(size_t row, std::initializer_list<std::string_view> pieces) const {
       const std::optional<std::string>& joined = rows_[row];
-      if (joined) return *joined;
-      const auto made = pieces();
-      return join(row, made.data(), made.size());
+      return joined ? std::string_view(*joined) : join(row, pieces);
     }
 
    private:
-    std::string_view join(size_t row, const std::string_view* pieces, size_t count) const;
+    std::string_view join(size_t row, std::initializer_list<std::string_view> pieces) const;
 
     // Filled in as rows are asked for; a row once joined stays where it is.
     mutable std::vector<std::optional<std::string>> rows_;
