@@ -1,8 +1,8 @@
 // The finished files copied to where the board software reads them: into
 // PATH under their own names, and once more there as ALTNEWS.ASC and
 // ALTNEWS.ANS (and ALTNEWS.HTM, ALTNEWS.UTF and ALTNEWS.XML when the run
-// writes those forms). The program makes each copy itself, as a replacement of the
-// file in PATH, and all the copies of a run as one set
+// writes those forms). The program makes each copy itself, as a
+// replacement of the file in PATH, and all the copies of a run as one set
 // (platform/replacement_set.h): last night's copies stay whole until every
 // new one is complete, then all take their names together, or none does.
 // A link at a target is replaced, never followed.

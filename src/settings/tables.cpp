@@ -39,6 +39,8 @@ FixedTables buildFixedTables() {
                                "[1;31m", "[1;35m", "[1;33m", "[1;37m", "[7;40m", "[7;44m",
                                "[7;42m", "[7;46m", "[7;41m", "[7;45m", "[7;43m", "[7;47m"};
   for (int n = 0; n < 24; ++n) t.colourTable[n] = esc + sequences[n];
+  // In the order of their index, so that each begins where the one before
+  // it ends.
   t.markerBytes.reserve(FixedTables::kMarkerSequences * 24);
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < 24; ++foreground) {
